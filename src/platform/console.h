@@ -1,0 +1,47 @@
+// The console seam: the screen cells, the keyboard and the bell. The terminal backend draws the
+// cells with ncursesw and decodes terminal input; the fake plays a key script over a fake clock.
+// Only the program's thread calls these, except Screen() whose buffer is itself locked.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "platform/keys.h"
+#include "platform/screen_buffer.h"
+
+namespace mx::platform {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual ScreenBuffer& Screen() = 0;
+  // Brings the terminal up to date with the cells and cursor; cheap when nothing changed.
+  virtual void Present() = 0;
+
+  // A decoded key, if one is ready; never blocks.
+  virtual std::optional<KeyWord> TakeKey() = 0;
+  virtual bool KeyReady() = 0;
+  // Blocks until a key is ready, one of extra_fds is readable, or timeout_ms has passed
+  // (negative: no limit). Returns true when a key is ready. Presents the screen first.
+  virtual bool WaitInput(std::span<const int> extra_fds, int timeout_ms) = 0;
+  // Puts a key into the keyboard buffer ahead of what is typed.
+  virtual void PushKey(KeyWord key) = 0;
+
+  // A terminal without colour works as a monochrome video mode.
+  virtual bool Monochrome() const = 0;
+  // The keyboard's insert state (toggled by Ins in the field editor).
+  bool InsertState() const { return insert_; }
+  void SetInsertState(bool on) { insert_ = on; }
+
+  virtual void Bell() = 0;
+
+  // Hands the terminal to a child program and takes it back with a full redraw.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+
+ private:
+  bool insert_ = true;
+};
+
+}  // namespace mx::platform

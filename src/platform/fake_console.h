@@ -1,0 +1,62 @@
+// A console for tests: a key script played over a FakeClock, the cell buffer read directly.
+// When the script is used up and the program keeps waiting, the console waits on in fake time
+// for idle_limit_ms and then throws ScriptEnded, so a scenario can never hang.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace mx::platform {
+
+struct ScriptEnded : std::runtime_error {
+  ScriptEnded() : std::runtime_error("the key script has ended") {}
+};
+
+class FakeConsole : public Console {
+ public:
+  explicit FakeConsole(FakeClock& clock, bool monochrome = false)
+      : clock_(clock), monochrome_(monochrome) {}
+
+  // Script building.
+  FakeConsole& Press(KeyWord key);
+  FakeConsole& Type(std::string_view text);  // one key per character
+  FakeConsole& Pause(int ms);                // the next key waits this long in fake time
+  size_t KeysLeft() const;
+  void set_idle_limit_ms(int64_t ms) { idle_limit_ms_ = ms; }
+
+  ScreenBuffer& Screen() override { return screen_; }
+  void Present() override { ++presents_; }
+  std::optional<KeyWord> TakeKey() override;
+  bool KeyReady() override;
+  bool WaitInput(std::span<const int> extra_fds, int timeout_ms) override;
+  void PushKey(KeyWord key) override;
+  bool Monochrome() const override { return monochrome_; }
+  void Bell() override { ++bells_; }
+  void Suspend() override { ++suspends_; }
+  void Resume() override { ++resumes_; }
+
+  int presents() const { return presents_; }
+  int bells() const { return bells_; }
+  int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
+
+ private:
+  struct Step {
+    bool is_pause;
+    KeyWord key;
+    int64_t ms;
+  };
+  FakeClock& clock_;
+  bool monochrome_;
+  ScreenBuffer screen_;
+  std::deque<Step> script_;
+  int64_t idle_limit_ms_ = 60 * 60 * 1000;
+  int64_t idle_ms_ = 0;
+  int presents_ = 0, bells_ = 0, suspends_ = 0, resumes_ = 0;
+};
+
+}  // namespace mx::platform
