@@ -1,0 +1,71 @@
+// The station context: every single instance of a run (settings, entry state, the contact
+// being entered, tables, totals, the log store, the serial ports, the window stack) and the
+// platform seams they run on. Start-up builds one over the real platform; tests build one
+// over fakes. Nothing else in the program is global.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "config/config_record.h"
+#include "entry/entry_state.h"
+#include "logdb/contact_record.h"
+
+namespace mx::platform {
+class Console;
+class Clock;
+class TickSource;
+class Speaker;
+class FileSystem;
+}  // namespace mx::platform
+
+namespace mx::display {
+class WindowStack;
+}
+
+namespace mx {
+
+class LogStore;
+class CountryTables;
+class MasterTotals;
+class SerialPort;
+class Modules;
+
+struct PlatformSeams {
+  platform::Console& console;
+  platform::Clock& clock;
+  platform::TickSource& ticks;
+  platform::Speaker& speaker;
+  platform::FileSystem& fs;
+};
+
+struct Station {
+  explicit Station(PlatformSeams seams);
+  ~Station();
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+
+  PlatformSeams platform;
+  std::string program_dir;  // empty or ending in '/'
+
+  ConfigRecord config;
+  EntryState entry;
+  ContactRecord contact;  // the contact being entered
+
+  // Built during start-up (null until then) and owned here alone. shared_ptr only because it
+  // destroys a type this header does not define; nothing else shares them.
+  std::shared_ptr<display::WindowStack> windows;
+  std::shared_ptr<CountryTables> countries;  // country file, buffer and prefix table
+  std::shared_ptr<MasterTotals> totals;
+  std::shared_ptr<LogStore> log;
+  std::shared_ptr<SerialPort> radio_port;
+  std::shared_ptr<SerialPort> packet_port;
+  Modules* modules = nullptr;  // the separately loaded modules' calls
+
+  // Path of a file in the program directory (exact name, then a case-insensitive match).
+  std::string ProgramFile(const std::string& name) const;
+  // Path prefix of the log files: DataDirectory (with '\' read as '/') + "MARANTIX".
+  std::string LogFileBase() const;
+};
+
+}  // namespace mx

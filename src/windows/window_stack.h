@@ -1,0 +1,58 @@
+// The 93 fixed windows and the saved-region stack: ShowWindow draws a stored image (with its
+// marker cells, monochrome map and opening effect) after saving the cells beneath it;
+// RemoveWindow puts the top saved region back. Windows are removed in reverse order of showing.
+// Waiting for a key goes through the KeyWaiter the program installs (its WaitKey keeps the
+// packet receive and the clock going).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/screen_buffer.h"
+
+namespace mx {
+struct ConfigRecord;
+}
+namespace mx::platform {
+class Console;
+class Clock;
+class Speaker;
+}  // namespace mx::platform
+
+namespace mx::display {
+
+class KeyWaiter {
+ public:
+  virtual ~KeyWaiter() = default;
+  virtual platform::KeyWord WaitKey() = 0;
+};
+
+class WindowStack {
+ public:
+  WindowStack(platform::Console& console, platform::Clock& clock, platform::Speaker& speaker,
+              const ConfigRecord& config);
+  ~WindowStack();
+  WindowStack(const WindowStack&) = delete;
+  WindowStack& operator=(const WindowStack&) = delete;
+
+  void SetKeyWaiter(KeyWaiter* waiter) { waiter_ = waiter; }
+
+  // Shows window number (1..93) with an opening effect (0..7). When wait is set, waits for a
+  // key and returns its character in upper case (the last key read otherwise); remove_after
+  // removes the window again after the key; no_save draws without saving (nothing to remove).
+  uint8_t ShowWindow(int number, int effect, bool wait, bool remove_after = false,
+                     bool no_save = false);
+  void RemoveWindow(int effect);
+  // Moves the window's box to (left, top), kept for later showings, and shows it (effect 2).
+  void ShowWindowAt(int number, int left, int top);
+  size_t Depth() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  KeyWaiter* waiter_ = nullptr;
+};
+
+}  // namespace mx::display
