@@ -21,6 +21,7 @@ class FileSystem;
 
 namespace mx::display {
 class WindowStack;
+class KeyWaiter;
 }
 
 namespace mx {
@@ -61,6 +62,12 @@ struct Station {
   std::shared_ptr<SerialPort> radio_port;
   std::shared_ptr<SerialPort> packet_port;
   Modules* modules = nullptr;  // the separately loaded modules' calls
+
+  // The program's two key waits, installed by start-up: WaitKey (packet and clock work, used
+  // by the fixed windows and the browser) and the field editors' read with IdleHook (packet,
+  // radio, periodic poll, clock, unblanking).
+  display::KeyWaiter* wait_key = nullptr;
+  display::KeyWaiter* idle_read = nullptr;
 
   // Path of a file in the program directory (exact name, then a case-insensitive match).
   std::string ProgramFile(const std::string& name) const;
