@@ -1,0 +1,63 @@
+// The calls the system makes into the separately loaded modules (reports, labels, lists,
+// import and export, grid squares, merge, country maintenance, the round table, the pick list).
+// The modules are linked in behind this one interface, so attaching them always succeeds.
+// Each call returns to its caller; what the caller relies on is noted per call.
+#pragma once
+
+namespace mx {
+
+struct ContactRecord;
+struct Station;
+
+class Modules {
+ public:
+  virtual ~Modules() = default;
+
+  // PICKLIST.DAT exists afterwards (built from COUNTRY.PBF by name).
+  virtual void BuildPickList(Station& station) = 0;
+  // The country pick list is in memory afterwards.
+  virtual void LoadPickList(Station& station) = 0;
+  // Operation 0..7: add current contact, add entries, open, close, up, down, delete, print.
+  // While round-table mode is on the list window occupies the lower screen.
+  virtual void RoundTableOperation(Station& station, int operation) = 0;
+  virtual void QslLabelForContact(Station& station, const ContactRecord& contact) = 0;
+  // The reports write to the report output chosen before the call.
+  virtual void LogReport(Station& station, int order, int country) = 0;
+  virtual void SelectedLogReport(Station& station, bool flag1, bool flag2) = 0;
+  virtual void QslStatisticsReport(Station& station, int report) = 0;
+  virtual void NeverWorkedList(Station& station) = 0;
+  virtual void Labels(Station& station, bool output_is_file) = 0;
+  // COUNTRY.PBF and ASSIGN.PBF stay valid.
+  virtual void CountryMaintenance(Station& station, bool add) = 0;
+  virtual void GridSquare(Station& station, int country) = 0;
+  virtual void Merge(Station& station, int country) = 0;
+  virtual void AsciiExport(Station& station) = 0;
+  virtual void DbaseExport(Station& station) = 0;
+  virtual void DbaseImport(Station& station) = 0;
+  // Shows REPORT.TXT.
+  virtual void ReportViewer(Station& station) = 0;
+};
+
+// The modules as this build links them: the pick list is real; calls whose modules are not
+// built return at once without effect.
+class LinkedModules : public Modules {
+ public:
+  void BuildPickList(Station& station) override;
+  void LoadPickList(Station& station) override;
+  void RoundTableOperation(Station&, int) override {}
+  void QslLabelForContact(Station&, const ContactRecord&) override {}
+  void LogReport(Station&, int, int) override {}
+  void SelectedLogReport(Station&, bool, bool) override {}
+  void QslStatisticsReport(Station&, int) override {}
+  void NeverWorkedList(Station&) override {}
+  void Labels(Station&, bool) override {}
+  void CountryMaintenance(Station&, bool) override {}
+  void GridSquare(Station&, int) override {}
+  void Merge(Station&, int) override {}
+  void AsciiExport(Station&) override {}
+  void DbaseExport(Station&) override {}
+  void DbaseImport(Station&) override {}
+  void ReportViewer(Station&) override {}
+};
+
+}  // namespace mx
