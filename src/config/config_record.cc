@@ -31,7 +31,7 @@ struct Encoder {
     std::copy(r.begin(), r.end(), b.begin() + static_cast<long>(off));
   }
   void Text(const char*, size_t off, size_t w, const std::string& v) {
-    if (GetText(b, off, w) == v && b[off] <= w) return;
+    if (GetText(b, off, w) == v) return;  // unchanged: keep the stored bytes as they are
     PutText(b, off, w, v);
   }
   void U8(const char*, size_t off, const uint8_t& v) { PutU8(b, off, v); }
