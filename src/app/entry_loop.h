@@ -1,0 +1,17 @@
+// The one loop of the program: edit the current field, act on the key that ended the edit,
+// repeat, until Esc is confirmed with Y.
+#pragma once
+
+namespace mx {
+struct Station;
+}
+
+namespace mx::app {
+
+constexpr int kExitKeyEsc = 1;
+constexpr int kAreYouSureWindow = 32;
+
+// Returns when the operator has confirmed Esc (or the current field passed 17).
+void RunEntryLoop(Station& station);
+
+}  // namespace mx::app

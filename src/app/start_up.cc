@@ -1,0 +1,155 @@
+#include "app/start_up.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/entry_loop.h"
+#include "app/exit_handler.h"
+#include "app/idle.h"
+#include "app/program_dir.h"
+#include "entry/entry_screen.h"
+#include "modules/modules.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "station/station.h"
+#include "windows/window_stack.h"
+
+namespace mx::app {
+namespace {
+
+constexpr int kLogoWindow = 14;
+constexpr int kEntryScreenWindow = 20;
+constexpr int kFileErrorWindow = 24;
+constexpr int kFiles20Window = 90;
+
+// A start-up that cannot go on: the screen is cleared and the lines written on it.
+struct Fatal {
+  std::vector<std::string> lines;
+  bool show_file_error = false;
+};
+
+void WriteFatal(Station& st, const Fatal& f) {
+  auto& screen = st.platform.console.Screen();
+  screen.Clear(0x07);
+  int row = 1;
+  if (f.show_file_error) {
+    st.windows->ShowWindow(kFileErrorWindow, 0, false, false, true);
+    row = 24;  // the lines follow the window, as console output would
+  }
+  for (const auto& line : f.lines) {
+    if (row > 25) row = 25;
+    screen.WriteText(1, row++, line, 0x07);
+  }
+  st.platform.console.Present();
+}
+
+bool ConvertRequested(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size() && i < 2; ++i) {
+    std::string up = args[i];
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (up == "CONVERT") return true;
+  }
+  return false;
+}
+
+void ShowLogo(Station& st) {
+  auto& screen = st.platform.console.Screen();
+  screen.Clear(0x07);
+  screen.SetCursorShape(platform::CursorShape::kHidden);
+  st.windows->ShowWindow(kLogoWindow, 0, false, false, true);
+  screen.WriteText(16, 17, kVersionText, 31);
+  st.wait_key->WaitKey();
+}
+
+// Step 7: the configuration record, read once.
+bool LoadConfig(Station& st, Fatal* fatal) {
+  st.config = ConfigRecord{};
+  Status s = LoadConfiguration(st.platform.fs, st.ProgramFile("CONFIG.REC"), &st.config);
+  if (s.ok()) return true;
+  if (s.code() == StatusCode::kNotFound) {
+    *fatal = {{"", "", "Config.rec is missing"}, true};
+  } else {
+    *fatal = {{"", "", "Config.rec can not be read: " + s.message()}, true};
+  }
+  return false;
+}
+
+void DrawEntryScreen(Station& st) {
+  st.windows->ShowWindow(kEntryScreenWindow, 0, false, false, true);
+  st.platform.console.Screen().WriteText(2, 23, std::string("Marantix ") + kVersionText, 0x1F);
+}
+
+}  // namespace
+
+int CountOpenableHandles() {
+  std::vector<int> fds;
+  while (fds.size() < 20) {
+    int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) break;
+    fds.push_back(fd);
+  }
+  for (int fd : fds) close(fd);
+  return static_cast<int>(fds.size());
+}
+
+RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
+  RunOutcome out;
+  KeyWaits waits(st, duties);
+  st.wait_key = &waits.WaitKey();
+  st.idle_read = &waits.IdleRead();
+  st.windows = std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock,
+                                                      st.platform.speaker, st.config);
+  st.windows->SetKeyWaiter(st.wait_key);
+  st.contact = ContactRecord{};
+  st.entry = EntryState{};
+
+  Fatal fatal;
+  auto fail = [&](const Fatal& f) {
+    WriteFatal(st, f);
+    out.lines = f.lines;
+    ExitHandler(st);
+    return out;
+  };
+
+  // Step 2: file handles.
+  if (CountOpenableHandles() < 10) {
+    st.windows->ShowWindow(kFiles20Window, 0, true, false, true);
+    ExitHandler(st);
+    out.lines = {"Marantix needs at least 10 free file handles."};
+    return out;
+  }
+  // Step 3: the idle threshold (one pass per millisecond, times 800).
+  st.entry.idle_threshold = 800;
+  // Step 4: the program directory.
+  st.program_dir = FindProgramDirectory(
+      {args.start_path, args.cwd, args.path_env, [&](const std::string& p) { return st.platform.fs.Exists(p); }});
+  // Step 5: the modules are linked in; attaching them cannot fail.
+  // Step 6: the logo.
+  ShowLogo(st);
+  // Step 7.
+  if (!LoadConfig(st, &fatal)) return fail(fatal);
+  // Step 8: MS Windows is never running here.
+
+  // Step 13: the entry screen.
+  (void)ConvertRequested(args.args);
+  DrawEntryScreen(st);
+  // Step 15: the pick list.
+  if (st.modules) {
+    if (!st.platform.fs.Exists(st.ProgramFile("PICKLIST.DAT"))) st.modules->BuildPickList(st);
+    st.modules->LoadPickList(st);
+  }
+  // Step 20: the entry state.
+  InitEntryState(st);
+  st.platform.console.Screen().SetCursorShape(platform::CursorShape::kUnderline);
+
+  RunEntryLoop(st);
+  Shutdown(st);
+  ExitHandler(st);
+  return out;
+}
+
+}  // namespace mx::app
