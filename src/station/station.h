@@ -31,6 +31,7 @@ class CountryTables;
 class MasterTotals;
 class SerialPort;
 class Modules;
+struct PacketState;
 
 struct PlatformSeams {
   platform::Console& console;
@@ -61,6 +62,7 @@ struct Station {
   std::shared_ptr<LogStore> log;
   std::shared_ptr<SerialPort> radio_port;
   std::shared_ptr<SerialPort> packet_port;
+  std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
   Modules* modules = nullptr;  // the separately loaded modules' calls
 
   // The program's two key waits, installed by start-up: WaitKey (packet and clock work, used
