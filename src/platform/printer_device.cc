@@ -35,8 +35,9 @@ class FdPrinter : public Printer {
     if (!has_status_) return failed_ ? kPrinterAbsent : kReady;
     int lp = 0;
     if (ioctl(fd_, LPGETSTATUS, &lp) != 0) return failed_ ? kPrinterAbsent : kReady;
-    // The port's status lines as the PC reads them: busy is inverted on the wire.
-    return static_cast<uint8_t>(lp & 0xF8);
+    // The PC's printer status is the port's status register with the error and acknowledge
+    // lines (active low) inverted.
+    return static_cast<uint8_t>((lp ^ 0x48) & 0xF8);
   }
 
   uint8_t SendByte(uint8_t byte) override {
