@@ -17,6 +17,8 @@ class Clock;
 class TickSource;
 class Speaker;
 class FileSystem;
+class PrinterDevices;
+class ProcessRunner;
 }  // namespace mx::platform
 
 namespace mx::display {
@@ -31,6 +33,7 @@ class CountryTables;
 class MasterTotals;
 class SerialPort;
 class Modules;
+class ReportOutput;
 struct PacketState;
 
 struct PlatformSeams {
@@ -64,6 +67,13 @@ struct Station {
   std::shared_ptr<SerialPort> packet_port;
   std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
   Modules* modules = nullptr;  // the separately loaded modules' calls
+
+  // Printing and running other programs (seams; null where a test needs neither).
+  platform::PrinterDevices* printers = nullptr;
+  platform::ProcessRunner* processes = nullptr;
+  std::shared_ptr<ReportOutput> report;  // the report output shared with the report modules
+  int printer_port_index = 0;            // 0..2 for LPT1..LPT3, from PrinterPort at start
+  bool menu_close = false;               // a module asks the Utility menu to close
 
   // The program's two key waits, installed by start-up: WaitKey (packet and clock work, used
   // by the fixed windows and the browser) and the field editors' read with IdleHook (packet,
