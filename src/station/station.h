@@ -52,6 +52,7 @@ struct Station {
 
   PlatformSeams platform;
   std::string program_dir;  // empty or ending in '/'
+  bool has_parameters = false;  // the program was started with command-line parameters
 
   ConfigRecord config;
   EntryState entry;
