@@ -1,0 +1,65 @@
+#include "packet/packet_stream.h"
+
+#include "config/config_record.h"
+#include "packet/chime.h"
+#include "packet/packet_state.h"
+#include "packet/spot_rules.h"
+#include "packet/spot_world.h"
+#include "platform/console.h"
+#include "station/station.h"
+#include "windows/window_stack.h"
+
+namespace mx {
+
+void PacketReceiveByte(Station& station, uint8_t byte) {
+  PacketState& p = PacketOf(station);
+  if (std::optional<std::string> line = p.line.Feed(byte)) CompletePacketLine(station, *line);
+}
+
+void CompletePacketLine(Station& station, std::string_view line) {
+  PacketState& p = PacketOf(station);
+  p.history.Add(line);
+  ParseSpot(station, line);
+  if (!PacketLineDisplayed(station)) return;
+  ScrollPacketRegion(station);
+  // Characters only: the area keeps the colours it was drawn with.
+  platform::ScreenBuffer& screen = station.platform.console.Screen();
+  for (size_t i = 0; i < line.size() && i < static_cast<size_t>(kPacketLineWidth); ++i) {
+    screen.PutChar(2 + static_cast<int>(i), p.region.output, static_cast<uint8_t>(line[i]));
+  }
+}
+
+bool PacketLineDisplayed(Station& station) {
+  PacketState& p = PacketOf(station);
+  if (!station.entry.packet_display_on && !p.window_open) return false;
+  if (p.covers > 0 || station.entry.display_blanked) return false;
+  // The packet window is drawn by us, not by the window stack; a fixed window over the entry
+  // screen covers the packet area.
+  // XXXWIN if (!p.window_open && station.windows && station.windows->Depth() > 0) return false;
+  return true;
+}
+
+void ScrollPacketRegion(Station& station) {
+  PacketState& p = PacketOf(station);
+  platform::ScreenBuffer& screen = station.platform.console.Screen();
+  for (int row = p.region.top; row <= p.region.bottom; ++row) {
+    for (int col = 2; col <= 1 + kPacketLineWidth; ++col) {
+      screen.PutChar(col, row, screen.Get(col, row + 1).ch);
+    }
+  }
+  for (int col = 2; col <= 1 + kPacketLineWidth; ++col) screen.PutChar(col, p.region.output, ' ');
+}
+
+void DrawHistory(Station& station, int bottom_row, int top_row) {
+  PacketOf(station).history.Draw(station.platform.console.Screen(), bottom_row, top_row);
+}
+
+const ScrollBack& PacketHistory(Station& station) { return PacketOf(station).history; }
+
+void ParseSpot(Station& station, std::string_view line) {
+  PacketState& p = PacketOf(station);
+  SpotOutcome outcome = ParseSpotLine(station.config, SpotWorldOf(station), p.spots, line);
+  if (outcome == SpotOutcome::kNeed) Chime(station);
+}
+
+}  // namespace mx

@@ -1,0 +1,44 @@
+// The TNC's stream: bytes are taken one per idle pass, built into lines, kept in the
+// scroll-back, offered to the DX spot parser and, when the packet area is showing and nothing
+// covers the screen, scrolled into the display region.
+//
+// Entry points for the rest of the program:
+//   PacketIdle(station)      - one waiting byte from the packet port; call from every key wait
+//                              while the TNC is enabled (does nothing when no byte waits).
+//   DrawHistory(station, bottom, top) - the scroll-back into rows bottom..top (newest at the
+//                              bottom), for the packet data display and the packet window.
+//   PacketHistory(station)   - the scroll-back itself, read-only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace mx {
+
+struct Station;
+class ScrollBack;
+
+// Takes one byte with ReadByte from the packet port and handles it; nothing when the port is
+// missing or no byte is waiting.
+void PacketIdle(Station& station);
+// True when the packet port holds a received byte (PacketIdle would take one).
+bool PacketByteWaiting(Station& station);
+// The line building for one received byte (PacketIdle's work after the read).
+void PacketReceiveByte(Station& station, uint8_t byte);
+
+// Stores, parses and (when displayed) draws one completed line.
+void CompletePacketLine(Station& station, std::string_view line);
+// Whether a completed line is drawn now: the packet area or window is showing, no pop-up
+// window or full-screen function covers the screen, and the screen is not blanked.
+bool PacketLineDisplayed(Station& station);
+// Moves the characters of rows top+1..output up by one row (columns 2..79, colours kept) and
+// blanks the output row.
+void ScrollPacketRegion(Station& station);
+
+void DrawHistory(Station& station, int bottom_row, int top_row);
+const ScrollBack& PacketHistory(Station& station);
+
+// The spot parser for a completed line: lists a wanted spot and chimes for a needed one.
+void ParseSpot(Station& station, std::string_view line);
+
+}  // namespace mx

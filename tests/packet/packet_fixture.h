@@ -1,0 +1,92 @@
+// A station over fakes for the packet tests, and a fake of the spot rules' country side.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "config/config_record.h"
+#include "packet/packet_state.h"
+#include "packet/spot_rules.h"
+#include "platform/clock.h"
+#include "platform/fake_console.h"
+#include "platform/file_system.h"
+#include "platform/speaker.h"
+#include "platform/tick_source.h"
+#include "station/station.h"
+
+namespace mx::testing {
+
+// Band and mode by a few sub-band limits of the real table (20 m, 40 m, 2 m), calls by a map.
+class FakeSpotWorld : public SpotWorld {
+ public:
+  void BandAndMode(const std::string& digits, int* band, std::string* mode) override {
+    int mhz = std::stoi(digits.substr(0, 5)), khz = std::stoi(digits.substr(5, 3));
+    *band = 0;
+    *mode = "???";
+    if (mhz == 14) *band = 5, *mode = khz < 150 ? "CW " : "USB";
+    if (mhz == 7) *band = 3, *mode = khz < 50 ? "CW " : "LSB";
+    if (mhz == 144) *band = 11, *mode = khz < 300 ? "CW " : "USB";
+    if (mhz == 10) *band = 4, *mode = "CW ";
+  }
+  int ResolveSilent(const std::string& call) override {
+    ++resolved;
+    auto it = countries.find(call);
+    return it == countries.end() ? 0 : it->second;
+  }
+  bool ReadTally(int country, SpotTally* tally) override {
+    auto it = tallies.find(country);
+    if (it == tallies.end()) return false;
+    *tally = it->second;
+    return true;
+  }
+  void Worked(int country, int band, int mode, bool confirmed) {
+    SpotTally& t = tallies[country];
+    t[static_cast<size_t>(16 * (band - 1) + 2 * (mode - 1))] = 1;
+    if (confirmed) t[static_cast<size_t>(16 * (band - 1) + 2 * (mode - 1) + 1)] = 1;
+  }
+
+  std::map<std::string, int> countries;
+  std::map<int, SpotTally> tallies;
+  int resolved = 0;
+};
+
+// The cluster's own layout: "DX de CALL:" then the frequency (word 4), the spotted call
+// (word 5), the comment, and the time in columns 71 to 75.
+inline std::string ClusterLine(const std::string& spotter, const std::string& freq,
+                               const std::string& call, const std::string& comment = "",
+                               const std::string& time = "1234Z") {
+  std::string line = "DX de " + spotter + ":";
+  line.resize(16, ' ');
+  line += freq;
+  line.resize(26, ' ');
+  line += call;
+  line.resize(39, ' ');
+  line += comment;
+  line.resize(70, ' ');
+  return line + time;
+}
+
+struct PacketFixture {
+  PacketFixture() {
+    station.config.SpotMarker = "DX de";
+    station.config.SpotFreqWord = 4;
+    station.config.SpotCallWord = 5;
+    station.config.SpotRule = 'S';
+    station.config.SpotConfirmedRule = "N";
+    for (auto& a : station.config.SpotAlerts) a = "Y";
+    PacketOf(station).world = &world;
+  }
+  PacketState& packet() { return PacketOf(station); }
+  void Feed(const std::string& bytes);  // PacketReceiveByte for each byte
+
+  platform::FakeClock clock;
+  platform::FakeConsole console{clock};
+  platform::FakeTickSource ticks{clock};
+  platform::FakeSpeaker speaker{clock};
+  platform::PosixFileSystem fs;
+  Station station{PlatformSeams{console, clock, ticks, speaker, fs}};
+  FakeSpotWorld world;
+};
+
+}  // namespace mx::testing
