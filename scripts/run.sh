@@ -8,6 +8,6 @@ cd "$root"
 scripts/install-deps.sh
 cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMX_BENCH=OFF >/dev/null
 cmake --build build/normal -j"$(nproc)" --target marantix marantix-setup marantix-countries
-build/normal/tools/marantix-setup/marantix-setup --station "$root/station" "$@"
+build/normal/bin/marantix-setup --station "$root/station" "$@"
 cd "$root/station"
 exec ./marantix

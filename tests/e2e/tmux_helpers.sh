@@ -1,0 +1,23 @@
+# Shared by the end-to-end scripts: a private tmux server of 80 x 25 and waits on its screen.
+set -euo pipefail
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+work="$(mktemp -d /tmp/mx-e2e-XXXXXX)"
+sock="$work/tmux.sock"
+cleanup() { tmux -S "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+screen() { tmux -S "$sock" capture-pane -p -t mx 2>/dev/null || true; }
+# wait_for TEXT [tenths]: until the pane shows TEXT.
+wait_for() {
+  local text="$1" tries="${2:-150}"
+  for _ in $(seq 1 "$tries"); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  echo "--- the screen did not show: $text"; screen; return 1
+}
+keys() { tmux -S "$sock" send-keys -t mx "$@"; }
+start_session() {  # command...
+  tmux -S "$sock" -f /dev/null new-session -d -s mx -x 80 -y 25 "$@"
+  tmux -S "$sock" set-option -g escape-time 0 >/dev/null
+}

@@ -1,0 +1,192 @@
+#include "print/print_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "modules/modules.h"
+#include "platform/printer_device.h"
+#include "print/report_output.h"
+#include "test_station.h"
+#include "windows/window_stack.h"
+
+namespace mx {
+namespace {
+
+using platform::key::kEnter;
+using platform::key::kEsc;
+
+// Records the calls the menus make and writes one line per report to the report output.
+class RecordingModules : public LinkedModules {
+ public:
+  void LogReport(Station& st, int order, int country) override {
+    calls.push_back("log " + std::to_string(order) + " " + std::to_string(country));
+    (void)st.report->WriteLine("report " + std::to_string(order));
+  }
+  void SelectedLogReport(Station&, bool a, bool b) override {
+    calls.push_back(std::string("selected ") + (a ? "1" : "0") + (b ? "1" : "0"));
+  }
+  void QslStatisticsReport(Station&, int r) override { calls.push_back("qsl " + std::to_string(r)); }
+  void NeverWorkedList(Station&) override { calls.push_back("never"); }
+  std::vector<std::string> calls;
+};
+
+// A printer that refuses the first n bytes (switched off), then takes everything.
+class LatePrinter : public platform::Printer {
+ public:
+  explicit LatePrinter(int refuse, std::vector<uint8_t>* sink, uint8_t ready_status)
+      : refuse_(refuse), sink_(sink), ready_(ready_status) {}
+  uint8_t Status() override { return refuse_ > 0 ? platform::kPrinterAbsent : ready_; }
+  uint8_t SendByte(uint8_t b) override {
+    if (refuse_ > 0) {
+      --refuse_;
+      return platform::kPrinterAbsent;
+    }
+    sink_->push_back(b);
+    return ready_ | platform::kPrinterSelected;
+  }
+
+ private:
+  int refuse_;
+  std::vector<uint8_t>* sink_;
+  uint8_t ready_;
+};
+
+class LateDevices : public platform::PrinterDevices {
+ public:
+  std::unique_ptr<platform::Printer> Open(int) override {
+    return std::make_unique<LatePrinter>(refuse, &bytes, status);
+  }
+  int refuse = 0;
+  uint8_t status = platform::kPrinterNotBusy | platform::kPrinterSelected;
+  std::vector<uint8_t> bytes;
+};
+
+class PrintTest : public ::testing::Test {
+ protected:
+  PrintTest() {
+    t.station->modules = &modules;
+    t.station->printers = &devices;
+    t.station->entry.country = 291;
+  }
+  std::string ReportFile() {
+    std::ifstream in(t.dir + "REPORT.TXT", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string Printed() { return std::string(devices.bytes.begin(), devices.bytes.end()); }
+
+  testing::TestStation t;
+  RecordingModules modules;
+  LateDevices devices;
+};
+
+TEST_F(PrintTest, AnswerNWritesReportTxtAnewWithCrLf) {
+  {
+    std::ofstream old(t.dir + "REPORT.TXT");
+    old << "an earlier report that is much longer than the new one\n";
+  }
+  t.console.Type("N").Type("1");  // to file; log menu option 1: whole log
+  SendOutputTo(*t.station, 1, 291);
+  EXPECT_EQ(ReportFile(), "report 55\r\n");
+  EXPECT_EQ(modules.calls, std::vector<std::string>{"log 55 291"});
+  EXPECT_TRUE(devices.bytes.empty());
+  EXPECT_EQ(t.station->report->output_kind, kOutputKindFile);
+  EXPECT_EQ(t.station->windows->Depth(), 0u);
+}
+
+TEST_F(PrintTest, UnreachablePrinterAsksAndEnterRetries) {
+  devices.refuse = 1;  // the first CR is not taken; it is there when Enter is pressed
+  t.console.Type("Y").Press(kEnter).Type("1");
+  SendOutputTo(*t.station, 1, 291);
+  EXPECT_EQ(Printed(), "\rreport 55\r\n");
+  EXPECT_EQ(t.station->report->output_kind, kOutputKindPrinter);
+}
+
+TEST_F(PrintTest, EscAtTheAccessBoxAbandonsWithNoOutput) {
+  devices.refuse = 1000;
+  t.console.Type("Y").Press(kEsc);
+  SendOutputTo(*t.station, 1, 291);
+  EXPECT_TRUE(modules.calls.empty());
+  EXPECT_TRUE(devices.bytes.empty());
+  EXPECT_EQ(t.console.KeysLeft(), 0u);
+  EXPECT_EQ(t.station->windows->Depth(), 0u);
+}
+
+TEST_F(PrintTest, BusyPrinterShowsPrinterErrorAndCPrintsAnyway) {
+  devices.status = platform::kPrinterSelected;  // busy: bit 7 clear
+  t.console.Type("Y").Type("X").Type("C").Type("5");
+  SendOutputTo(*t.station, 1, 291);
+  EXPECT_EQ(modules.calls, std::vector<std::string>{"log 50 291"});
+  EXPECT_EQ(Printed(), "\rreport 50\r\n");
+}
+
+TEST_F(PrintTest, EscAtPrinterErrorAbandons) {
+  devices.status = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
+  t.console.Type("Y").Press(kEsc);
+  SendOutputTo(*t.station, 1, 291);
+  EXPECT_TRUE(modules.calls.empty());
+}
+
+TEST_F(PrintTest, SetUpCodesGoOnlyToThePrinterOncePerReport) {
+  struct Case {
+    std::string codes;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"2715", "\x1b\x0f"}, {"27150", "\x1b\x0f"}, {"7", "\x07"}, {"00", ""}, {"", ""}, {"    ", ""},
+  };
+  for (const auto& c : cases) {
+    devices.bytes.clear();
+    modules.calls.clear();
+    t.station->config.PrinterCodes = c.codes;
+    t.console.Type("Y").Type("1");
+    SendOutputTo(*t.station, 1, 291);
+    EXPECT_EQ(Printed(), "\r" + c.sent + "report 55\r\n") << '"' << c.codes << '"';
+    t.console.Type("N").Type("1");
+    SendOutputTo(*t.station, 1, 291);
+    EXPECT_EQ(ReportFile(), "report 55\r\n") << c.codes;
+  }
+}
+
+TEST(PrinterStatus, ReadyMeansNotBusyAndNoErrorBits) {
+  struct Case {
+    uint8_t status;
+    bool ok;
+  };
+  const Case cases[] = {{0x90, true}, {0x80, true}, {0x10, false}, {0xB0, false},
+                        {0x98, false}, {0x91, false}, {0xD0, true}};
+  for (const auto& c : cases) EXPECT_EQ(PrinterStatusOk(c.status), c.ok) << int(c.status);
+}
+
+TEST_F(PrintTest, LogMenuKeysHandTheirOrders) {
+  struct Case {
+    char key;
+    std::string call;
+  };
+  const Case cases[] = {{'1', "log 55 291"}, {'2', "selected 00"}, {'3', "selected 01"},
+                        {'4', "selected 10"}, {'5', "log 50 291"}, {'6', "log 57 291"},
+                        {'7', "log 90 291"}};
+  for (const auto& c : cases) {
+    modules.calls.clear();
+    t.console.Type("N").Type(std::string(1, c.key));
+    SendOutputTo(*t.station, 1, 291);
+    EXPECT_EQ(modules.calls, std::vector<std::string>{c.call}) << c.key;
+  }
+  t.speaker.ClearEvents();
+  t.console.Type("N").Press(kEsc);
+  SendOutputTo(*t.station, 1, 291);
+  EXPECT_TRUE(t.speaker.Events().empty()) << "Esc closes the order menu without a beep";
+}
+
+TEST_F(PrintTest, QslMenuAsksAgainAfterAWrongKey) {
+  t.console.Type("N").Type("X").Type("8");
+  SendOutputTo(*t.station, 2, 291);
+  EXPECT_EQ(modules.calls, std::vector<std::string>{"never"});
+  EXPECT_FALSE(t.speaker.Events().empty());
+}
+
+}  // namespace
+}  // namespace mx
