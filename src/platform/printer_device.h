@@ -45,11 +45,12 @@ class PrinterDevices {
 
 class LinuxPrinterDevices : public PrinterDevices {
  public:
-  explicit LinuxPrinterDevices(std::string program_dir) : program_dir_(std::move(program_dir)) {}
+  // program_dir is read at each Open (it is known only once start-up has found it).
+  explicit LinuxPrinterDevices(const std::string& program_dir) : program_dir_(program_dir) {}
   std::unique_ptr<Printer> Open(int port_index) override;
 
  private:
-  std::string program_dir_;
+  const std::string& program_dir_;
 };
 
 // A printer for tests: records the bytes it takes; its status can be scripted.

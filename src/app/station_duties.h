@@ -1,0 +1,22 @@
+// The idle duties of the running program: each calls the subsystem that owns the work.
+#pragma once
+
+#include "app/idle.h"
+
+namespace mx::app {
+
+class StationDuties : public IdleDuties {
+ public:
+  explicit StationDuties(Station& station) : station_(station) {}
+  std::vector<int> WaitFds() override;
+  void PacketIdle() override;
+  void RadioAutoInfo() override;
+  void PeriodicRadioPoll() override;
+  void UpdateClock() override;
+  void Unblank() override;
+
+ private:
+  Station& station_;
+};
+
+}  // namespace mx::app
