@@ -2,7 +2,9 @@
 // marker cells, monochrome map and opening effect) after saving the cells beneath it;
 // RemoveWindow puts the top saved region back. Windows are removed in reverse order of showing.
 // Waiting for a key goes through the KeyWaiter the program installs (its WaitKey keeps the
-// packet receive and the clock going).
+// packet receive and the clock going); without one the console is read directly.
+// Opening effects run only when ExplodingWindows is "Y"; their step delays go through the
+// Clock (free with a FakeClock). Only the program's thread uses a WindowStack.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +43,10 @@ class WindowStack {
 
   // Shows window number (1..93) with an opening effect (0..7). When wait is set, waits for a
   // key and returns its character in upper case (the last key read otherwise); remove_after
-  // removes the window again after the key; no_save draws without saving (nothing to remove).
+  // removes the window again after the key; no_save draws without saving (nothing to remove)
+  // and never waits. The attention beep sounds before the wait when ErrorBeep is "Y" (never
+  // for windows 1, 17 and 29). An unused or unknown number draws nothing and returns the last
+  // key.
   uint8_t ShowWindow(int number, int effect, bool wait, bool remove_after = false,
                      bool no_save = false);
   void RemoveWindow(int effect);
@@ -49,7 +54,16 @@ class WindowStack {
   void ShowWindowAt(int number, int left, int top);
   size_t Depth() const;
 
+  // Saved regions are kept compressed (the default) or as plain cells.
+  void SetCompressSavedRegions(bool on);
+  // The current step delay in milliseconds (0 until the first window is shown).
+  int StepDelayMs() const;
+  // The key last read by a waiting ShowWindow, in upper case (0 before any).
+  uint8_t LastKey() const;
+
  private:
+  platform::KeyWord ReadKey();  // through the KeyWaiter, else from the console
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   KeyWaiter* waiter_ = nullptr;
