@@ -6,10 +6,20 @@
 #include "packet/spot_rules.h"
 #include "packet/spot_world.h"
 #include "platform/console.h"
+#include "serial/serial_port.h"
 #include "station/station.h"
 #include "windows/window_stack.h"
 
 namespace mx {
+
+bool PacketByteWaiting(Station& station) {
+  return station.packet_port && !station.packet_port->ReceiveEmpty();
+}
+
+void PacketIdle(Station& station) {
+  if (!PacketByteWaiting(station)) return;
+  PacketReceiveByte(station, station.packet_port->ReadByte());
+}
 
 void PacketReceiveByte(Station& station, uint8_t byte) {
   PacketState& p = PacketOf(station);

@@ -1,0 +1,49 @@
+// A TNC at the other end of a pseudo-terminal: records every byte the program sends and
+// plays bytes back to it. The station's packet port is made over the pty's slave end.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/serial_device.h"
+
+namespace mx {
+struct Station;
+}
+
+namespace mx::testing {
+
+class TncPeer {
+ public:
+  TncPeer();
+  ~TncPeer();
+  // Gives the station a packet port whose every port number opens this pty.
+  void Attach(Station& station);
+  std::string Received();
+  // Waits (at most 2 s) until at least n bytes were received.
+  bool WaitReceived(size_t n);
+  void Play(const std::string& bytes);
+
+ private:
+  void ReadLoop();
+  std::unique_ptr<platform::PtyPair> pty_;
+  std::mutex mu_;
+  std::string received_;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};
+
+// Polls cond every millisecond for at most 2 s.
+template <typename F>
+bool Eventually(F cond) {
+  for (int i = 0; i < 2000; ++i) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return cond();
+}
+
+}  // namespace mx::testing
