@@ -10,6 +10,9 @@
 #include "app/exit_handler.h"
 #include "app/idle.h"
 #include "app/program_dir.h"
+#include "countries/country_tables.h"
+#include "stats/country_tally_table.h"
+#include "stats/rebuild_totals.h"
 #include "entry/entry_screen.h"
 #include "modules/modules.h"
 #include "platform/clock.h"
@@ -78,6 +81,17 @@ bool LoadConfig(Station& st, Fatal* fatal) {
   return false;
 }
 
+bool LoadTables(Station& st, Fatal* fatal) {
+  Status s = OpenCountryTables(st);
+  if (s.code() == StatusCode::kNotFound) {
+    *fatal = {{"", "", s.message()}, true};
+    return false;
+  }
+  EndOnIoError(s);
+  EndOnIoError(OpenMasterTotalsFile(st));
+  return true;
+}
+
 void DrawEntryScreen(Station& st) {
   st.windows->ShowWindow(kEntryScreenWindow, 0, false, false, true);
   st.platform.console.Screen().WriteText(2, 23, std::string("Marantix ") + kVersionText, 0x1F);
@@ -133,6 +147,8 @@ RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
   // Step 7.
   if (!LoadConfig(st, &fatal)) return fail(fatal);
   // Step 8: MS Windows is never running here.
+  // Step 9: the country tables and the master totals.
+  if (!LoadTables(st, &fatal)) return fail(fatal);
 
   // Step 13: the entry screen.
   (void)ConvertRequested(args.args);

@@ -11,6 +11,7 @@
 #include "platform/printer_device.h"
 #include "print/report_output.h"
 #include "station/station.h"
+#include "stats/rebuild_totals.h"
 #include "windows/window_stack.h"
 
 namespace mx {
@@ -69,7 +70,7 @@ bool OpenPrinter(Station& st) {
 }
 
 // Option 5: the totals rebuild without a report.
-void RebuildTotalsForMenu(Station& st) { (void)st; }
+void RebuildTotalsForMenu(Station& st) { EndOnIoError(RebuildTotals(st, false)); }
 
 }  // namespace
 
