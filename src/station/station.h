@@ -31,10 +31,13 @@ namespace mx {
 class LogStore;
 class CountryTables;
 class MasterTotals;
-class SerialPort;
+namespace drivers { class SerialPort; }  // serial/serial_port.h
 class Modules;
+class HandlerSlots;
+class IdTimer;
 class ReportOutput;
 struct PacketState;
+struct RadioState;
 
 struct PlatformSeams {
   platform::Console& console;
@@ -64,10 +67,13 @@ struct Station {
   std::shared_ptr<CountryTables> countries;  // country file, buffer and prefix table
   std::shared_ptr<MasterTotals> totals;
   std::shared_ptr<LogStore> log;
-  std::shared_ptr<SerialPort> radio_port;
-  std::shared_ptr<SerialPort> packet_port;
+  std::shared_ptr<drivers::SerialPort> radio_port;
+  std::shared_ptr<drivers::SerialPort> packet_port;
   std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
+  std::shared_ptr<RadioState> radio;    // transceiver control state (radio/radio_state.h)
   Modules* modules = nullptr;  // the separately loaded modules' calls
+  std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
+  std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
 
   // Printing and running other programs (seams; null where a test needs neither).
   platform::PrinterDevices* printers = nullptr;
