@@ -1,0 +1,28 @@
+// The station's log store seen as the totals' TotalsLog (slot reads and the repair store of
+// the rebuild, the live contact count of the totals window).
+#pragma once
+
+#include "stats/totals_log.h"
+
+namespace mx {
+
+class LogStore;
+struct Station;
+
+class LogStoreTotalsLog : public TotalsLog {
+ public:
+  explicit LogStoreTotalsLog(LogStore& store) : store_(store) {}
+  uint32_t SlotCount() override;
+  uint32_t ContactCount() override;
+  Status ReadContact(uint32_t slot, ContactRecord* out) override;
+  bool UpdateContact(const ContactRecord& changed, const ContactRecord& old,
+                     uint32_t slot) override;
+
+ private:
+  LogStore& store_;
+};
+
+// The live contacts of the station's log (0 before the log is open).
+uint32_t LiveContactCount(Station& station);
+
+}  // namespace mx

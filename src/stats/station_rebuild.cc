@@ -1,0 +1,69 @@
+// The station's form of the totals rebuild: windows 52 and 28 on the station's screen, the
+// record counter inside window 28, the notice in a message box, REPORT.TXT in the current
+// directory and the entry screen's contact as the working record.
+#include "countries/country_tables.h"
+#include "kit/console_keys.h"
+#include "kit/message_box.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "station/station.h"
+#include "stats/country_tally_table.h"
+#include "stats/log_store_totals_log.h"
+#include "stats/rebuild_totals.h"
+#include "windows/window_stack.h"
+
+namespace mx {
+namespace {
+
+constexpr int kClearingWindow = 52;
+constexpr int kCountingWindow = 28;
+constexpr int kCounterCol = 52, kCounterRow = 18;  // after "Working on record"
+
+class ScreenRebuildDisplay : public RebuildDisplay {
+ public:
+  explicit ScreenRebuildDisplay(Station& st) : st_(st) {}
+  void Clearing() override {
+    Screen().SetCursorShape(platform::CursorShape::kHidden);
+    st_.windows->ShowWindow(kClearingWindow, 0, false);
+  }
+  void Counting() override { st_.windows->ShowWindow(kCountingWindow, 0, false); }
+  void Record(uint32_t slot) override {
+    // The numbers only grow, so each one covers the one before; the window keeps its colours.
+    char text[12];
+    int n = snprintf(text, sizeof text, "%u", slot);
+    for (int i = 0; i < n; ++i)
+      Screen().PutChar(kCounterCol + i, kCounterRow, static_cast<uint8_t>(text[i]));
+  }
+  void Finished() override {
+    st_.windows->RemoveWindow(0);
+    st_.windows->RemoveWindow(0);
+    Screen().SetCursorShape(platform::CursorShape::kUnderline);
+  }
+  void Notice(const std::string& text) override {
+    display::ConsoleKeyWaiter keys(st_.platform.console);
+    display::MessageBox(st_.platform.console, keys, text, false, "", " NOTICE ");
+  }
+
+ private:
+  platform::ScreenBuffer& Screen() { return st_.platform.console.Screen(); }
+  Station& st_;
+};
+
+}  // namespace
+
+Status RebuildTotals(Station& st, bool report) {
+  CountryTallyTable table(*st.countries);
+  LogStoreTotalsLog log(*st.log);
+  ScreenRebuildDisplay display(st);
+  RebuildContext ctx{table,
+                     *st.totals,
+                     st.countries->buffer.bytes,
+                     log,
+                     display,
+                     st.platform.fs,
+                     platform::ResolveFileName("", "REPORT.TXT"),
+                     st.config.DateOrder};
+  return RebuildTotalsWith(ctx, st.contact, report);
+}
+
+}  // namespace mx
