@@ -1,6 +1,7 @@
 // The console seam: the screen cells, the keyboard and the bell. The terminal backend draws the
 // cells with ncursesw and decodes terminal input; the fake plays a key script over a fake clock.
-// Only the program's thread calls these, except Screen() whose buffer is itself locked.
+// Only the program's thread calls these, except Screen() whose buffer is itself locked, and
+// WakeUp() and Bell(), which any thread may call.
 #pragma once
 
 #include <optional>
@@ -39,6 +40,13 @@ class Console {
   // Hands the terminal to a child program and takes it back with a full redraw.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+
+  // Thread-safe: another thread (the tick handler that drew into the cells) asks the program's
+  // thread to present; a WaitInput in progress returns.
+  virtual void WakeUp() {}
+  // True once the program was asked to end (SIGTERM, SIGHUP, SIGINT, or the terminal went
+  // away); the program checks it after each wait and leaves through its exit handler.
+  virtual bool QuitRequested() const { return false; }
 
  private:
   bool insert_ = true;

@@ -1,0 +1,155 @@
+// The console on a real terminal. The terminal's own screen is saved on Open (the alternate
+// screen) and comes back on Close; in between the terminal is in raw mode without echo.
+// Output goes through ncursesw: the 80 x 25 cells at the top left, each CP437 code as its
+// Unicode glyph, colour pairs for 16 foregrounds x 8 backgrounds, bit 7 as blink; a terminal
+// without colour is drawn as a monochrome adapter would show it. A terminal smaller than
+// 80 x 25 shows a one-line notice instead until it is made large enough.
+// Input bypasses ncurses: bytes are read from the terminal and decoded by a KeyDecoder.
+// Open sets LC_CTYPE to a UTF-8 locale (the environment's, else C.UTF-8) and Close puts the
+// earlier one back; the other locale categories are left alone.
+//
+// Threads: the program's thread makes every call, except WakeUp() and Bell() (any thread) and
+// the cells (ScreenBuffer locks itself). Only one TerminalConsole may be open at a time in a
+// process, because it owns the handlers of SIGTERM, SIGHUP, SIGINT and SIGWINCH; the handlers
+// only note the signal and wake the wait.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/status.h"
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+
+// ncurses' own type, kept out of this header so its macros stay out of the program.
+struct screen;
+
+namespace mx::platform {
+
+class TerminalConsole : public Console {
+ public:
+  struct Options {
+    std::string tty_path = "/dev/tty";  // the controlling terminal
+    std::string term_type;              // terminfo name; empty: $TERM
+    int esc_timeout_ms = KeyDecoder::kEscTimeoutMs;
+  };
+
+  // Takes over the terminal. On failure returns null with the reason in *status and leaves
+  // the terminal as it was.
+  static std::unique_ptr<TerminalConsole> Open(Status* status, const Options& options);
+  static std::unique_ptr<TerminalConsole> Open(Status* status) { return Open(status, {}); }
+
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+  ~TerminalConsole() override;
+
+  // Gives the terminal back exactly as it was found: the saved screen, cursor visible,
+  // attributes reset, terminal modes restored, signal handlers as before. Safe to call more
+  // than once and on any way out (also from an exit handler after an error). Afterwards
+  // Present does nothing and WaitInput only waits on the extra descriptors.
+  void Close();
+
+  ScreenBuffer& Screen() override { return screen_; }
+  // Writes the cells that changed since the last present, then the cursor.
+  void Present() override;
+  std::optional<KeyWord> TakeKey() override;
+  bool KeyReady() override;
+  // Presents, then blocks in poll() on the terminal, extra_fds, the wake-up and the signals
+  // until a key is decoded (true), an extra descriptor is readable, the timeout passes, a
+  // WakeUp() comes or a quit signal arrives (false). Resizes are handled inside.
+  bool WaitInput(std::span<const int> extra_fds, int timeout_ms) override;
+  void PushKey(KeyWord key) override;
+  bool Monochrome() const override;
+  // Rings the terminal's bell; any thread.
+  void Bell() override;
+  // Leaves the alternate screen with the terminal modes as found, for a child program.
+  void Suspend() override;
+  // Takes the terminal back (foreground, raw mode, alternate screen) and redraws it whole.
+  void Resume() override;
+  void WakeUp() override;
+  bool QuitRequested() const override;
+
+  // The signal that asked the program to end (SIGHUP also when the terminal went away), or 0.
+  int QuitSignal() const;
+  // The terminal's size in columns and rows, and whether it is below 80 x 25.
+  int TerminalColumns() const { return term_cols_; }
+  int TerminalRows() const { return term_rows_; }
+  bool TooSmall() const { return too_small_; }
+
+ private:
+  enum class Palette { kMono, kColor8Tight, kColor8, kColor16 };
+
+  TerminalConsole() = default;
+  Status Start(const Options& options);
+  Status InstallSignals();
+  void RestoreSignals();
+  void SetUpColours();
+  void FillLooks();
+  void SetProgramModes();
+  void TakeForeground();
+
+  void PresentLocked();
+  void DrawCell(int index, Cell cell);
+  void DrawCursor(const CursorState& cursor);
+  void UpdateSize();
+  void DrawSmallNotice();
+  void HandleSignals();
+  void ReadTerminal();
+  void TakeDecoded(std::vector<KeyWord>& keys);
+  void ExpireDecoder();
+  // One poll() of at most timeout_ms; handles what it finds and tells what else happened.
+  void PollOnce(std::span<const int> extra_fds, int timeout_ms, bool* extra_ready, bool* woke);
+  // Takes what the terminal has sent without waiting.
+  void PollNow();
+
+  ScreenBuffer screen_;
+  KeyDecoder decoder_;
+  std::deque<KeyWord> keys_;
+
+  // Output state, guarded by out_mu_ (Bell may come from another thread).
+  mutable std::mutex out_mu_;
+  screen* curses_ = nullptr;
+  FILE* curses_out_ = nullptr;
+  FILE* curses_in_ = nullptr;
+  bool open_ = false;
+  bool suspended_ = false;
+  bool full_redraw_ = true;
+  CellGrid drawn_{};
+  CursorState drawn_cursor_{};
+  uint64_t drawn_generation_ = ~0ull;
+  int shown_cursor_ = -1;  // the curs_set value in effect
+
+  Palette palette_ = Palette::kMono;
+  // For each attribute byte: ncurses attributes, colour pair, and whether text is invisible.
+  struct Look {
+    unsigned attrs = 0;
+    short pair = 0;
+    bool invisible = false;
+  };
+  Look looks_[256];
+
+  int tty_fd_ = -1;
+  termios saved_termios_{};
+  bool have_saved_termios_ = false;
+  bool hung_up_ = false;
+  int term_cols_ = 0, term_rows_ = 0;
+  bool too_small_ = false;
+
+  // Wake-up descriptor, guarded by wake_mu_ so WakeUp never races Close.
+  std::mutex wake_mu_;
+  int wake_fd_ = -1;
+  int signal_pipe_[2] = {-1, -1};
+  struct sigaction old_actions_[4] = {};
+  bool signals_installed_ = false;
+  bool owns_process_slot_ = false;
+  std::string saved_locale_;
+};
+
+}  // namespace mx::platform
