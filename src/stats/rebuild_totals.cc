@@ -28,12 +28,12 @@ bool MendBackslash(const std::string& call, std::string* out) {
   return true;
 }
 
-namespace {
-
-void RepairQsl(ContactRecord& c) {
+void RepairQslLetters(ContactRecord& c) {
   if (c.QslSent().empty() || c.QslSent() == " ") c.SetQslSent("N");
   if (c.QslReceived().empty() || c.QslReceived() == " ") c.SetQslReceived("N");
 }
+
+namespace {
 
 // Step 4 and 5: every Tally cleared and made durable with zero master totals.
 Status ClearCounters(RebuildContext& ctx, CachedTallyTable& cache) {
@@ -60,7 +60,7 @@ Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* repor
     return report->Add(working);
   }
   const ContactRecord as_read = working;
-  RepairQsl(working);
+  RepairQslLetters(working);
   std::string call;
   if (TurnCallAround(working.Call(), &call) || MendBackslash(working.Call(), &call)) {
     working.SetCall(call);

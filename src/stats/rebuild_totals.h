@@ -77,5 +77,8 @@ Status RebuildTotals(Station& station, bool report);
 // keeps its form; the mended call with "/" for the backslash, or false.
 bool TurnCallAround(const std::string& call, std::string* out);
 bool MendBackslash(const std::string& call, std::string* out);
+// An empty or blank QslSent or QslReceived becomes "N" (the rebuild counts a contact of a
+// country of the table so).
+void RepairQslLetters(ContactRecord& contact);
 
 }  // namespace mx
