@@ -35,6 +35,8 @@ namespace drivers { class SerialPort; }  // serial/serial_port.h
 class Modules;
 class HandlerSlots;
 class IdTimer;
+class HandlerSlots;
+class IdTimer;
 class ReportOutput;
 struct PacketState;
 struct RadioState;
@@ -72,6 +74,8 @@ struct Station {
   std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
   std::shared_ptr<RadioState> radio;    // transceiver control state (radio/radio_state.h)
   Modules* modules = nullptr;  // the separately loaded modules' calls
+  std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
+  std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
   std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
   std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
 

@@ -1,0 +1,146 @@
+#include "clock/id_timer.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "clock/clock_fields.h"
+#include "clock/handler_slots.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/speaker.h"
+#include "station/station.h"
+
+namespace mx {
+
+void IdTimer::ResetCountdown() {
+  tick_count_ = 10920;
+  ticks_per_second_ = 18;
+  minutes_ = 9;
+  seconds_ = 59;
+}
+
+void IdTimer::Install(HandlerSlots& slots) {
+  {
+    std::lock_guard lock(mu_);
+    ResetCountdown();
+  }
+  if (slots.InstallHandler(kTimerTickInterrupt, kIdTimerSlot, [this] { Tick(); })) {
+    std::lock_guard lock(mu_);
+    busy_ = false;
+  }
+  std::lock_guard lock(mu_);
+  alternator_ = 0;
+}
+
+void IdTimer::Remove(HandlerSlots& slots) { slots.RestoreHandler(kIdTimerSlot); }
+
+bool IdTimer::Toggle(bool monochrome) {
+  platform::ScreenBuffer& screen = console_.Screen();
+  std::lock_guard lock(mu_);
+  if (on_) {
+    on_ = false;
+    screen.WriteText(72, 25, "OFF    ", monochrome ? 15 : 52);  // also clears the countdown
+  } else {
+    screen.WriteText(72, 25, "ON ", monochrome ? 15 : 48);
+    ResetCountdown();
+    on_ = true;
+  }
+  return on_;
+}
+
+void IdTimer::SwitchOff() {
+  std::lock_guard lock(mu_);
+  on_ = false;
+}
+
+void IdTimer::SetDisplaySuspended(bool suspended) {
+  std::lock_guard lock(mu_);
+  display_suspended_ = suspended;
+}
+
+IdTimer::Snapshot IdTimer::State() const {
+  std::lock_guard lock(mu_);
+  return {on_, minutes_, seconds_, ticks_per_second_, tick_count_};
+}
+
+void IdTimer::Tick() {
+  int minutes, seconds;
+  bool alarm = false, suspended;
+  {
+    std::lock_guard lock(mu_);
+    if (!on_) return;
+    --tick_count_;
+    --ticks_per_second_;
+    if (ticks_per_second_ > 0 || busy_) return;
+    busy_ = true;
+    // Seconds of 18 and 19 ticks alternate, so ten minutes take 10920 ticks (18.2 a second).
+    if (++alternator_ == 2) {
+      ticks_per_second_ = 18;
+      alternator_ = 0;
+    } else {
+      ticks_per_second_ = 19;
+    }
+    if (--seconds_ < 0) {
+      seconds_ = 59;
+      if (minutes_ != 0) {
+        --minutes_;
+      } else {
+        minutes_ = 9;
+        alarm = true;
+      }
+    }
+    minutes = minutes_;
+    seconds = seconds_;
+    suspended = display_suspended_;
+  }
+  // The alarm and the drawing run outside the lock: the alarm's delays let further ticks in
+  // (on a fake clock, on this very thread), and the busy flag turns them away.
+  if (alarm) SoundAlarm();
+  if (!suspended) DrawCountdown(minutes, seconds, console_.Monochrome());
+  std::lock_guard lock(mu_);
+  busy_ = false;
+}
+
+void IdTimer::SoundAlarm() {
+  for (int i = 0; i < 5; ++i) {
+    speaker_.Sound(800);
+    clock_.SleepMs(100);
+    speaker_.Sound(600);
+    clock_.SleepMs(100);
+  }
+  speaker_.NoSound();
+}
+
+void IdTimer::DrawCountdown(int minutes, int seconds, bool monochrome) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%c:%02d", minutes == 0 ? ' ' : '0' + minutes, seconds);
+  platform::ScreenBuffer& screen = console_.Screen();
+  platform::CursorState cursor = screen.Cursor();
+  screen.WriteText(75, 25, text, monochrome ? 15 : 48);
+  screen.SetCursor(cursor.col, cursor.row);
+  console_.WakeUp();
+}
+
+namespace {
+
+IdTimer& TimerOf(Station& station) {
+  if (!station.handler_slots)
+    station.handler_slots = std::make_shared<HandlerSlots>(station.platform.ticks);
+  if (!station.id_timer)
+    station.id_timer = std::make_shared<IdTimer>(station.platform.console,
+                                                 station.platform.speaker, station.platform.clock);
+  return *station.id_timer;
+}
+
+}  // namespace
+
+void InstallIdTimer(Station& station) { TimerOf(station).Install(*station.handler_slots); }
+
+void RemoveIdTimer(Station& station) { TimerOf(station).Remove(*station.handler_slots); }
+
+void ToggleIdTimer(Station& station) {
+  if (TimerOf(station).Toggle(station.platform.console.Monochrome()))
+    FireClockAtNextIdle(station.entry);
+}
+
+}  // namespace mx

@@ -1,0 +1,80 @@
+// The entry state at start and the defaults of a new contact.
+#include "entry/command_keys.h"
+#include "entry/entry_ops.h"
+#include "entry/entry_screen.h"
+#include "entry/entry_windows.h"
+#include "logdb/contact_record.h"
+#include "platform/console.h"
+#include "station/station.h"
+
+namespace mx {
+namespace {
+
+// Band, frequency, mode and power from the radio, or else from the defaults.
+void FillDefaults(Station& s) {
+  ContactRecord& c = s.contact;
+  bool read = s.config.RadioEnabled && ReadRadioIntoEntry(s);
+  s.entry.last_radio_read_ok = read;
+  if (!read) {
+    if (s.config.RadioEnabled) CheckRadioWarning(s);
+    c.SetBand(s.config.DefaultBand);
+    c.SetMode(s.config.DefaultMode);
+    c.SetPower(s.config.DefaultPower);
+    ShowField(s, 36, c.Band());
+    ShowField(s, 47, c.Mode());
+    ShowField(s, 51, c.Power());
+    std::string freq = c.Freq();
+    DefaultFrequency(s, c.Band(), freq);
+    c.SetFreq(freq);
+    s.platform.console.Screen().WriteText(40, s.entry.entry_row, c.Freq(), s.entry.edit_attr);
+  }
+  c.SetRstSent("   ");
+  c.SetQslSent(" ");
+  c.SetQslReceived(" ");
+}
+
+}  // namespace
+
+void InitEntryState(Station& station) {
+  EntryState& e = station.entry;
+  const ConfigRecord& cfg = station.config;
+  platform::Console& console = station.platform.console;
+  e.current_field = 1;
+  e.exit_key = 0;
+  e.entry_row = 4;
+  e.return_field = 0;
+  e.visit = {};
+  e.autopilot = !cfg.AutopilotOffAtStart;
+  e.country_contacts = false;
+  e.round_table = false;
+  e.utc = IsExactly(cfg.StartInUtc, "Y");
+  e.display_blanked = false;
+  e.clock_suspend = false;
+  e.packet_display_on = false;
+  e.country = 0;
+  e.previous_found = false;
+  e.exact_previous = false;
+  e.frozen_date.clear();
+  e.frozen_time.clear();
+  e.shown_date.clear();
+  e.idle_counter = 9999;
+  bool mono = console.Monochrome();
+  e.normal_attr = mono ? 0x0F : 0x1F;
+  if (mono || cfg.ForceMonochrome)
+    e.edit_attr = 0x70;
+  else
+    e.edit_attr = static_cast<uint8_t>(((cfg.EditBackground & 0x0F) << 4) | (cfg.EditForeground & 0x0F));
+  if (cfg.RadioEnabled) console.Screen().Put(80, 25, {247, 78});
+  FillDefaults(station);
+  console.Screen().WriteText(55, 25, "OFF", Attr(station, 48, 15));
+  console.SetInsertState(true);
+}
+
+void WriteAutopilotStatus(Station& station) {
+  if (station.entry.autopilot)
+    station.platform.console.Screen().WriteText(24, 25, "ON ", Attr(station, 48, 15));
+  else
+    station.platform.console.Screen().WriteText(24, 25, "OFF", Attr(station, 52, 112));
+}
+
+}  // namespace mx

@@ -1,0 +1,178 @@
+#include "entry/entry_ops.h"
+
+#include <cctype>
+
+#include "clock/dates.h"
+#include "entry/entry_windows.h"
+#include "kit/console_keys.h"
+#include "kit/message_box.h"
+#include "logdb/contact_record.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/speaker.h"
+#include "station/station.h"
+
+namespace mx {
+
+// The band numbers of the band texts (blanks removed); satellite is any text beginning "OS".
+int BandNumberOf(std::string_view band) {
+  std::string b;
+  for (char c : band)
+    if (c != ' ') b.push_back(c);
+  static const char* const kBands[] = {"160", "80", "40",  "30",  "20",  "17",  "15", "12",
+                                       "10",  "6",  "144", "220", "432", "12G", "23G"};
+  for (int i = 0; i < 15; ++i)
+    if (b == kBands[i]) return i + 1;
+  if (b.rfind("OS", 0) == 0) return 16;
+  return 0;
+}
+
+uint8_t Attr(const Station& station, uint8_t colour, uint8_t mono) {
+  return station.platform.console.Monochrome() ? mono : colour;
+}
+
+void ShowField(Station& station, int col, std::string_view text) {
+  station.platform.console.Screen().WriteText(col, station.entry.entry_row, text,
+                                              station.entry.normal_attr);
+}
+
+int ModeNumberOf(std::string_view mode) {
+  static const char* const kModes[] = {"CW ", "SSB", "TTY", "AMT", "FM ", "PKT", "SST", "FST"};
+  for (int i = 0; i < 8; ++i)
+    if (mode == kModes[i]) return i + 1;
+  return mode == "AM " ? 8 : 0;
+}
+
+std::string TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+platform::KeyWord MessageBox(Station& station, std::string_view text, bool prompt_flag,
+                             std::string_view prompt, std::string_view title) {
+  display::ConsoleKeyWaiter keys(station.platform.console);
+  return display::MessageBox(station.platform.console, keys, text, prompt_flag, prompt, title);
+}
+
+void SoundErrorBeep(Station& station) {
+  if (!IsExactly(station.config.ErrorBeep, "Y")) return;
+  station.platform.speaker.Sound(440);
+  station.platform.clock.SleepMs(100);
+  station.platform.speaker.NoSound();
+}
+
+void ShowError(Station& station, int window) {
+  // The window stack sounds its attention beep when a waiting window opens.
+  ShowWin(station, window, 1, true, true);
+}
+
+void DefaultFrequency(Station& station, std::string_view band, std::string& freq) {
+  int n = BandNumberOf(band);
+  if (n >= 1 && n <= 15) {
+    freq = station.config.BandFreqs[static_cast<size_t>(n - 1)];
+  } else if (n == 16) {
+    static const char kLetters[] = "ABJLS";
+    for (;;) {
+      uint8_t k = ShowWin(station, win::kOscarMod, 2, true, true);
+      for (int i = 0; i < 5; ++i)
+        if (k == kLetters[i]) {
+          freq = station.config.SatelliteFreqs[static_cast<size_t>(i)];
+          return;
+        }
+    }
+  }
+}
+
+void CheckRadioWarning(Station& station) {
+  platform::ScreenBuffer& screen = station.platform.console.Screen();
+  for (int i = 0; i < 3; ++i) {
+    screen.WriteText(15, 6, "Check Radio", 78);
+    station.platform.console.Present();
+    station.platform.clock.SleepMs(200);
+    screen.WriteText(15, 6, std::string(11, ' '), 78);
+    station.platform.console.Present();
+    station.platform.clock.SleepMs(200);
+  }
+  screen.WriteText(15, 6, std::string(11, ' '), 30);
+}
+
+bool ReadRadioIntoEntry(Station& station) {
+  // PENDING(radio): ReadRadio of the radio protocols fills Freq, Mode and Band; until it is
+  // linked there is no reading, so this reports a failed one.
+  (void)station;
+  return false;
+}
+
+void WriteModeHeading(Station& station, int mode_number, int row) {
+  if (station.entry.round_table) return;
+  static const char* const kHeads[] = {"CW ", "SSB", "TTY", "AMT", "FM ", "PKT", "SST"};
+  std::string text;
+  if (mode_number >= 1 && mode_number <= 7)
+    text = kHeads[mode_number - 1];
+  else if (mode_number == 8)
+    text = IsExactly(station.config.AmModeColumn, "N") ? "FST" : "AM ";
+  else
+    return;
+  // The heading takes the attribute the totals box already has there.
+  platform::ScreenBuffer& screen = station.platform.console.Screen();
+  for (int i = 0; i < 3; ++i) screen.PutChar(48 + i, row, static_cast<uint8_t>(text[i]));
+}
+
+void AdjustModeColumn(Station& station) {
+  int m = ModeNumberOf(station.contact.Mode());
+  EntryState& e = station.entry;
+  if (m != e.first_mode_column && m != e.second_mode_column) {
+    e.first_mode_column = m;
+    WriteModeHeading(station, m, 20);
+  }
+}
+
+void ClearNameFields(Station& station) {
+  ContactRecord& c = station.contact;
+  c.SetPaddedName("");
+  c.SetPaddedAddress1("");
+  c.SetPaddedAddress2("");
+  c.SetPaddedRemarks("");
+  c.SetPaddedQth("");
+  ShowField(station, 56, c.Name().substr(0, 8));
+  ShowField(station, 65, c.Qth().substr(0, 11));
+}
+
+void DrawEntryRow(Station& station, int row, const ContactRecord& c) {
+  platform::ScreenBuffer& screen = station.platform.console.Screen();
+  uint8_t a = Attr(station, 31, 15);
+  const std::string& order = station.config.DateOrder;
+  if (order == "M" || order == "D" || order == "Y")
+    screen.WriteText(2, row, ShownDateText(DateToShown(c.Date(), order)), a);
+  auto put = [&](int col, const std::string& text, size_t n) {
+    screen.WriteText(col, row, text.substr(0, n), a);
+  };
+  put(11, c.Time(), 4);
+  put(16, c.Call(), 11);
+  put(28, c.RstSent(), 3);
+  put(32, c.RstReceived(), 3);
+  put(36, c.Band(), 3);
+  put(40, c.Freq(), 6);
+  put(47, c.Mode(), 3);
+  put(51, c.Power(), 4);
+  put(56, c.Name(), 8);
+  put(65, c.Qth(), 11);
+  put(77, c.QslSent(), 1);
+  put(79, c.QslReceived(), 1);
+}
+
+std::optional<display::FramedWindow> OpenFramedWindow(Station& station,
+                                                      const display::FrameSpec& spec) {
+  auto w = display::FramedWindow::Open(station.platform.console.Screen(), spec);
+  if (!w) station.platform.console.Screen().WriteText(1, 25, "Create FAILED", 0x07);
+  return w;
+}
+
+void CloseFramedWindow(std::optional<display::FramedWindow>& window) {
+  if (window) window->Close();
+  window.reset();
+}
+
+}  // namespace mx

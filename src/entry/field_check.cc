@@ -1,0 +1,149 @@
+#include "entry/field_check.h"
+
+#include <cstdlib>
+
+#include "clock/dates.h"
+#include "config/config_record.h"
+#include "entry/entry_ops.h"
+#include "entry/entry_windows.h"
+#include "logdb/contact_record.h"
+#include "platform/console.h"
+#include "station/station.h"
+
+namespace mx {
+
+bool TimeTextValid(const std::string& time) {
+  // The whole text must read as a number: blanks are part of it, so "24  " fails.
+  if (time.empty()) return false;
+  long v = 0;
+  for (char c : time) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return v < 2360;
+}
+
+bool CallTextValid(const std::string& call) {
+  if (call.empty() || call[0] == ' ' || IsBlank(call) || call.size() <= 2) return true;
+  size_t blank = call.find(' ');
+  if (blank == std::string::npos) return true;  // a call filling every position is not checked
+  for (size_t i = 0; i < blank; ++i) {
+    int c = static_cast<unsigned char>(call[i]);
+    if (!((c >= 47 && c <= 90) || c == 92)) return false;
+  }
+  return true;
+}
+
+bool ReportTextValid(const std::string& r) {
+  std::string s = r;
+  s.resize(3, ' ');
+  return s[0] >= '2' && s[0] <= '5' && s[1] != ' ' && s[1] != '0' && s[2] != '0';
+}
+
+bool FreqTextValid(const std::string& freq) {
+  size_t blank = freq.find(' ', 1);
+  if (blank == std::string::npos) return true;  // checked only with a blank after position 1
+  for (size_t i = 0; i < blank; ++i)
+    if (!(freq[i] == '.' || (freq[i] >= '0' && freq[i] <= '9'))) return false;
+  return true;
+}
+
+bool ModeTextValid(const std::string& mode, bool am_allowed) {
+  static const char* const kModes[] = {"CW ", "SSB", "TTY", "AMT", "FM ", "PKT", "SST", "FST"};
+  for (const char* m : kModes)
+    if (mode == m) return true;
+  return am_allowed && mode == "AM ";
+}
+
+bool PowerTextValid(const std::string& power) {
+  std::string s;
+  for (char c : power)
+    if (c != ' ') s.push_back(c);
+  if (s.empty()) return false;
+  // A real number as the run-time reads one: sign, digits with an optional point, exponent.
+  size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t exp = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  return i == s.size();
+}
+
+namespace {
+
+// A blank QSL letter becomes "N" in the checked record and in the entry's own record.
+std::string QslLetter(Station& station, int field, int row, ContactRecord& contact) {
+  bool sent = field == 15;
+  std::string letter = sent ? contact.QslSent() : contact.QslReceived();
+  if (IsBlank(letter)) {
+    letter = "N";
+    for (ContactRecord* c : {&contact, &station.contact})
+      sent ? c->SetQslSent("N") : c->SetQslReceived("N");
+    if (station.entry.hold_clock && row != 0)
+      station.platform.console.Screen().WriteText(sent ? 77 : 79, row, "N",
+                                                  station.entry.normal_attr);
+  }
+  return letter;
+}
+
+bool Fail(Station& station, int window) {
+  ShowError(station, window);
+  return false;
+}
+
+}  // namespace
+
+bool CheckField(Station& station, int field, int row, int exit_key, ContactRecord& contact) {
+  if (exit_key != 28) return true;
+  switch (field) {
+    case 1:
+      return IsValidStoredDate(DateToStored(station.entry.shown_date, station.config.DateOrder))
+                 ? true
+                 : Fail(station, win::kDate);
+    case 2:
+      return TimeTextValid(contact.Time()) || Fail(station, win::kTime);
+    case 3:
+      return CallTextValid(contact.Call()) || Fail(station, win::kCall);
+    case 4:
+      if (IsBlank(contact.RstSent())) {
+        if (row != 0) station.entry.current_field = 2;
+        return true;
+      }
+      return ReportTextValid(contact.RstSent()) || Fail(station, win::kReport);
+    case 5:
+      return ReportTextValid(contact.RstReceived()) || Fail(station, win::kReport);
+    case 6:
+      return BandNumberOf(contact.Band()) != 0 || Fail(station, win::kBand);
+    case 7:
+      return FreqTextValid(contact.Freq()) || Fail(station, win::kFreq);
+    case 8:
+      return ModeTextValid(contact.Mode(), IsExactly(station.config.AmModeColumn, "Y")) ||
+             Fail(station, win::kModeErr);
+    case 9:
+      return PowerTextValid(contact.Power()) || Fail(station, win::kPower);
+    case 15: {
+      std::string l = QslLetter(station, field, row, contact);
+      return (l.size() == 1 && std::string("YNLBDM").find(l[0]) != std::string::npos) ||
+             Fail(station, win::kQsl);
+    }
+    case 16: {
+      std::string l = QslLetter(station, field, row, contact);
+      return l == "Y" || l == "N" || Fail(station, win::kQsl1);
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace mx

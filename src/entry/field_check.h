@@ -1,0 +1,26 @@
+// The checks made when an entry field is left with Enter, each with its error window.
+#pragma once
+
+#include <string>
+
+namespace mx {
+
+struct ContactRecord;
+struct Station;
+
+// Checks field 1..17 of contact when exit_key is Enter (28); any other key passes. A failing
+// check shows its window and returns false. row is the entry row on the entry screen and 0
+// when the log store checks a contact before storing it (the report-sent jump back and the
+// drawing of a substituted QSL letter happen only on the screen). A blank QSL letter becomes
+// "N" both in contact and in the contact being entered.
+bool CheckField(Station& station, int field, int row, int exit_key, ContactRecord& contact);
+
+// The rules alone (no window, no side effects), for the log store's own checks and tests.
+bool TimeTextValid(const std::string& time);
+bool CallTextValid(const std::string& call);
+bool ReportTextValid(const std::string& report);
+bool FreqTextValid(const std::string& freq);
+bool ModeTextValid(const std::string& mode, bool am_allowed);
+bool PowerTextValid(const std::string& power);
+
+}  // namespace mx

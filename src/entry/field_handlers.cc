@@ -1,0 +1,397 @@
+#include "entry/field_handlers.h"
+
+#include "clock/dates.h"
+#include "config/config_record.h"
+#include "entry/entry_ops.h"
+#include "entry/entry_screen.h"
+#include "entry/entry_windows.h"
+#include "entry/feature_calls.h"
+#include "entry/field_check.h"
+#include "kit/console_keys.h"
+#include "kit/key_filter.h"
+#include "logdb/contact_record.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "station/station.h"
+
+namespace mx {
+namespace {
+
+using display::EditMode;
+
+bool IsJumpKey(int k) { return k == 48 || k == 50 || k == 25 || k == 33 || k == 19 || k == 31; }
+
+// Field editors read keys through the program's idle read; without one (a bare test station)
+// they read the console directly.
+int RunEditor(Station& station, const display::FieldSpec& spec, std::string& text) {
+  platform::Console& console = station.platform.console;
+  if (station.idle_read)
+    return display::EditPictureField(console, *station.idle_read, spec, display::EntryKeyFilter,
+                                     text);
+  display::ConsoleKeyWaiter keys(console);
+  return display::EditPictureField(console, keys, spec, display::EntryKeyFilter, text);
+}
+
+std::string Pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// Display-only drawing of a contact field on the entry row.
+void DisplayOnly(Station& s, int col, std::string_view text, size_t width, uint8_t attr) {
+  display::DrawPictured(s.platform.console.Screen(), col, s.entry.entry_row, text,
+                        std::string(width, '>'), attr);
+}
+
+// A pop-up field (name, location, addresses, remarks): its window opens below the entry row
+// and the field is edited one column and one row in from the window's corner.
+int EditPopUp(Station& s, int window, int left, std::string& text, const StoreText& store,
+              EditMode mode = EditMode::kTypeOver) {
+  int row = s.entry.entry_row;
+  ShowWinAt(s, window, left, row + 1);
+  int exit = EditField(s, left + 1, row + 2, text, std::string(text.size(), '#'), store, mode);
+  RemoveWin(s, 0);
+  return exit;
+}
+
+ContactRecord& C(Station& s) { return s.contact; }
+
+int DateField(Station& s) {
+  EntryState& e = s.entry;
+  if (e.autopilot) return kSkipField;
+  platform::ScreenBuffer& screen = s.platform.console.Screen();
+  for (int c = 2; c < 10; ++c) screen.PutAttr(c, e.entry_row, e.edit_attr);
+  std::string shown = Pad(e.shown_date, 6);
+  int exit = EditField(s, 2, e.entry_row, shown, "&&/&&/&&",
+                       [&](const std::string& t) { e.shown_date = t; });
+  C(s).SetDate(DateToStored(e.shown_date, s.config.DateOrder));
+  for (int c = 2; c < 10; ++c) screen.PutAttr(c, e.entry_row, e.normal_attr);
+  return exit;
+}
+
+int TimeField(Station& s) {
+  if (s.entry.autopilot) return kSkipField;
+  std::string t = Pad(C(s).Time(), 4);
+  return EditField(s, 11, s.entry.entry_row, t, "&&&&",
+                   [&](const std::string& v) { C(s).SetTime(v); });
+}
+
+// After Enter on the call sign: the previous contacts, the country and the radio reading.
+void AfterCall(Station& s) {
+  EntryState& e = s.entry;
+  ClearNameFields(s);
+  if (e.autopilot) {
+    e.frozen_time = C(s).Time();
+    e.frozen_date = C(s).Date();
+  }
+  if (IsBlank(C(s).Call())) {
+    CallShowAllContacts(s);
+    CallClearLocation(s);
+    --e.current_field;
+  } else if (e.country_contacts) {
+    if (CallResolveCall(s, false, true).found) CallShowCountryContacts(s, e.country);
+  } else {
+    PreviousResult prev = CallShowPreviousContacts(s);
+    e.previous_found = prev.found;
+    e.exact_previous = prev.exact;
+    if (e.exact_previous) e.country = C(s).Country();
+    if (!IsExactly(s.config.CountryPromptAtCall, "Y")) {
+      if (!CallResolveCall(s, e.exact_previous, false).found) {
+        CallClearLocation(s);
+        platform::ScreenBuffer& screen = s.platform.console.Screen();
+        for (int row : {20, 22}) {
+          uint8_t a = screen.Get(54, row).attr;
+          screen.WriteText(54, row, std::string(26, ' '), a);
+        }
+      }
+    } else {
+      CallResolveCall(s, e.exact_previous, true);
+    }
+    if (e.exact_previous) {
+      ShowField(s, 56, C(s).Name().substr(0, 8));
+      ShowField(s, 65, C(s).Qth().substr(0, 11));
+    }
+  }
+  if (e.previous_found && !IsBlank(C(s).Call()))
+    CallShowBandMarks(s);
+  else
+    ClearNameFields(s);
+  std::string call = Pad(C(s).Call(), 11);
+  size_t blank = call.find(' ');
+  if (blank != std::string::npos && blank < 3) --e.current_field;  // too short: stay here
+  if (s.config.RadioEnabled) {
+    e.last_radio_read_ok = ReadRadioIntoEntry(s);
+    if (!e.last_radio_read_ok) CheckRadioWarning(s);
+  }
+}
+
+int CallField(Station& s) {
+  std::string call = Pad(C(s).Call(), 11);
+  int exit = EditField(s, 16, s.entry.entry_row, call, ">>>>>>>>>>>",
+                       [&](const std::string& v) { C(s).SetCall(v); });
+  if (exit == kExitEnter) AfterCall(s);
+  return exit;
+}
+
+int ReportSentField(Station& s) {
+  std::string r = Pad(C(s).RstSent(), 3);
+  int exit = EditField(s, 28, s.entry.entry_row, r, "&&&",
+                       [&](const std::string& v) { C(s).SetRstSent(v); });
+  if (exit == kExitEnter && !IsBlank(C(s).RstSent())) {
+    C(s).SetRstReceived(C(s).RstSent());
+    ShowField(s, 32, C(s).RstReceived());
+  }
+  return exit;
+}
+
+int ReportReceivedField(Station& s) {
+  std::string r = Pad(C(s).RstReceived(), 3);
+  return EditField(s, 32, s.entry.entry_row, r, "&&&",
+                   [&](const std::string& v) { C(s).SetRstReceived(v); });
+}
+
+int BandField(Station& s) {
+  EntryState& e = s.entry;
+  int exit = kExitEnter;
+  if (e.visit[kVisitBand] || !e.autopilot) {
+    std::string b = Pad(C(s).Band(), 3);
+    exit = EditField(s, 36, e.entry_row, b, ">>>", [&](const std::string& v) { C(s).SetBand(v); });
+    if (exit == kExitEnter) e.visit[kVisitBand] = false;
+    s.config.DefaultBand = C(s).Band();
+    if (e.autopilot) {
+      std::string f = C(s).Freq();
+      DefaultFrequency(s, C(s).Band(), f);
+      C(s).SetFreq(f);
+    }
+    SwitchBandHeader(s);
+  }
+  if (exit == kExitEnter) DisplayOnly(s, 40, C(s).Freq(), 6, e.edit_attr);
+  return exit;
+}
+
+// Sends Mode (SSB as LSB or USB by the frequency) to the radio.
+void SendRadioMode(Station& s) {
+  CallSetRadioMode(s, RadioModeOf(C(s).Mode(), C(s).Freq()));
+}
+
+int FrequencyField(Station& s) {
+  EntryState& e = s.entry;
+  int exit = kExitEnter;
+  if (e.visit[kVisitFreq] || !e.autopilot) {
+    std::string f = Pad(C(s).Freq(), 6);
+    exit = EditField(s, 40, e.entry_row, f, ">>>>>>", [&](const std::string& v) { C(s).SetFreq(v); });
+    std::string text = C(s).Freq();
+    if (!text.empty() && text[0] == '0') {
+      // 07.040 becomes 7.0400: the leading zero goes and zeros fill the end (not blanks).
+      std::string rest = TrimRight(text.substr(1));
+      rest.resize(6, '0');
+      C(s).SetFreq(rest);
+      DisplayOnly(s, 40, rest, 6, e.normal_attr);
+    }
+    e.visit[kVisitFreq] = false;
+    if (s.config.RadioEnabled) {
+      SendRadioMode(s);
+      s.platform.clock.SleepMs(300);
+      CallSetRadioFrequency(s, FrequencyDigitsOfText(C(s).Freq()));
+    }
+    std::string band = CallBandOfFrequencyText(C(s).Freq());
+    if (band != "???" && C(s).Band() != "OSC") {
+      C(s).SetBand(band);
+      s.config.DefaultBand = C(s).Band();
+      ShowField(s, 36, Pad(C(s).Band(), 3));
+      SwitchBandHeader(s);
+    }
+  }
+  C(s).SetPaddedFreq(C(s).Freq());
+  return exit;
+}
+
+int ModeField(Station& s) {
+  EntryState& e = s.entry;
+  if (e.visit[kVisitMode] || !e.autopilot) {
+    std::string m = Pad(C(s).Mode(), 3);
+    int exit = EditField(s, 47, e.entry_row, m, ">>>", [&](const std::string& v) { C(s).SetMode(v); });
+    if (exit == kExitEnter) {
+      e.visit[kVisitMode] = false;
+      if (s.config.RadioEnabled) SendRadioMode(s);
+      s.config.DefaultMode = C(s).Mode();
+      AdjustModeColumn(s);
+      CallShowBandMarks(s);
+    }
+    return exit;
+  }
+  if (s.config.RadioEnabled && e.last_radio_read_ok) return e.exit_key;
+  C(s).SetMode(s.config.DefaultMode);
+  DisplayOnly(s, 47, C(s).Mode(), 3, e.normal_attr);
+  return kSkipField;
+}
+
+int PowerField(Station& s) {
+  EntryState& e = s.entry;
+  if (e.visit[kVisitPower] || !e.autopilot) {
+    std::string p = Pad(C(s).Power(), 4);
+    int exit = EditField(s, 51, e.entry_row, p, ">>>>", [&](const std::string& v) { C(s).SetPower(v); });
+    if (exit == kExitEnter) {
+      e.visit[kVisitPower] = false;
+      s.config.DefaultPower = C(s).Power();
+    }
+    return exit;
+  }
+  C(s).SetPower(s.config.DefaultPower);
+  DisplayOnly(s, 51, C(s).Power(), 4, e.normal_attr);
+  return kSkipField;
+}
+
+int NameField(Station& s) {
+  std::string n = Pad(C(s).Name(), 20);
+  int exit = EditPopUp(s, win::kName, 42, n, [&](const std::string& v) { C(s).SetName(v); });
+  ShowField(s, 56, Pad(C(s).Name(), 20).substr(0, 8));
+  return exit;
+}
+
+int LocationField(Station& s) {
+  EntryState& e = s.entry;
+  if (!e.country_contacts && IsExactly(s.config.CountryPromptAtCall, "N")) {
+    bool found = false;
+    if (!IsBlank(C(s).Call()) && e.exit_key == kExitEnter && !e.exact_previous) {
+      found = CallResolveCall(s, false, true).found;
+      if (found) C(s).SetPaddedQth("");
+    }
+    // PENDING(countries): CountryFound is the resolver's flag; until it is linked, only this
+    // pass's resolution counts.
+    if (IsBlank(C(s).Qth()) && found) C(s).SetPaddedQth(CallCountryName(s));
+  }
+  std::string q = Pad(C(s).Qth(), 30);
+  int exit = EditPopUp(s, win::kQth, 46, q, [&](const std::string& v) { C(s).SetQth(v); },
+                       EditMode::kEditInPlace);
+  ShowField(s, 65, Pad(C(s).Qth(), 30).substr(0, 11));
+  return exit;
+}
+
+// Address lines and remarks: edited only when asked for (VisitAddressFields or a jump key).
+int OptionalPopUp(Station& s, int window, VisitFlag flag, std::string value,
+                  const StoreText& store) {
+  EntryState& e = s.entry;
+  if (!e.visit[flag] && !s.config.VisitAddressFields) return kSkipField;
+  std::string t = Pad(value, 30);
+  int exit = EditPopUp(s, window, 46, t, store);
+  ShowField(s, 65, Pad(C(s).Qth(), 30).substr(0, 11));
+  e.visit[flag] = false;
+  return exit;
+}
+
+int Address1Field(Station& s) {
+  if (!s.entry.previous_found && IsBlank(C(s).Address1())) C(s).SetPaddedAddress1("");
+  return OptionalPopUp(s, win::kAddress1, kVisitAddress, C(s).Address1(),
+                       [&](const std::string& v) { C(s).SetAddress1(v); });
+}
+
+int Address2Field(Station& s) {
+  if (!s.entry.previous_found && IsBlank(C(s).Address2())) C(s).SetPaddedAddress2("");
+  return OptionalPopUp(s, win::kAddress2, kVisitAddress, C(s).Address2(),
+                       [&](const std::string& v) { C(s).SetAddress2(v); });
+}
+
+int RemarksField(Station& s) {
+  if (!s.entry.previous_found) C(s).SetPaddedRemarks(C(s).Remarks());
+  return OptionalPopUp(s, win::kRemarks, kVisitRemarks, C(s).Remarks(),
+                       [&](const std::string& v) { C(s).SetRemarks(v); });
+}
+
+int QslSentField(Station& s) {
+  std::string q = Pad(C(s).QslSent(), 1);
+  return EditField(s, 77, s.entry.entry_row, q, ">",
+                   [&](const std::string& v) { C(s).SetQslSent(v); });
+}
+
+int QslReceivedField(Station& s) {
+  std::string q = Pad(C(s).QslReceived(), 1);
+  return EditField(s, 79, s.entry.entry_row, q, ">",
+                   [&](const std::string& v) { C(s).SetQslReceived(v); });
+}
+
+}  // namespace
+
+int EditField(Station& station, int col, int row, std::string& text, std::string_view picture,
+              const StoreText& store, EditMode mode) {
+  EntryState& e = station.entry;
+  display::FieldSpec spec{col, row, picture, e.edit_attr, e.normal_attr, mode, {}};
+  size_t width = static_cast<size_t>(display::PictureWidth(picture));
+  int exit = 0;
+  for (;;) {
+    exit = RunEditor(station, spec, text);
+    text = Pad(text, width);
+    store(text);
+    if (CheckField(station, e.current_field, row, exit, station.contact)) break;
+  }
+  if (IsJumpKey(exit)) {
+    e.return_field = e.current_field;
+  } else if (e.return_field != 0) {
+    e.current_field = e.return_field == 1 ? 1 : e.return_field - 1;
+    e.return_field = 0;
+  }
+  e.exit_key = exit;
+  return exit;
+}
+
+void SwitchBandHeader(Station& s) {
+  EntryState& e = s.entry;
+  int b = BandNumberOf(C(s).Band());
+  if (b >= 10 && !e.vhf_layout) {
+    ShowWin(s, win::kVhfOver, 0, false, false, true);
+    e.vhf_layout = true;
+  } else if (b < 10 && e.vhf_layout) {
+    ShowWin(s, win::kHfOver, 0, false, false, true);
+    e.vhf_layout = false;
+  } else {
+    return;
+  }
+  CallShowBandMarks(s);
+}
+
+std::string FrequencyDigitsOfText(std::string_view freq) {
+  std::string f(freq);
+  size_t point = f.find('.');
+  std::string mhz = point == std::string::npos ? f : f.substr(0, point);
+  std::string rest = point == std::string::npos ? "" : f.substr(point + 1);
+  for (char& c : mhz)
+    if (c == ' ') c = '0';
+  for (char& c : rest)
+    if (c == ' ') c = '0';  // trailing blanks count as zeros
+  if (mhz.size() > 5) mhz = mhz.substr(mhz.size() - 5);
+  std::string digits = std::string(5 - mhz.size(), '0') + mhz + rest;
+  digits.resize(11, '0');
+  return digits;
+}
+
+std::string RadioModeOf(std::string_view mode, std::string_view freq) {
+  if (mode != "SSB") return std::string(mode);
+  return freq.size() > 1 && freq[1] == '.' ? "LSB" : "USB";
+}
+
+int RunFieldHandler(Station& station, int field) {
+  int exit = 0;
+  switch (field) {
+    case 1: exit = DateField(station); break;
+    case 2: exit = TimeField(station); break;
+    case 3: exit = CallField(station); break;
+    case 4: exit = ReportSentField(station); break;
+    case 5: exit = ReportReceivedField(station); break;
+    case 6: exit = BandField(station); break;
+    case 7: exit = FrequencyField(station); break;
+    case 8: exit = ModeField(station); break;
+    case 9: exit = PowerField(station); break;
+    case 10: exit = NameField(station); break;
+    case 11: exit = LocationField(station); break;
+    case 12: exit = Address1Field(station); break;
+    case 13: exit = Address2Field(station); break;
+    case 14: exit = RemarksField(station); break;
+    case 15: exit = QslSentField(station); break;
+    case 16: exit = QslReceivedField(station); break;
+    default: return station.entry.exit_key;  // the save position has no editor
+  }
+  station.entry.exit_key = exit;
+  return exit;
+}
+
+}  // namespace mx

@@ -1,0 +1,55 @@
+#include "entry/save_contact.h"
+
+#include "entry/command_keys.h"
+#include "entry/entry_ops.h"
+#include "entry/entry_windows.h"
+#include "entry/feature_calls.h"
+#include "logdb/contact_record.h"
+#include "modules/modules.h"
+#include "station/station.h"
+
+namespace mx {
+namespace {
+
+// After a contact was stored: the panel shows it, the round table adds it, and the name,
+// location, address and remarks are cleared for the next contact.
+void AfterStored(Station& s) {
+  s.contact.SetDeleteMark(0);
+  PreviousResult prev = CallShowPreviousContacts(s);
+  s.entry.previous_found = prev.found;
+  if (s.entry.round_table) RoundTableOperation(s, 0);
+  ClearNameFields(s);
+}
+
+bool QslWantsLabel(const std::string& q) { return q == "B" || q == "D" || q == "M" || q == "Y"; }
+
+}  // namespace
+
+void SaveContact(Station& station) {
+  EntryState& e = station.entry;
+  e.current_field = 1;
+  if (e.return_field != 0) return;
+  if (BandNumberOf(station.contact.Band()) == 0) {
+    ShowError(station, win::kBand);
+    return;
+  }
+  platform::KeyWord k = MessageBox(station, "Add this record?", true, "  (Y/N)", "");
+  char ch = static_cast<char>(platform::CharOf(k));
+  if (ch != 'Y' && ch != 'y') return;
+  if (!CallAddContact(station, station.contact)) return;
+  if (QslWantsLabel(station.contact.QslSent()) &&
+      IsExactly(station.config.OfferQslLabel, "Y") &&
+      ShowWin(station, win::kPrtLabel, 2, true, true) == 'Y' && station.modules)
+    station.modules->QslLabelForContact(station, station.contact);
+  AfterStored(station);
+}
+
+void QuickSave(Station& station) {
+  ContactRecord& c = station.contact;
+  if (IsBlank(c.QslSent())) c.SetQslSent("N");
+  if (IsBlank(c.QslReceived())) c.SetQslReceived("N");
+  if (CallAddContact(station, c)) AfterStored(station);
+  station.entry.current_field = station.entry.autopilot ? 3 : 1;
+}
+
+}  // namespace mx

@@ -1,0 +1,24 @@
+// The plain keyboard read: blocks on the console until a key is typed, with no idle work.
+// Menus and message boxes read their keys this way; tests use it as the field editor's read.
+#pragma once
+
+#include "platform/console.h"
+#include "windows/window_stack.h"
+
+namespace mx::display {
+
+class ConsoleKeyWaiter : public KeyWaiter {
+ public:
+  explicit ConsoleKeyWaiter(platform::Console& console) : console_(console) {}
+  platform::KeyWord WaitKey() override {
+    for (;;) {
+      if (auto k = console_.TakeKey()) return *k;
+      console_.WaitInput({}, -1);
+    }
+  }
+
+ private:
+  platform::Console& console_;
+};
+
+}  // namespace mx::display
