@@ -1,0 +1,286 @@
+#include "isam/data_file.h"
+
+#include <algorithm>
+
+#include "base/bytes.h"
+#include "isam/isam_errors.h"
+
+namespace mx::drivers {
+namespace H = data_header;
+
+DataHeader DecodeHeader(std::span<const uint8_t> slot) {
+  DataHeader h;
+  h.first_free = GetI32(slot, H::kFirstFree);
+  h.free_count = GetI32(slot, H::kFreeCount);
+  h.slot_count = GetI32(slot, H::kSlotCount);
+  h.slot_length = GetI32(slot, H::kSlotLength);
+  h.key_count = GetI32(slot, H::kKeyCount);
+  h.unsaved = GetU8(slot, H::kUnsaved) != 0;
+  return h;
+}
+
+int CheckHeader(const DataHeader& h, uint64_t file_size, int slot_length, int key_count,
+                bool allow_torn_tail, std::string* detail) {
+  if (h.slot_length != slot_length || h.key_count != key_count) {
+    *detail = "the header describes " + std::to_string(h.slot_length) + "-byte slots and " +
+              std::to_string(h.key_count) + " keys, not " + std::to_string(slot_length) +
+              "-byte slots and " + std::to_string(key_count) + " keys";
+    return kErrBadHeader;
+  }
+  uint64_t len = static_cast<uint64_t>(slot_length);
+  if (file_size % len != 0 && !allow_torn_tail) {
+    *detail = "its size of " + std::to_string(file_size) + " bytes is not a whole number of " +
+              std::to_string(slot_length) + "-byte slots";
+    return kErrBadSize;
+  }
+  if (allow_torn_tail) return kIsamOk;  // counts are not trusted in a flagged file
+  uint64_t slots = file_size / len;
+  if (h.slot_count < 0 || h.free_count < 0 || h.free_count > h.slot_count ||
+      slots != static_cast<uint64_t>(h.slot_count) + 1) {
+    *detail = "the header counts " + std::to_string(h.slot_count) + " slots (" +
+              std::to_string(h.free_count) + " free) but the file holds " +
+              std::to_string(slots == 0 ? 0 : slots - 1);
+    return kErrSizeMismatch;
+  }
+  return kIsamOk;
+}
+
+DataFile::DataFile(std::unique_ptr<platform::File> file, std::string path,
+                   std::vector<uint8_t> header)
+    : file_(std::move(file)), path_(std::move(path)), header_slot_(std::move(header)) {
+  h_ = DecodeHeader(header_slot_);
+}
+
+DataFile::~DataFile() = default;
+
+int DataFile::Create(platform::FileSystem& fs, const std::string& path, int slot_length,
+                     int key_count, std::unique_ptr<DataFile>* out) {
+  if (slot_length < static_cast<int>(H::kMinSize) || key_count < 1) return kErrBadKeyTable;
+  if (fs.Exists(path)) return kErrCreate;
+  std::unique_ptr<platform::File> f;
+  if (!fs.Open(path, platform::OpenMode::kCreateTruncate, &f).ok()) return kErrCreate;
+  std::vector<uint8_t> header(static_cast<size_t>(slot_length), 0);
+  PutI32(header, H::kFirstFree, kNoFreeSlot);
+  PutI32(header, H::kSlotLength, slot_length);
+  PutI32(header, H::kKeyCount, key_count);
+  if (!f->WriteAt(0, header).ok() || !f->Sync().ok()) {
+    f.reset();
+    (void)fs.Remove(path);
+    return kErrCreate;
+  }
+  out->reset(new DataFile(std::move(f), path, std::move(header)));
+  return kIsamOk;
+}
+
+int DataFile::Open(platform::FileSystem& fs, const std::string& path, int slot_length,
+                   int key_count, bool allow_unsaved, std::unique_ptr<DataFile>* out,
+                   std::string* detail) {
+  if (!fs.Exists(path)) {
+    *detail = "it does not exist";
+    return kErrDataMissing;
+  }
+  std::unique_ptr<platform::File> f;
+  Status st = fs.Open(path, platform::OpenMode::kReadWrite, &f);
+  if (!st.ok()) {
+    *detail = st.message();
+    return kErrDataOpen;
+  }
+  uint64_t size = 0;
+  if (!f->Size(&size).ok()) return kErrDataRead;
+  std::vector<uint8_t> header(static_cast<size_t>(std::max<int>(slot_length, H::kMinSize)), 0);
+  size_t got = 0;
+  if (!f->ReadAt(0, header, &got).ok()) return kErrDataRead;
+  if (got < H::kMinSize) {
+    *detail = "it is too short to hold a header (" + std::to_string(size) + " bytes)";
+    return kErrBadSize;
+  }
+  DataHeader h = DecodeHeader(header);
+  int err = CheckHeader(h, size, slot_length, key_count, h.unsaved, detail);
+  if (err) return err;
+  std::unique_ptr<DataFile> df(new DataFile(std::move(f), path, std::move(header)));
+  if (h.unsaved) {
+    if (!allow_unsaved) {
+      *detail = "it was not closed cleanly";
+      return kErrOpenIndex;
+    }
+  } else if ((err = df->CheckChain(detail)) != 0) {
+    return err;
+  }
+  *out = std::move(df);
+  return kIsamOk;
+}
+
+// Walks the free chain: every link inside the file and on a deleted slot, exactly free_count
+// links, ending in -1. Bounded by free_count, so a loop is found without remembering slots.
+int DataFile::CheckChain(std::string* detail) {
+  int32_t link = h_.first_free;
+  uint8_t mark[4];
+  for (int32_t n = 0; n < h_.free_count; ++n) {
+    if (link < 1 || link > h_.slot_count) {
+      *detail = "its free chain points to slot " + std::to_string(link) + ", outside the file";
+      return kErrChainOutside;
+    }
+    size_t got = 0;
+    if (!file_->ReadAt(static_cast<uint64_t>(link) * h_.slot_length, mark, &got).ok() || got != 4)
+      return kErrDataRead;
+    int32_t next = GetI32(mark, 0);
+    if (next == 0) {
+      *detail = "its free chain points to slot " + std::to_string(link) + ", which holds a record";
+      return kErrChainOutside;
+    }
+    link = next;
+  }
+  if (link != kNoFreeSlot) {
+    *detail = "its free chain is longer than its free count of " + std::to_string(h_.free_count) +
+              " (it loops or the count is wrong)";
+    return kErrChainLoop;
+  }
+  return kIsamOk;
+}
+
+int32_t DataFile::NextRecordNumber() const {
+  return h_.first_free != kNoFreeSlot ? h_.first_free : h_.slot_count + 1;
+}
+
+int DataFile::CheckRecordNumber(int32_t recno) const {
+  return (recno >= 1 && recno <= h_.slot_count) ? kIsamOk : kErrRecordNumber;
+}
+
+int DataFile::ReadSlot(int32_t recno, std::span<uint8_t> out) {
+  if (int e = CheckRecordNumber(recno)) return e;
+  size_t want = std::min(out.size(), static_cast<size_t>(h_.slot_length));
+  size_t got = 0;
+  if (!file_->ReadAt(static_cast<uint64_t>(recno) * h_.slot_length, out.first(want), &got).ok() ||
+      got != want)
+    return kErrDataRead;
+  return kIsamOk;
+}
+
+int DataFile::WriteHeader(const DataHeader& h) {
+  PutI32(header_slot_, H::kFirstFree, h.first_free);
+  PutI32(header_slot_, H::kFreeCount, h.free_count);
+  PutI32(header_slot_, H::kSlotCount, h.slot_count);
+  PutU8(header_slot_, H::kUnsaved, h.unsaved ? 1 : 0);
+  return file_->WriteAt(0, header_slot_).ok() ? kIsamOk : kErrDataWrite;
+}
+
+int DataFile::MarkUnsaved() {
+  if (broken_) return kErrBroken;
+  if (h_.unsaved) return kIsamOk;
+  DataHeader flagged = h_;
+  flagged.unsaved = true;
+  int e = WriteHeader(flagged);
+  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (e) {
+    if (WriteHeader(h_) != kIsamOk) broken_ = true;
+    return e;
+  }
+  h_ = flagged;
+  return kIsamOk;
+}
+
+void DataFile::Restore(int32_t recno, std::span<const uint8_t> old_slot,
+                       const DataHeader& old_header, bool truncate) {
+  bool ok = true;
+  if (truncate) {
+    ok = file_->Truncate(static_cast<uint64_t>(old_header.slot_count + 1) * h_.slot_length).ok();
+  } else if (!old_slot.empty()) {
+    ok = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, old_slot).ok();
+  }
+  ok = WriteHeader(old_header) == kIsamOk && ok;
+  h_ = old_header;
+  if (!ok) broken_ = true;
+}
+
+int DataFile::AddRecord(std::span<const uint8_t> rec, int32_t* recno) {
+  if (int e = MarkUnsaved()) return e;
+  const DataHeader old = h_;
+  std::vector<uint8_t> slot(rec.begin(), rec.end());
+  slot.resize(static_cast<size_t>(h_.slot_length), 0);
+  PutI32(slot, 0, 0);
+  std::vector<uint8_t> old_slot;
+  int32_t r = NextRecordNumber();
+  DataHeader next = h_;
+  if (h_.first_free != kNoFreeSlot) {
+    old_slot.resize(slot.size());
+    if (int e = ReadSlot(r, old_slot)) return e;
+    next.first_free = GetI32(old_slot, 0);
+    next.free_count -= 1;
+  } else {
+    next.slot_count += 1;
+  }
+  int e = file_->WriteAt(static_cast<uint64_t>(r) * h_.slot_length, slot).ok() ? kIsamOk
+                                                                                 : kErrDataWrite;
+  if (!e) e = WriteHeader(next);
+  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (e) {
+    Restore(r, old_slot, old, old_slot.empty());
+    return e;
+  }
+  h_ = next;
+  *recno = r;
+  return kIsamOk;
+}
+
+int DataFile::DeleteRecord(int32_t recno) {
+  if (int e = CheckRecordNumber(recno)) return e;
+  if (int e = MarkUnsaved()) return e;
+  const DataHeader old = h_;
+  std::vector<uint8_t> old_slot(static_cast<size_t>(h_.slot_length));
+  if (int e = ReadSlot(recno, old_slot)) return e;
+  if (GetI32(old_slot, 0) != 0) return kErrSlotDeleted;
+  // The link is -1 at the end of the chain, so a deleted slot's mark is never 0.
+  uint8_t link[4];
+  PutI32(link, 0, h_.first_free);
+  DataHeader next = h_;
+  next.first_free = recno;
+  next.free_count += 1;
+  int e = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, link).ok() ? kIsamOk
+                                                                                    : kErrDataWrite;
+  if (!e) e = WriteHeader(next);
+  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (e) {
+    Restore(recno, std::span<const uint8_t>(old_slot).first(4), old, false);
+    return e;
+  }
+  h_ = next;
+  return kIsamOk;
+}
+
+int DataFile::WriteRecord(int32_t recno, std::span<const uint8_t> rec) {
+  if (int e = CheckRecordNumber(recno)) return e;
+  if (int e = MarkUnsaved()) return e;
+  std::vector<uint8_t> old_slot(static_cast<size_t>(h_.slot_length));
+  if (int e = ReadSlot(recno, old_slot)) return e;
+  if (GetI32(old_slot, 0) != 0) return kErrSlotDeleted;
+  std::vector<uint8_t> slot(rec.begin(), rec.end());
+  slot.resize(old_slot.size(), 0);
+  PutI32(slot, 0, 0);
+  int e = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, slot).ok() ? kIsamOk
+                                                                                   : kErrDataWrite;
+  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (e) {
+    Restore(recno, old_slot, h_, false);
+    return e;
+  }
+  return kIsamOk;
+}
+
+int DataFile::Flush() {
+  if (broken_) return kErrBroken;
+  if (!h_.unsaved) return kIsamOk;
+  if (!file_->Sync().ok()) return kErrDataSync;
+  DataHeader clean = h_;
+  clean.unsaved = false;
+  int e = WriteHeader(clean);
+  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (e) {
+    // Leave the flag set on disk: the next open then rebuilds, which is always safe.
+    if (WriteHeader(h_) != kIsamOk) broken_ = true;
+    return e;
+  }
+  h_ = clean;
+  return kIsamOk;
+}
+
+}  // namespace mx::drivers

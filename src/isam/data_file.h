@@ -1,0 +1,105 @@
+// The data file of a keyed file pair: slot 0 is the header, slot n (n >= 1) holds record n at
+// byte offset n * slot length. Deleted slots form a last-in-first-out chain through their first
+// four bytes (-1 ends it). Header byte 20 is the unsaved-changes flag: it is made durable before
+// the first change after an open or a flush and cleared only by Flush, so a file found flagged
+// was not closed cleanly and its counts and chain are not trusted (the rebuild reads its slots).
+//
+// Every change is all-or-nothing as seen through this object: a failed write or sync puts the
+// old bytes back; when even that fails the object refuses further changes (Broken()).
+// All I/O goes through the platform File seam.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace mx::drivers {
+
+constexpr int32_t kNoFreeSlot = -1;
+
+namespace data_header {
+constexpr size_t kFirstFree = 0;   // int32, -1 when the chain is empty
+constexpr size_t kFreeCount = 4;   // int32
+constexpr size_t kSlotCount = 8;   // int32, highest record number ever allocated
+constexpr size_t kSlotLength = 12;  // int32
+constexpr size_t kKeyCount = 16;    // int32
+constexpr size_t kUnsaved = 20;     // byte, 1 while changes are not yet made durable
+constexpr size_t kVersion = 99;     // 12 characters, no length byte
+constexpr size_t kVersionLength = 12;
+constexpr size_t kMinSize = kVersion + kVersionLength;  // smallest slot that holds a header
+}  // namespace data_header
+
+struct DataHeader {
+  int32_t first_free = kNoFreeSlot;
+  int32_t free_count = 0;
+  int32_t slot_count = 0;
+  int32_t slot_length = 0;
+  int32_t key_count = 0;
+  bool unsaved = false;
+};
+
+// Decodes the header fields of a header slot (at least kMinSize bytes).
+DataHeader DecodeHeader(std::span<const uint8_t> slot);
+// Checks slot length, key count and file size against what the caller expects. With
+// allow_torn_tail a trailing partial slot (a crash during an append) is accepted. Returns an
+// error number (0 when good) and a description of the fault in *detail.
+int CheckHeader(const DataHeader& h, uint64_t file_size, int slot_length, int key_count,
+                bool allow_torn_tail, std::string* detail);
+
+class DataFile {
+ public:
+  ~DataFile();
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  // Creates a new file holding only the header (-1, 0, 0, slot length, keys, flag 0, zeros),
+  // made durable. Fails when the file exists.
+  static int Create(platform::FileSystem& fs, const std::string& path, int slot_length,
+                    int key_count, std::unique_ptr<DataFile>* out);
+  // Opens and checks the header, the size and (when the flag is clear) the free chain.
+  // A set unsaved-changes flag fails with kErrOpenIndex unless allow_unsaved.
+  static int Open(platform::FileSystem& fs, const std::string& path, int slot_length,
+                  int key_count, bool allow_unsaved, std::unique_ptr<DataFile>* out,
+                  std::string* detail);
+
+  const DataHeader& Header() const { return h_; }
+  int32_t LiveCount() const { return h_.slot_count - h_.free_count; }
+  // The record number the next AddRecord will use: the head of the free chain, else a new slot.
+  int32_t NextRecordNumber() const;
+  bool Broken() const { return broken_; }
+  const std::string& Path() const { return path_; }
+
+  int ReadSlot(int32_t recno, std::span<uint8_t> out);
+  // Stores rec (its first four bytes written 0) in NextRecordNumber(); durable on success.
+  int AddRecord(std::span<const uint8_t> rec, int32_t* recno);
+  // Puts a live slot on the free chain; durable on success.
+  int DeleteRecord(int32_t recno);
+  // Rewrites a live slot (first four bytes written 0); durable on success.
+  int WriteRecord(int32_t recno, std::span<const uint8_t> rec);
+  // Sets the unsaved-changes flag and makes it durable (no-op when already set).
+  int MarkUnsaved();
+  // Makes everything durable and clears the flag. The caller makes the index durable first.
+  int Flush();
+
+ private:
+  DataFile(std::unique_ptr<platform::File> file, std::string path, std::vector<uint8_t> header);
+  int WriteHeader(const DataHeader& h);
+  int CheckRecordNumber(int32_t recno) const;
+  int CheckChain(std::string* detail);
+  // Puts back the slot bytes and header of before a failed change; marks the file broken
+  // when that fails too.
+  void Restore(int32_t recno, std::span<const uint8_t> old_slot, const DataHeader& old_header,
+               bool truncate);
+
+  std::unique_ptr<platform::File> file_;
+  std::string path_;
+  std::vector<uint8_t> header_slot_;  // raw header bytes, so uninterpreted ones survive
+  DataHeader h_;
+  bool broken_ = false;
+};
+
+}  // namespace mx::drivers

@@ -1,0 +1,211 @@
+#include "isam/isam_file.h"
+
+#include "isam/isam_errors.h"
+
+namespace mx::drivers {
+namespace {
+
+constexpr int32_t kMinBuffers = 8;
+
+std::vector<int> MaxLengths(const KeyTable& keys) {
+  std::vector<int> v;
+  for (const KeyDescriptor& k : keys) v.push_back(k.max_length);
+  return v;
+}
+
+bool KeyTableUsable(const KeyTable& keys) {
+  if (keys.empty() || keys.size() > 8) return false;
+  for (const KeyDescriptor& k : keys)
+    if (k.max_length < 1 || k.max_length > 250) return false;
+  return true;
+}
+
+std::string Resolve(const std::string& path) {
+  std::string dir = platform::DirName(path);
+  return platform::ResolveFileName(dir, path.substr(dir.size()));
+}
+
+}  // namespace
+
+int IsamStart(int32_t reserve_bytes, int32_t buffers, int32_t* status) {
+  (void)reserve_bytes;
+  *status = buffers;
+  return buffers < kMinBuffers ? kErrStartBuffers : kIsamOk;
+}
+
+PairPaths PathsOf(const std::string& name_in) {
+  std::string name = platform::DosToPosix(name_in);
+  size_t semi = name.find(';');
+  std::string data = semi == std::string::npos ? name : name.substr(0, semi);
+  std::string index = semi == std::string::npos ? name : name.substr(semi + 1);
+  if (semi != std::string::npos && index.find('/') == std::string::npos)
+    index = platform::DirName(data) + index;
+  return PairPaths{Resolve(data + ".DAT"), Resolve(index + ".IX")};
+}
+
+IsamFileBlock::IsamFileBlock(PairPaths paths, std::unique_ptr<DataFile> data,
+                             std::unique_ptr<KeyIndex> index)
+    : paths_(std::move(paths)), data_(std::move(data)), index_(std::move(index)) {}
+
+IsamFileBlock::~IsamFileBlock() = default;
+
+std::unique_ptr<IsamFileBlock> IsamFileBlock::Create(platform::FileSystem& fs,
+                                                     const std::string& name, int slot_length,
+                                                     const KeyTable& keys, IsamResult* result) {
+  *result = IsamResult{false, kErrBadKeyTable};
+  if (!KeyTableUsable(keys)) return nullptr;
+  PairPaths paths = PathsOf(name);
+  std::unique_ptr<DataFile> data;
+  result->error = DataFile::Create(fs, paths.data, slot_length, static_cast<int>(keys.size()), &data);
+  if (result->error) return nullptr;
+  // An index without its data file belongs to nothing.
+  if (fs.Exists(paths.index)) (void)fs.Remove(paths.index);
+  std::unique_ptr<KeyIndex> index;
+  result->error = KeyIndex::Open(paths.index, MaxLengths(keys), true, &index);
+  if (!result->error) result->error = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, 0});
+  if (!result->error) result->error = index->Sync();
+  if (!result->error && !fs.SyncDir(platform::DirName(paths.data)).ok()) result->error = kErrCreate;
+  if (result->error) {
+    index.reset();
+    data.reset();
+    (void)fs.Remove(paths.data);
+    (void)fs.Remove(paths.index);
+    return nullptr;
+  }
+  *result = IsamResult{};
+  return std::unique_ptr<IsamFileBlock>(new IsamFileBlock(paths, std::move(data), std::move(index)));
+}
+
+std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
+                                                   const std::string& name, int slot_length,
+                                                   const KeyTable& keys, IsamResult* result,
+                                                   std::string* detail) {
+  std::string scratch;
+  if (!detail) detail = &scratch;
+  *result = IsamResult{false, kErrBadKeyTable};
+  if (!KeyTableUsable(keys)) return nullptr;
+  PairPaths paths = PathsOf(name);
+  std::unique_ptr<DataFile> data;
+  result->error = DataFile::Open(fs, paths.data, slot_length, static_cast<int>(keys.size()),
+                                 false, &data, detail);
+  if (result->error) return nullptr;
+  std::unique_ptr<KeyIndex> index;
+  result->error = KeyIndex::Open(paths.index, MaxLengths(keys), false, &index);
+  if (result->error) {
+    *detail = "its index " + paths.index + " is missing or unusable";
+    result->error = kErrOpenIndex;
+    return nullptr;
+  }
+  // The index must describe this data file as it was at its last flush.
+  const DataHeader& h = data->Header();
+  IndexStamp stamp;
+  bool found = false;
+  bool match = index->ReadStamp(&stamp, &found) == kIsamOk && found &&
+               stamp == IndexStamp{h.first_free, h.free_count, h.slot_count};
+  for (int k = 1; match && k <= static_cast<int>(keys.size()); ++k) {
+    uint64_t n = 0;
+    match = index->Count(k, &n) == kIsamOk && n == static_cast<uint64_t>(data->LiveCount());
+  }
+  if (!match) {
+    *detail = "its index " + paths.index + " does not match the data file";
+    result->error = kErrOpenIndex;
+    return nullptr;
+  }
+  *result = IsamResult{};
+  return std::unique_ptr<IsamFileBlock>(new IsamFileBlock(paths, std::move(data), std::move(index)));
+}
+
+bool IsamFileBlock::Set(int error) {
+  result_ = IsamResult{error == 0, error};
+  return result_.ok;
+}
+
+bool IsamFileBlock::Writable() {
+  if (!data_) return Set(kErrNotOpen);
+  if (data_->Broken()) return Set(kErrBroken);
+  return true;
+}
+
+bool IsamFileBlock::Flush() {
+  if (!Writable()) return false;
+  if (!data_->Header().unsaved) return Set(kIsamOk);
+  const DataHeader& h = data_->Header();
+  int e = index_->WriteStamp(IndexStamp{h.first_free, h.free_count, h.slot_count});
+  if (!e) e = index_->Sync();
+  if (!e) e = data_->Flush();
+  return Set(e);
+}
+
+bool IsamFileBlock::Close() {
+  if (!data_) return Set(kErrNotOpen);
+  bool ok = data_->Broken() ? Set(kErrBroken) : Flush();
+  int e = result_.error;
+  index_.reset();
+  data_.reset();
+  return ok ? Set(kIsamOk) : Set(e);
+}
+
+bool IsamFileBlock::AddRecord(std::span<const uint8_t> record, int32_t* recno) {
+  return Writable() && Set(data_->AddRecord(record, recno));
+}
+
+bool IsamFileBlock::DeleteRecord(int32_t recno) {
+  return Writable() && Set(data_->DeleteRecord(recno));
+}
+
+bool IsamFileBlock::GetRec(int32_t recno, std::span<uint8_t> out) {
+  if (!data_) return Set(kErrNotOpen);
+  return Set(data_->ReadSlot(recno, out));
+}
+
+bool IsamFileBlock::PutRec(int32_t recno, std::span<const uint8_t> record) {
+  return Writable() && Set(data_->WriteRecord(recno, record));
+}
+
+int32_t IsamFileBlock::NextRecordNumber() const { return data_ ? data_->NextRecordNumber() : 0; }
+int32_t IsamFileBlock::FileLen() const { return data_ ? data_->Header().slot_count + 1 : 0; }
+int32_t IsamFileBlock::UsedRecs() const { return data_ ? data_->LiveCount() : 0; }
+int IsamFileBlock::KeyCount() const { return index_ ? index_->KeyCount() : 0; }
+int IsamFileBlock::SlotLength() const { return data_ ? data_->Header().slot_length : 0; }
+
+bool IsamFileBlock::AddKey(int key, int32_t recno, const std::string& text) {
+  if (!Writable()) return false;
+  if (int e = data_->MarkUnsaved()) return Set(e);
+  return Set(index_->Add(key, text, recno));
+}
+
+bool IsamFileBlock::DeleteKey(int key, int32_t recno, const std::string& text) {
+  if (!Writable()) return false;
+  if (int e = data_->MarkUnsaved()) return Set(e);
+  return Set(index_->Delete(key, text, recno));
+}
+
+bool IsamFileBlock::FirstKey(int key, const std::string& low, const std::string& high,
+                             KeyPosition* out) {
+  if (!index_) return Set(kErrNotOpen);
+  return Set(index_->First(key, low, high, out));
+}
+
+bool IsamFileBlock::LastKey(int key, const std::string& low, const std::string& high,
+                            KeyPosition* out) {
+  if (!index_) return Set(kErrNotOpen);
+  return Set(index_->Last(key, low, high, out));
+}
+
+bool IsamFileBlock::NextKey(int key, const std::string& high, KeyPosition* pos) {
+  if (!index_) return Set(kErrNotOpen);
+  return Set(index_->Next(key, high, pos));
+}
+
+bool IsamFileBlock::PrevKey(int key, const std::string& low, KeyPosition* pos) {
+  if (!index_) return Set(kErrNotOpen);
+  return Set(index_->Prev(key, low, pos));
+}
+
+bool IsamFileBlock::ListKeys(int key, const std::string& low, const std::string& high, size_t max,
+                             std::vector<KeyPosition>* out) {
+  if (!index_) return Set(kErrNotOpen);
+  return Set(index_->List(key, low, high, max, out));
+}
+
+}  // namespace mx::drivers

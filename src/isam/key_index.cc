@@ -1,0 +1,347 @@
+#include "isam/key_index.h"
+
+#include <lmdb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "isam/isam_errors.h"
+
+namespace mx::drivers {
+namespace {
+
+// Room for any log on a 64-bit address space; the file itself grows only as pages are used.
+constexpr size_t kMapSize = size_t{16} << 30;
+
+int Fail(int rc) { return rc == MDB_NOTFOUND ? kErrKeyNotFound : kErrIndexIo; }
+
+// A read-only transaction with one cursor, closed when it goes out of scope.
+class ReadCursor {
+ public:
+  ReadCursor(MDB_env* env, MDB_dbi dbi) {
+    rc_ = mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn_);
+    if (rc_ == 0) rc_ = mdb_cursor_open(txn_, dbi, &cur_);
+  }
+  ~ReadCursor() {
+    if (cur_) mdb_cursor_close(cur_);
+    if (txn_) mdb_txn_abort(txn_);
+  }
+  int rc() const { return rc_; }
+  // Positions with op; returns 0, MDB_NOTFOUND or an error.
+  int Get(MDB_cursor_op op, MDB_val* k) {
+    MDB_val v;
+    return mdb_cursor_get(cur_, k, &v, op);
+  }
+
+ private:
+  MDB_txn* txn_ = nullptr;
+  MDB_cursor* cur_ = nullptr;
+  int rc_ = 0;
+};
+
+int Compare(const MDB_val& a, const std::string& b) {
+  size_t n = std::min(a.mv_size, b.size());
+  int c = std::memcmp(a.mv_data, b.data(), n);
+  if (c != 0) return c;
+  return a.mv_size < b.size() ? -1 : (a.mv_size > b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+KeyIndex::KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsigned> dbis,
+                   unsigned meta)
+    : env_(env), max_length_(std::move(max_length)), dbi_(std::move(dbis)), meta_(meta) {}
+
+KeyIndex::~KeyIndex() { mdb_env_close(env_); }
+
+int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, bool create,
+                   std::unique_ptr<KeyIndex>* out) {
+  if (!create && access(path.c_str(), F_OK) != 0) return kErrOpenIndex;
+  MDB_env* env = nullptr;
+  if (mdb_env_create(&env) != 0) return kErrIndexIo;
+  mdb_env_set_mapsize(env, kMapSize);
+  mdb_env_set_maxdbs(env, static_cast<MDB_dbi>(max_length.size() + 1));
+  int rc = mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOTLS, 0644);
+  if (rc != 0) {
+    mdb_env_close(env);
+    return create ? kErrCreate : kErrOpenIndex;
+  }
+  // A truncated file would be mapped past its end; refuse it rather than fault on a read.
+  MDB_envinfo info;
+  MDB_stat st;
+  struct stat fst;
+  if (mdb_env_info(env, &info) != 0 || mdb_env_stat(env, &st) != 0 ||
+      stat(path.c_str(), &fst) != 0 ||
+      static_cast<uint64_t>(info.me_last_pgno + 1) * st.ms_psize >
+          static_cast<uint64_t>(fst.st_size)) {
+    mdb_env_close(env);
+    return kErrOpenIndex;
+  }
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env, nullptr, 0, &txn) != 0) {
+    mdb_env_close(env);
+    return kErrOpenIndex;
+  }
+  std::vector<unsigned> dbis;
+  unsigned flags = create ? MDB_CREATE : 0;
+  bool good = true;
+  for (size_t k = 1; k <= max_length.size() && good; ++k) {
+    MDB_dbi dbi;
+    std::string name = "key" + std::to_string(k);
+    good = mdb_dbi_open(txn, name.c_str(), flags, &dbi) == 0;
+    dbis.push_back(dbi);
+  }
+  MDB_dbi meta = 0;
+  good = good && mdb_dbi_open(txn, "meta", flags, &meta) == 0;
+  if (!good || mdb_txn_commit(txn) != 0) {
+    if (!good) mdb_txn_abort(txn);
+    mdb_env_close(env);
+    return create ? kErrCreate : kErrOpenIndex;
+  }
+  out->reset(new KeyIndex(env, max_length, std::move(dbis), meta));
+  return kIsamOk;
+}
+
+std::string KeyIndex::Encode(int key, const std::string& text, uint32_t recno) const {
+  size_t max = static_cast<size_t>(max_length_[key - 1]);
+  std::string e = text.substr(0, max);
+  size_t len = e.size();
+  e.resize(max, '\0');
+  e.push_back(static_cast<char>(len));
+  for (int shift = 24; shift >= 0; shift -= 8) e.push_back(static_cast<char>(recno >> shift));
+  return e;
+}
+
+KeyPosition KeyIndex::Decode(int key, const void* data, size_t size) const {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t max = static_cast<size_t>(max_length_[key - 1]);
+  KeyPosition pos;
+  if (size != max + 5) return pos;
+  size_t len = std::min<size_t>(p[max], max);
+  pos.text.assign(reinterpret_cast<const char*>(p), len);
+  pos.recno = static_cast<int32_t>((uint32_t{p[max + 1]} << 24) | (uint32_t{p[max + 2]} << 16) |
+                                   (uint32_t{p[max + 3]} << 8) | uint32_t{p[max + 4]});
+  return pos;
+}
+
+int KeyIndex::CheckKey(int key, const std::string& text) const {
+  if (key < 1 || key > KeyCount()) return kErrBadKey;
+  if (text.size() > static_cast<size_t>(max_length_[key - 1])) return kErrBadKey;
+  return kIsamOk;
+}
+
+int KeyIndex::Add(int key, const std::string& text, int32_t recno) {
+  if (int e = CheckKey(key, text)) return e;
+  std::string k = Encode(key, text, static_cast<uint32_t>(recno));
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  MDB_val kv{k.size(), k.data()}, vv{0, nullptr};
+  int rc = mdb_put(txn, dbi_[key - 1], &kv, &vv, MDB_NOOVERWRITE);
+  if (rc != 0) {
+    mdb_txn_abort(txn);
+    return rc == MDB_KEYEXIST ? kErrDuplicateEntry : kErrIndexIo;
+  }
+  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+int KeyIndex::Delete(int key, const std::string& text, int32_t recno) {
+  if (int e = CheckKey(key, text)) return e;
+  std::string k = Encode(key, text, static_cast<uint32_t>(recno));
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  MDB_val kv{k.size(), k.data()};
+  int rc = mdb_del(txn, dbi_[key - 1], &kv, nullptr);
+  if (rc != 0) {
+    mdb_txn_abort(txn);
+    return Fail(rc);
+  }
+  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+int KeyIndex::Count(int key, uint64_t* n) {
+  if (key < 1 || key > KeyCount()) return kErrBadKey;
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0) return kErrIndexIo;
+  MDB_stat st;
+  int rc = mdb_stat(txn, dbi_[key - 1], &st);
+  mdb_txn_abort(txn);
+  if (rc != 0) return kErrIndexIo;
+  *n = st.ms_entries;
+  return kIsamOk;
+}
+
+int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0) return kErrIndexIo;
+  MDB_val kv{5, const_cast<char*>("stamp")}, vv;
+  int rc = mdb_get(txn, meta_, &kv, &vv);
+  *found = rc == 0 && vv.mv_size == sizeof(int32_t) * 3;
+  if (*found) {
+    int32_t v[3];
+    std::memcpy(v, vv.mv_data, sizeof v);
+    *stamp = IndexStamp{v[0], v[1], v[2]};
+  }
+  mdb_txn_abort(txn);
+  return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : kErrIndexIo;
+}
+
+int KeyIndex::WriteStamp(const IndexStamp& stamp) {
+  int32_t v[3] = {stamp.first_free, stamp.free_count, stamp.slot_count};
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  MDB_val kv{5, const_cast<char*>("stamp")}, vv{sizeof v, v};
+  if (mdb_put(txn, meta_, &kv, &vv, 0) != 0) {
+    mdb_txn_abort(txn);
+    return kErrIndexIo;
+  }
+  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+int KeyIndex::Sync() { return mdb_env_sync(env_, 1) == 0 ? kIsamOk : kErrIndexIo; }
+
+// Bounds of a range as entry encodings: an entry is in [low, high] when its encoding is at or
+// after LowBound(low) and before HighBound(high). Record numbers never reach 0xFFFFFFFF.
+int KeyIndex::Seek(int key, const std::string& bound, bool last, const std::string& other,
+                   KeyPosition* out) {
+  if (key < 1 || key > KeyCount()) return kErrBadKey;
+  size_t max = static_cast<size_t>(max_length_[key - 1]);
+  ReadCursor c(env_, dbi_[key - 1]);
+  if (c.rc() != 0) return kErrIndexIo;
+  std::string from = last ? Encode(key, bound, 0xFFFFFFFFu)
+                          : Encode(key, bound, bound.size() > max ? 0xFFFFFFFFu : 0);
+  MDB_val k{from.size(), from.data()};
+  int rc = c.Get(MDB_SET_RANGE, &k);
+  if (last) {
+    rc = c.Get(rc == 0 ? MDB_PREV : MDB_LAST, &k);
+    if (rc != 0) return Fail(rc) == kErrKeyNotFound ? kErrNoMoreKeys : kErrIndexIo;
+    std::string lo = Encode(key, other, other.size() > max ? 0xFFFFFFFFu : 0);
+    if (Compare(k, lo) < 0) return kErrNoMoreKeys;
+  } else {
+    if (rc != 0) return Fail(rc) == kErrKeyNotFound ? kErrNoMoreKeys : kErrIndexIo;
+    if (Compare(k, Encode(key, other, 0xFFFFFFFFu)) > 0) return kErrNoMoreKeys;
+  }
+  *out = Decode(key, k.mv_data, k.mv_size);
+  return kIsamOk;
+}
+
+int KeyIndex::First(int key, const std::string& low, const std::string& high, KeyPosition* out) {
+  return Seek(key, low, false, high, out);
+}
+
+int KeyIndex::Last(int key, const std::string& low, const std::string& high, KeyPosition* out) {
+  return Seek(key, high, true, low, out);
+}
+
+int KeyIndex::Next(int key, const std::string& high, KeyPosition* pos) {
+  if (key < 1 || key > KeyCount()) return kErrBadKey;
+  ReadCursor c(env_, dbi_[key - 1]);
+  if (c.rc() != 0) return kErrIndexIo;
+  std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
+  MDB_val k{at.size(), at.data()};
+  int rc = c.Get(MDB_SET_RANGE, &k);
+  if (rc == 0 && Compare(k, at) == 0) rc = c.Get(MDB_NEXT, &k);
+  if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : kErrIndexIo;
+  if (Compare(k, Encode(key, high, 0xFFFFFFFFu)) > 0) return kErrNoMoreKeys;
+  *pos = Decode(key, k.mv_data, k.mv_size);
+  return kIsamOk;
+}
+
+int KeyIndex::Prev(int key, const std::string& low, KeyPosition* pos) {
+  if (key < 1 || key > KeyCount()) return kErrBadKey;
+  size_t max = static_cast<size_t>(max_length_[key - 1]);
+  ReadCursor c(env_, dbi_[key - 1]);
+  if (c.rc() != 0) return kErrIndexIo;
+  std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
+  MDB_val k{at.size(), at.data()};
+  int rc = c.Get(MDB_SET_RANGE, &k);
+  rc = c.Get(rc == 0 ? MDB_PREV : MDB_LAST, &k);
+  if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : kErrIndexIo;
+  if (Compare(k, Encode(key, low, low.size() > max ? 0xFFFFFFFFu : 0)) < 0) return kErrNoMoreKeys;
+  *pos = Decode(key, k.mv_data, k.mv_size);
+  return kIsamOk;
+}
+
+int KeyIndex::List(int key, const std::string& low, const std::string& high, size_t max_n,
+                   std::vector<KeyPosition>* out) {
+  out->clear();
+  if (key < 1 || key > KeyCount()) return kErrBadKey;
+  size_t max = static_cast<size_t>(max_length_[key - 1]);
+  ReadCursor c(env_, dbi_[key - 1]);
+  if (c.rc() != 0) return kErrIndexIo;
+  std::string from = Encode(key, low, low.size() > max ? 0xFFFFFFFFu : 0);
+  std::string to = Encode(key, high, 0xFFFFFFFFu);
+  MDB_val k{from.size(), from.data()};
+  int rc = c.Get(MDB_SET_RANGE, &k);
+  while (rc == 0 && out->size() < max_n && Compare(k, to) <= 0) {
+    out->push_back(Decode(key, k.mv_data, k.mv_size));
+    rc = c.Get(MDB_NEXT, &k);
+  }
+  return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : kErrIndexIo;
+}
+
+int KeyIndex::ForEach(int key, const std::function<bool(const KeyPosition&)>& visit) {
+  if (key < 1 || key > KeyCount()) return kErrBadKey;
+  ReadCursor c(env_, dbi_[key - 1]);
+  if (c.rc() != 0) return kErrIndexIo;
+  MDB_val k;
+  int rc = c.Get(MDB_FIRST, &k);
+  while (rc == 0) {
+    if (!visit(Decode(key, k.mv_data, k.mv_size))) return kIsamOk;
+    rc = c.Get(MDB_NEXT, &k);
+  }
+  return rc == MDB_NOTFOUND ? kIsamOk : kErrIndexIo;
+}
+
+KeyIndex::Batch KeyIndex::NewBatch(int key) const {
+  Batch b;
+  b.key_ = key;
+  if (key >= 1 && key <= KeyCount()) b.max_ = static_cast<size_t>(max_length_[key - 1]);
+  b.width_ = b.max_ + 5;
+  return b;
+}
+
+void KeyIndex::Batch::Add(const std::string& text, int32_t recno) {
+  if (text.size() > max_) too_long_ = true;
+  size_t at = cells_.size();
+  cells_.resize(at + width_, '\0');
+  char* p = cells_.data() + at;
+  size_t len = std::min(text.size(), max_);
+  std::memcpy(p, text.data(), len);
+  p[max_] = static_cast<char>(len);
+  uint32_t r = static_cast<uint32_t>(recno);
+  for (int i = 0; i < 4; ++i) p[max_ + 1 + i] = static_cast<char>(r >> (24 - 8 * i));
+  ++count_;
+}
+
+int KeyIndex::Load(Batch& b) {
+  if (b.key_ < 1 || b.key_ > KeyCount() || b.too_long_) return kErrBadKey;
+  // Sort the cells, then append them in order: far faster than inserting a million keys one
+  // by one at random places.
+  const size_t width = b.width_;
+  std::vector<uint32_t> order(b.count_);
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  const char* cells = b.cells_.data();
+  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    return std::memcmp(cells + x * width, cells + y * width, width) < 0;
+  });
+  MDB_dbi dbi = dbi_[b.key_ - 1];
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  int rc = mdb_drop(txn, dbi, 0);
+  MDB_cursor* cur = nullptr;
+  if (rc == 0) rc = mdb_cursor_open(txn, dbi, &cur);
+  for (size_t i = 0; rc == 0 && i < order.size(); ++i) {
+    MDB_val kv{width, const_cast<char*>(cells + order[i] * width)}, vv{0, nullptr};
+    rc = mdb_cursor_put(cur, &kv, &vv, MDB_APPEND);
+  }
+  if (cur) mdb_cursor_close(cur);
+  if (rc != 0) {
+    mdb_txn_abort(txn);
+    return rc == MDB_KEYEXIST ? kErrDuplicateEntry : kErrIndexIo;
+  }
+  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+}  // namespace mx::drivers

@@ -1,0 +1,97 @@
+// The index of a keyed file pair: one LMDB environment in a single file (MDB_NOSUBDIR) with one
+// database per key plus a small "meta" database. Duplicate keys are told apart by record
+// number: each entry's LMDB key is the key text padded with zero bytes to the key's maximum
+// length, the text's length, and the record number big-endian. Byte order of these entries is
+// the index order: key text compared as unsigned bytes (a prefix first), then record number.
+//
+// Commits are not synced one by one (MDB_NOSYNC): the data file's unsaved-changes flag covers
+// them, and Sync() makes the index durable before the flag is cleared. The environment is used
+// by one thread of one program at a time (the log's own lock), so LMDB's lock file is not used.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MDB_env;
+
+namespace mx::drivers {
+
+struct KeyPosition {
+  std::string text;
+  int32_t recno = 0;
+};
+
+// What the data file looked like at the last flush, kept in the index so an index that
+// belongs to another state of the data file is not trusted.
+struct IndexStamp {
+  int32_t first_free = 0, free_count = 0, slot_count = 0;
+  bool operator==(const IndexStamp&) const = default;
+};
+
+class KeyIndex {
+ public:
+  ~KeyIndex();
+  KeyIndex(const KeyIndex&) = delete;
+  KeyIndex& operator=(const KeyIndex&) = delete;
+
+  // Opens (or with create, makes) the environment in path; max_length[k-1] is key k's maximum.
+  // Fails with kErrOpenIndex when the file is missing, not an index, or lacks a key's database.
+  static int Open(const std::string& path, const std::vector<int>& max_length, bool create,
+                  std::unique_ptr<KeyIndex>* out);
+
+  int KeyCount() const { return static_cast<int>(max_length_.size()); }
+  int Add(int key, const std::string& text, int32_t recno);
+  int Delete(int key, const std::string& text, int32_t recno);  // kErrKeyNotFound when absent
+  int Count(int key, uint64_t* n);
+  int ReadStamp(IndexStamp* stamp, bool* found);
+  int WriteStamp(const IndexStamp& stamp);
+  int Sync();
+
+  // Browsing within [low, high] (key texts): first, last, and the neighbours of pos.
+  // kErrNoMoreKeys when there is none in range.
+  int First(int key, const std::string& low, const std::string& high, KeyPosition* out);
+  int Last(int key, const std::string& low, const std::string& high, KeyPosition* out);
+  int Next(int key, const std::string& high, KeyPosition* pos);
+  int Prev(int key, const std::string& low, KeyPosition* pos);
+  // Up to max entries in range from the first one at or after from (a key text), in one read.
+  int List(int key, const std::string& low, const std::string& high, size_t max,
+           std::vector<KeyPosition>* out);
+  // Every entry of key in order; visit returns false to stop.
+  int ForEach(int key, const std::function<bool(const KeyPosition&)>& visit);
+
+  // Entries gathered for Load, held encoded in fixed-width cells (a million keys fit in tens
+  // of megabytes).
+  class Batch {
+   public:
+    void Add(const std::string& text, int32_t recno);
+    size_t size() const { return count_; }
+
+   private:
+    friend class KeyIndex;
+    int key_ = 0;
+    size_t max_ = 0, width_ = 0, count_ = 0;
+    bool too_long_ = false;
+    std::vector<char> cells_;
+  };
+  Batch NewBatch(int key) const;
+  // Replaces the batch's key database with its entries, in one transaction.
+  int Load(Batch& batch);
+
+ private:
+  KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsigned> dbis, unsigned meta);
+  std::string Encode(int key, const std::string& text, uint32_t recno) const;
+  KeyPosition Decode(int key, const void* data, size_t size) const;
+  int CheckKey(int key, const std::string& text) const;
+  int Seek(int key, const std::string& bound, bool last, const std::string& other,
+           KeyPosition* out);
+
+  MDB_env* env_;
+  std::vector<int> max_length_;
+  std::vector<unsigned> dbi_;
+  unsigned meta_;
+};
+
+}  // namespace mx::drivers

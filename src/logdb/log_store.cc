@@ -1,0 +1,263 @@
+#include "logdb/log_store.h"
+
+#include <cstring>
+
+#include "entry/entry_state.h"
+#include "platform/file_system.h"
+
+namespace mx {
+
+using drivers::IsamFileBlock;
+using drivers::IsamResult;
+
+const drivers::KeyTable& LogKeyTable() {
+  static const drivers::KeyTable kTable = {{kKeyMaxLength[1], true},
+                                           {kKeyMaxLength[2], true},
+                                           {kKeyMaxLength[3], true}};
+  return kTable;
+}
+
+std::string BuildSlotKey(std::span<const uint8_t> slot, int key) {
+  ContactRecord c;
+  std::memcpy(c.bytes.data(), slot.data(), std::min(slot.size(), kContactSize));
+  return BuildKey(c, key);
+}
+
+LogStore::LogStore(platform::FileSystem& fs, std::string base) : fs_(fs), base_(std::move(base)) {}
+
+LogStore::~LogStore() { CloseLogStore(); }
+
+std::string LogStore::DataPath() const { return drivers::PathsOf(base_).data; }
+
+bool LogStore::Set(int error) {
+  result_ = IsamResult{error == 0, error};
+  return result_.ok;
+}
+
+bool LogStore::Take(const IsamResult& r) {
+  result_ = r;
+  return r.ok;
+}
+
+bool LogStore::Lock(std::string* message) {
+  if (lock_) return Set(0);
+  Status s = fs_.Lock(base_ + ".LCK", &lock_);
+  if (s.ok()) return Set(0);
+  *message = s.code() == StatusCode::kBusy
+                 ? "The log " + DataPath() + " is in use by another Marantix program."
+                 : "The log " + DataPath() + " cannot be locked: " + s.message();
+  return Set(drivers::kErrLocked);
+}
+
+bool LogStore::Open(std::string* detail) {
+  CloseLogStore();
+  IsamResult r;
+  file_ = IsamFileBlock::Open(fs_, base_, kLogSlotLength, LogKeyTable(), &r, detail);
+  broken_ = false;
+  return Take(r);
+}
+
+bool LogStore::Create() {
+  CloseLogStore();
+  IsamResult r;
+  file_ = IsamFileBlock::Create(fs_, base_, kLogSlotLength, LogKeyTable(), &r);
+  broken_ = false;
+  return Take(r);
+}
+
+void LogStore::CloseLogStore() {
+  if (!file_) return;
+  Take(file_->Close() ? IsamResult{} : file_->Result());
+  file_.reset();
+}
+
+bool LogStore::Writable() {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  if (broken_) return Set(drivers::kErrBroken);
+  return true;
+}
+
+void LogStore::UndoFailed() {
+  broken_ = true;
+  Set(drivers::kErrUndoFailed);
+  if (hooks.fatal) hooks.fatal();
+}
+
+void LogStore::RemoveKeys(const ContactRecord& rec, int32_t recno, int from, int to) {
+  for (int k = from; k <= to && !broken_; ++k)
+    if (!file_->DeleteKey(k, recno, BuildKey(rec, k))) UndoFailed();
+}
+
+void LogStore::RestoreKeys(const ContactRecord& rec, int32_t recno, int from, int to) {
+  for (int k = from; k <= to && !broken_; ++k)
+    if (!file_->AddKey(k, recno, BuildKey(rec, k))) UndoFailed();
+}
+
+// The keys go in first and the slot last: the slot's durable write is what acknowledges the
+// contact, and a record never stands in the data file without its keys.
+bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int field,
+                          bool skip_checks, bool update_totals) {
+  if (!Writable()) return false;
+  ContactRecord copy = rec;
+  if (!skip_checks) {
+    if (hooks.check_fields && !hooks.check_fields(copy, field)) return Set(0) && false;
+    int countries = hooks.country_count ? hooks.country_count() : 0;
+    update_totals = candidate_country >= 1 && candidate_country <= countries;
+    if (entry && entry->autopilot) {
+      copy.SetDate(entry->frozen_date);
+      copy.SetTime(entry->frozen_time);
+    }
+  }
+  copy.SetDeleteMark(0);
+  int32_t recno = file_->NextRecordNumber();
+  for (int k = 1; k <= kKeyCount; ++k) {
+    if (!file_->AddKey(k, recno, BuildKey(copy, k))) {
+      IsamResult failed = file_->Result();
+      RemoveKeys(copy, recno, 1, k - 1);
+      return broken_ ? false : Take(failed);
+    }
+  }
+  int32_t got = 0;
+  if (!file_->AddRecord(copy.bytes, &got)) {
+    IsamResult failed = file_->Result();
+    RemoveKeys(copy, recno, 1, kKeyCount);
+    return broken_ ? false : Take(failed);
+  }
+  Set(0);
+  if (update_totals && hooks.count_contact) hooks.count_contact(copy);
+  return true;
+}
+
+bool LogStore::UpdateContact(const ContactRecord& n, const ContactRecord& o, int32_t recno) {
+  if (!Writable()) return false;
+  if (!ContactsDiffer(n, o)) return Set(drivers::kErrNoChange);
+  // Per key: whether it changed, and whether O's key was there to delete (restored on undo).
+  bool changed[kKeyCount + 1] = {}, had_old[kKeyCount + 1] = {};
+  auto undo = [&](int upto) {
+    for (int k = 1; k <= upto && !broken_; ++k) {
+      if (!changed[k]) continue;
+      RemoveKeys(n, recno, k, k);
+      if (had_old[k]) RestoreKeys(o, recno, k, k);
+    }
+  };
+  for (int k = 1; k <= kKeyCount; ++k) {
+    std::string kn = BuildKey(n, k), ko = BuildKey(o, k);
+    if (kn == ko) continue;
+    if (file_->DeleteKey(k, recno, ko)) {
+      had_old[k] = true;
+    } else if (file_->Error() != drivers::kErrKeyNotFound) {
+      IsamResult failed = file_->Result();
+      undo(k - 1);
+      return broken_ ? false : Take(failed);
+    }
+    if (!file_->AddKey(k, recno, kn)) {
+      IsamResult failed = file_->Result();
+      undo(k - 1);
+      if (had_old[k]) RestoreKeys(o, recno, k, k);
+      return broken_ ? false : Take(failed);
+    }
+    changed[k] = true;
+  }
+  if (!file_->PutRec(recno, n.bytes)) {
+    IsamResult failed = file_->Result();
+    undo(kKeyCount);
+    return broken_ ? false : Take(failed);
+  }
+  return Set(0);
+}
+
+bool LogStore::DeleteContact(const ContactRecord& rec, int32_t recno) {
+  if (!Writable()) return false;
+  if (rec.DeleteMark() != 0) return Set(drivers::kErrAlreadyDeleted);
+  for (int k = 1; k <= kKeyCount; ++k) {
+    if (!file_->DeleteKey(k, recno, BuildKey(rec, k))) {
+      IsamResult failed = file_->Result();
+      RestoreKeys(rec, recno, 1, k - 1);
+      return broken_ ? false : Take(failed);
+    }
+  }
+  bool ok = file_->DeleteRecord(recno);
+  IsamResult result = file_->Result();
+  if (!ok) RestoreKeys(rec, recno, 1, kKeyCount);
+  FlushLog();  // whether the flush succeeds does not change the delete's result
+  if (broken_) return false;
+  if (!ok) return Take(result);
+  return true;
+}
+
+void LogStore::FlushLog() {
+  if (!file_) {
+    Set(drivers::kErrNotOpen);
+    return;
+  }
+  Take(file_->Flush() ? IsamResult{} : file_->Result());
+}
+
+int32_t LogStore::ContactCount() const { return file_ ? file_->UsedRecs() : 0; }
+int32_t LogStore::SlotCount() const { return file_ ? file_->FileLen() : 0; }
+
+bool LogStore::ReadContact(int32_t recno, ContactRecord* out) {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  return Take(file_->GetRec(recno, out->bytes) ? IsamResult{} : file_->Result());
+}
+
+bool LogStore::WriteVersionLabel() {
+  bool was_open = IsOpen();
+  CloseLogStore();
+  std::unique_ptr<platform::File> f;
+  std::string path = DataPath();
+  bool ok = fs_.Open(path, platform::OpenMode::kReadWrite, &f).ok();
+  ok = ok && f->WriteAt(drivers::data_header::kVersion,
+                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kVersionLabel),
+                                                 drivers::data_header::kVersionLength))
+                 .ok();
+  ok = ok && f->Sync().ok();
+  f.reset();
+  if (!ok) return Set(drivers::kErrVersionLabel);
+  if (was_open) return Open();
+  return Set(0);
+}
+
+bool LogStore::Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail) {
+  CloseLogStore();
+  return Set(drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey,
+                                  progress, detail));
+}
+
+bool LogStore::FirstKey(int key, const std::string& low, const std::string& high,
+                        drivers::KeyPosition* out) {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  return Take(file_->FirstKey(key, low, high, out) ? IsamResult{} : file_->Result());
+}
+
+bool LogStore::LastKey(int key, const std::string& low, const std::string& high,
+                       drivers::KeyPosition* out) {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  return Take(file_->LastKey(key, low, high, out) ? IsamResult{} : file_->Result());
+}
+
+bool LogStore::NextKey(int key, const std::string& high, drivers::KeyPosition* pos) {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  return Take(file_->NextKey(key, high, pos) ? IsamResult{} : file_->Result());
+}
+
+bool LogStore::PrevKey(int key, const std::string& low, drivers::KeyPosition* pos) {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  return Take(file_->PrevKey(key, low, pos) ? IsamResult{} : file_->Result());
+}
+
+bool LogStore::ListContacts(int key, const std::string& low, const std::string& high, size_t max,
+                            std::vector<std::pair<int32_t, ContactRecord>>* out) {
+  out->clear();
+  if (!file_) return Set(drivers::kErrNotOpen);
+  std::vector<drivers::KeyPosition> keys;
+  if (!file_->ListKeys(key, low, high, max, &keys)) return Take(file_->Result());
+  for (const drivers::KeyPosition& p : keys) {
+    ContactRecord c;
+    if (!file_->GetRec(p.recno, c.bytes)) return Take(file_->Result());
+    out->emplace_back(p.recno, c);
+  }
+  return Set(0);
+}
+
+}  // namespace mx

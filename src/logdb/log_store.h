@@ -1,0 +1,141 @@
+// The log store: the contact records of the log in MARANTIX.DAT (binding slot layout) with
+// their three keys in MARANTIX.IX, kept consistent by the store operations below. Every
+// operation sets the success flag and IsamError (isam/isam_errors.h); a failure part-way is
+// undone before the operation reports it, so the store reads exactly as before.
+//
+// Durability: AddContact, UpdateContact and DeleteContact return true only once the record is
+// durable in the data file (fdatasync). The key changes are committed at once but made durable
+// by FlushLog / CloseLogStore; the data file's unsaved-changes flag (set durably before the
+// first change) makes the next open rebuild the index after a crash, so an acknowledged contact
+// survives kill -9 and power loss.
+//
+// One program per log: Lock() takes an exclusive lock on MARANTIX.LCK beside the data file and
+// keeps it for the store's life; a second program is refused before it writes anything.
+//
+// Totals hook: the store does not count contacts itself. AddContact calls hooks.count_contact
+// (the totals' CountContact with commit) after a successful add whose update-totals flag holds
+// (see AddContact). UpdateContact and DeleteContact adjust no totals: their callers (the editor,
+// the browser) call AdjustTotalsForEdit / AdjustTotalsForDelete after a true result.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "isam/isam_errors.h"
+#include "isam/isam_file.h"
+#include "isam/isam_rebuild.h"
+#include "logdb/contact_record.h"
+
+namespace mx::platform {
+class FileSystem;
+class FileLock;
+}  // namespace mx::platform
+
+namespace mx {
+
+struct EntryState;
+
+// The key descriptor table of the log: 3 keys of maximum lengths 17, 4 and 10, duplicates.
+const drivers::KeyTable& LogKeyTable();
+constexpr int kLogSlotLength = 256;
+constexpr char kVersionLabel[] = "Version 2.01";
+
+// BuildKey over raw slot bytes, the key-building callback of rebuild and conversion.
+std::string BuildSlotKey(std::span<const uint8_t> slot, int key);
+
+// What AddContact needs from the rest of the program; every member may be left unset.
+struct LogHooks {
+  // The entry-field checks (CheckField of fields 2..9, 15, 16 with row 0) on the copy to be
+  // stored, given the entry-field number; shows RECORD.WIN and returns false when one fails.
+  // Unset: every field passes.
+  std::function<bool(ContactRecord& copy, int field)> check_fields;
+  // Number of records in COUNTRY.PBF (the update-totals test). Unset: 0.
+  std::function<int()> country_count;
+  // CountContact(copy, commit = true) of the totals.
+  std::function<void(const ContactRecord&)> count_contact;
+  // Suspends (true) and resumes (false) the packet display around a rebuild or conversion.
+  std::function<void(bool suspend)> suspend_packet_display;
+  // Called when an undo step itself failed: the program must stop through its exit path.
+  std::function<void()> fatal;
+};
+
+class LogStore {
+ public:
+  // base: the file-block name, DataDirectory + "MARANTIX" (Station::LogFileBase()).
+  LogStore(platform::FileSystem& fs, std::string base);
+  ~LogStore();  // closes the pair (flushing it) when open
+  LogStore(const LogStore&) = delete;
+  LogStore& operator=(const LogStore&) = delete;
+
+  LogHooks hooks;
+  const EntryState* entry = nullptr;  // Autopilot and its frozen date/time, for AddContact
+
+  // Takes the one-program lock; false (kErrLocked, *message set) when another program has it.
+  bool Lock(std::string* message);
+  bool Locked() const { return lock_ != nullptr; }
+
+  // The file pair. Open fails with kErrOpenIndex (index missing/unusable, or flagged after a
+  // crash: rebuild), kErrDataMissing (create instead) or a damaged-file number (*detail says
+  // what; the file is left untouched and must not be rebuilt).
+  bool Open(std::string* detail = nullptr);
+  bool Create();  // a new empty pair; fails when the data file exists
+  bool IsOpen() const { return file_ != nullptr; }
+  void CloseLogStore();  // flushes and closes when open
+
+  bool AddContact(const ContactRecord& rec, int candidate_country, int field, bool skip_checks,
+                  bool update_totals);
+  bool UpdateContact(const ContactRecord& new_rec, const ContactRecord& old_rec, int32_t recno);
+  bool DeleteContact(const ContactRecord& rec, int32_t recno);
+  void FlushLog();
+  int32_t ContactCount() const;
+  int32_t SlotCount() const;  // highest record number + 1
+  bool ReadContact(int32_t recno, ContactRecord* out);
+  // Puts "Version 2.01" at offsets 99..110 of the data file's header (closing and reopening
+  // the pair around it when open). False when the file cannot be written.
+  bool WriteVersionLabel();
+
+  // Rebuild of the pair in place (closes it first when open; leaves it closed). progress as
+  // for IsamRebuild. A damaged source fails with its number and *detail, untouched.
+  bool Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail);
+
+  // Ordered access for the browser and the previous-contacts list: keys within [low, high].
+  bool FirstKey(int key, const std::string& low, const std::string& high,
+                drivers::KeyPosition* out);
+  bool LastKey(int key, const std::string& low, const std::string& high,
+               drivers::KeyPosition* out);
+  bool NextKey(int key, const std::string& high, drivers::KeyPosition* pos);
+  bool PrevKey(int key, const std::string& low, drivers::KeyPosition* pos);
+  // Up to max contacts in range from the first, with their record numbers.
+  bool ListContacts(int key, const std::string& low, const std::string& high, size_t max,
+                    std::vector<std::pair<int32_t, ContactRecord>>* out);
+
+  bool Ok() const { return result_.ok; }
+  int IsamError() const { return result_.error; }
+  // An undo step failed: the store refuses every change until reopened.
+  bool Broken() const { return broken_; }
+  const std::string& Base() const { return base_; }
+  std::string DataPath() const;
+  platform::FileSystem& Fs() { return fs_; }
+  drivers::IsamFileBlock* FileBlock() { return file_.get(); }
+
+ private:
+  bool Set(int error);
+  bool Take(const drivers::IsamResult& r);
+  bool Writable();
+  // Undo helpers: remove or add keys [from, to] of rec for recno; a failure breaks the store.
+  void RemoveKeys(const ContactRecord& rec, int32_t recno, int from, int to);
+  void RestoreKeys(const ContactRecord& rec, int32_t recno, int from, int to);
+  void UndoFailed();
+
+  platform::FileSystem& fs_;
+  std::string base_;
+  std::unique_ptr<platform::FileLock> lock_;
+  std::unique_ptr<drivers::IsamFileBlock> file_;
+  drivers::IsamResult result_;
+  bool broken_ = false;
+};
+
+}  // namespace mx
