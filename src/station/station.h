@@ -35,8 +35,6 @@ namespace drivers { class SerialPort; }  // serial/serial_port.h
 class Modules;
 class HandlerSlots;
 class IdTimer;
-class HandlerSlots;
-class IdTimer;
 class ReportOutput;
 struct PacketState;
 struct RadioState;
@@ -74,8 +72,6 @@ struct Station {
   std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
   std::shared_ptr<RadioState> radio;    // transceiver control state (radio/radio_state.h)
   Modules* modules = nullptr;  // the separately loaded modules' calls
-  std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
-  std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
   std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
   std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
 
