@@ -61,6 +61,40 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+// Breaks text between words into lines of at most width characters (a word longer than
+// width is cut).
+void WrapWords(const std::string& text, size_t width, std::vector<std::string>& lines) {
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+}
+
+// The notice on a terminal too small for the screen: one line when it fits, else its two
+// halves on lines of their own.
+std::vector<std::string> NoticeLines(int cols, int rows) {
+  std::string need = "Marantix needs a terminal of at least 80 x 25;";
+  std::string have = "this one is " + std::to_string(cols) + " x " + std::to_string(rows);
+  size_t width = static_cast<size_t>(std::max(cols, 1));
+  std::vector<std::string> lines;
+  if (need.size() + 1 + have.size() <= width) {
+    lines.push_back(need + " " + have);
+  } else {
+    WrapWords(need, width, lines);
+    WrapWords(have, width, lines);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(Status* status, const Options& options) {
@@ -368,10 +402,10 @@ void TerminalConsole::DrawSmallNotice() {
     curs_set(0);
     shown_cursor_ = 0;
   }
-  std::string text = "Marantix needs a terminal of at least 80 x 25; this one is " +
-                     std::to_string(term_cols_) + " x " + std::to_string(term_rows_);
-  // On a narrow terminal the text wraps onto the next rows.
-  mvwaddstr(stdscr, 0, 0, text.c_str());
+  std::vector<std::string> lines = NoticeLines(term_cols_, term_rows_);
+  for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(term_rows_); ++row) {
+    mvwaddnstr(stdscr, static_cast<int>(row), 0, lines[row].c_str(), term_cols_);
+  }
   wnoutrefresh(stdscr);
   doupdate();
 }

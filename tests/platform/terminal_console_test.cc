@@ -1,0 +1,327 @@
+// The terminal console on a pseudo-terminal: the test holds the terminal's side (the master),
+// types keys into it and reads what the console draws. Output is read up to a marker the test
+// writes after the console's own bytes, so no read has to guess when drawing has finished.
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace mx::platform {
+namespace {
+
+constexpr std::string_view kMarker = "\x1b[999;999Hmarker-end";
+
+class Pty {
+ public:
+  Pty(int cols, int rows) {
+    winsize ws = {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    char name[128];
+    ok_ = openpty(&master_, &slave_, name, nullptr, &ws) == 0;
+    if (ok_) path_ = name;
+  }
+  ~Pty() {
+    if (ok_) {
+      close(master_);
+      close(slave_);
+    }
+  }
+  bool ok() const { return ok_; }
+  const std::string& path() const { return path_; }
+
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void Resize(int cols, int rows) {
+    winsize ws = {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+    raise(SIGWINCH);  // the pty is not our controlling terminal, so the kernel sends none
+  }
+  termios Modes() const {
+    termios t = {};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+  // Everything drawn since the last call.
+  std::string Output() {
+    ssize_t w = write(slave_, kMarker.data(), kMarker.size());
+    EXPECT_EQ(w, static_cast<ssize_t>(kMarker.size()));
+    std::string out;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (out.find(kMarker) == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up) {
+      pollfd p = {master_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) out.append(buf, static_cast<size_t>(n));
+    }
+    size_t at = out.find(kMarker);
+    EXPECT_NE(at, std::string::npos) << "the terminal's output did not arrive";
+    return at == std::string::npos ? out : out.substr(0, at);
+  }
+
+ private:
+  bool ok_ = false;
+  int master_ = -1, slave_ = -1;
+  std::string path_;
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pty_.ok()) GTEST_SKIP() << "no pseudo-terminal available";
+    found_modes_ = pty_.Modes();
+  }
+
+  std::unique_ptr<TerminalConsole> OpenConsole(const std::string& term = "xterm-256color") {
+    Status status;
+    TerminalConsole::Options options;
+    options.tty_path = pty_.path();
+    options.term_type = term;
+    auto console = TerminalConsole::Open(&status, options);
+    EXPECT_TRUE(console != nullptr) << status.ToString();
+    return console;
+  }
+
+  // Waits (bounded) for the next key the console decodes.
+  static std::optional<KeyWord> NextKey(TerminalConsole& c) {
+    for (int i = 0; i < 20; ++i) {
+      if (c.WaitInput({}, 100)) return c.TakeKey();
+    }
+    return std::nullopt;
+  }
+
+  Pty pty_{80, 25};
+  termios found_modes_{};
+};
+
+TEST_F(TerminalConsoleTest, OpenTakesTheTerminalAndCloseGivesItBackAsFound) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  std::string opened = pty_.Output();
+  EXPECT_NE(opened.find("\x1b[?1049h"), std::string::npos) << "alternate screen not entered";
+  termios raw = pty_.Modes();
+  EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG));
+  EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON | ISTRIP));
+  EXPECT_FALSE(console->Monochrome());
+
+  console->Screen().SetCursorShape(CursorShape::kHidden);
+  console->Present();
+  console->Close();
+  console->Close();  // a second close is harmless
+  std::string closed = pty_.Output();
+  EXPECT_NE(closed.find("\x1b[?1049l"), std::string::npos) << "alternate screen not left";
+  EXPECT_NE(closed.find("\x1b[?25h"), std::string::npos) << "cursor not made visible";
+  EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_));
+  struct sigaction now = {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(TerminalConsoleTest, OnlyOneConsoleAtATime) {
+  auto first = OpenConsole();
+  ASSERT_TRUE(first);
+  Status status;
+  TerminalConsole::Options options;
+  options.tty_path = pty_.path();
+  EXPECT_EQ(TerminalConsole::Open(&status, options), nullptr);
+  EXPECT_EQ(status.code(), StatusCode::kBusy);
+}
+
+TEST_F(TerminalConsoleTest, OpenFailsCleanlyOnAnUnknownTerminalType) {
+  Status status;
+  TerminalConsole::Options options;
+  options.tty_path = pty_.path();
+  options.term_type = "no-such-terminal-type";
+  EXPECT_EQ(TerminalConsole::Open(&status, options), nullptr);
+  EXPECT_FALSE(status.ok());
+  EXPECT_NE(status.message().find("no-such-terminal-type"), std::string::npos);
+  EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_));
+  EXPECT_TRUE(OpenConsole() != nullptr) << "a failed open must not keep the terminal";
+}
+
+TEST_F(TerminalConsoleTest, CellsAreDrawnAsGlyphsAndControlCodesNeverReachTheTerminal) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  pty_.Output();
+  ScreenBuffer& s = console->Screen();
+  const uint8_t box[] = {0xC9, 0xCD, 0xBB};
+  for (int i = 0; i < 3; ++i) s.Put(1 + i, 1, {box[i], 0x1F});
+  const uint8_t controls[] = {0x07, 0x08, 0x0A, 0x0D, 0x1B, 0x9B};
+  for (int i = 0; i < 6; ++i) s.Put(10 + i, 3, {controls[i], 0x07});
+  console->Present();
+  std::string out = pty_.Output();
+  EXPECT_NE(out.find("\u2554\u2550\u2557"), std::string::npos);
+  EXPECT_NE(out.find("\u2022\u25D8\u25D9\u266A\u2190\u00A2"), std::string::npos);
+  EXPECT_EQ(out.find('\a'), std::string::npos);
+  EXPECT_EQ(out.find('\b'), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, PresentWritesOnlyWhatChanged) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  ScreenBuffer& s = console->Screen();
+  s.Fill(1, 1, 80, 25, {'.', 0x1E});
+  s.SetCursor(20, 4);
+  console->Present();
+  EXPECT_GT(pty_.Output().size(), 2000u);
+
+  // One typed character: the cell and the cursor moving on.
+  s.Put(20, 4, {'K', 0x4F});
+  s.SetCursor(21, 4);
+  console->Present();
+  std::string typed = pty_.Output();
+  EXPECT_NE(typed.find('K'), std::string::npos);
+  EXPECT_LT(typed.size(), 64u) << "bytes: " << typed.size();
+
+  console->Present();
+  EXPECT_EQ(pty_.Output(), "");
+}
+
+TEST_F(TerminalConsoleTest, KeysTypedAtTheTerminalAreDecoded) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  pty_.Type("\x1bOP\x1bx\x1b[Z\xc3\xa9\r");
+  EXPECT_EQ(NextKey(*console), key::F(1));
+  EXPECT_EQ(NextKey(*console), AltKey('x'));
+  EXPECT_EQ(NextKey(*console), key::kShiftTab);
+  EXPECT_EQ(NextKey(*console), MakeKey(0, 0x82));
+  EXPECT_EQ(NextKey(*console), key::kEnter);
+  // A lone Esc comes out once its short timeout has passed.
+  pty_.Type("\x1b");
+  EXPECT_EQ(NextKey(*console), key::kEsc);
+  console->PushKey(key::kF1);
+  EXPECT_TRUE(console->KeyReady());
+  EXPECT_EQ(console->TakeKey(), key::kF1);
+  EXPECT_FALSE(console->KeyReady());
+}
+
+TEST_F(TerminalConsoleTest, WaitInputEndsOnTimeoutExtraDescriptorAndWakeUp) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(console->WaitInput({}, 30));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  int extra[] = {fds[0]};
+  EXPECT_FALSE(console->WaitInput(extra, 5000));
+  close(fds[0]);
+  close(fds[1]);
+
+  // A wake-up from another thread (the tick drawing the countdown) presents its cells.
+  std::thread ticker([&] {
+    console->Screen().WriteText(70, 1, "9:58", 0x4F);
+    console->WakeUp();
+  });
+  EXPECT_FALSE(console->WaitInput({}, 5000));
+  ticker.join();
+  EXPECT_NE(pty_.Output().find("9:58"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, BellFromAnotherThreadRingsOnce) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  pty_.Output();
+  std::thread ticker([&] { console->Bell(); });
+  ticker.join();
+  EXPECT_EQ(pty_.Output(), "\a");
+}
+
+TEST_F(TerminalConsoleTest, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  console->Screen().WriteText(1, 1, "CONTACT ENTRY", 0x1F);
+  console->Present();
+  pty_.Output();
+
+  pty_.Resize(60, 20);
+  EXPECT_FALSE(console->WaitInput({}, 0));
+  EXPECT_TRUE(console->TooSmall());
+  std::string notice = pty_.Output();
+  EXPECT_NE(notice.find("Marantix needs a terminal of at least 80 x 25;"), std::string::npos);
+  EXPECT_NE(notice.find("this one is 60 x 20"), std::string::npos) << notice;
+  console->Screen().WriteText(1, 2, "while small", 0x1F);
+  console->Present();
+  EXPECT_EQ(pty_.Output().find("while small"), std::string::npos);
+
+  pty_.Resize(100, 30);
+  EXPECT_FALSE(console->WaitInput({}, 0));
+  EXPECT_FALSE(console->TooSmall());
+  std::string out = pty_.Output();
+  EXPECT_NE(out.find("CONTACT ENTRY"), std::string::npos);
+  EXPECT_NE(out.find("while small"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, AQuitSignalIsNotedAndEndsTheWait) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  EXPECT_FALSE(console->QuitRequested());
+  raise(SIGTERM);
+  EXPECT_TRUE(console->QuitRequested());
+  EXPECT_EQ(console->QuitSignal(), SIGTERM);
+  EXPECT_FALSE(console->WaitInput({}, -1));
+}
+
+TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  console->Screen().WriteText(5, 5, "LOGBOOK", 0x1F);
+  console->Present();
+  pty_.Output();
+
+  console->Suspend();
+  EXPECT_NE(pty_.Output().find("\x1b[?1049l"), std::string::npos);
+  EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_));
+  console->Bell();  // the child owns the terminal now
+  EXPECT_EQ(pty_.Output().find('\a'), std::string::npos);
+
+  console->Resume();
+  std::string out = pty_.Output();
+  EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(out.find("LOGBOOK"), std::string::npos);
+  EXPECT_FALSE(pty_.Modes().c_lflag & (ECHO | ICANON));
+}
+
+TEST_F(TerminalConsoleTest, TerminalsWithFewOrNoColours) {
+  struct Case {
+    const char* term;
+    bool monochrome;
+  } cases[] = {{"xterm", false}, {"screen", false}, {"linux", false}, {"vt100", true}};
+  for (const Case& c : cases) {
+    auto console = OpenConsole(c.term);
+    ASSERT_TRUE(console) << c.term;
+    EXPECT_EQ(console->Monochrome(), c.monochrome) << c.term;
+    ScreenBuffer& s = console->Screen();
+    for (int a = 0; a < 256; ++a) s.Put(1 + a % 80, 1 + a / 80, {'Q', static_cast<uint8_t>(a)});
+    s.WriteText(1, 10, "text", 0x70);
+    console->Present();
+    EXPECT_NE(pty_.Output().find("text"), std::string::npos) << c.term;
+    console->Close();
+    EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_)) << c.term;
+  }
+}
+
+}  // namespace
+}  // namespace mx::platform
