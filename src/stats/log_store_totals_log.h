@@ -25,4 +25,10 @@ class LogStoreTotalsLog : public TotalsLog {
 // The live contacts of the station's log (0 before the log is open).
 uint32_t LiveContactCount(Station& station);
 
+// Makes the station's log store count every added contact (CountContact with commit) and
+// test the candidate country against COUNTRY.PBF. Start-up calls it once the country tables,
+// the master totals and the log store are in the station. A counter file that cannot be
+// written ends the program through the store's fatal hook.
+void InstallCountingHooks(Station& station);
+
 }  // namespace mx

@@ -1,0 +1,47 @@
+#include "stats/log_store_totals_log.h"
+
+#include "countries/country_tables.h"
+#include "logdb/log_store.h"
+#include "station/station.h"
+#include "stats/country_tally_table.h"
+
+namespace mx {
+
+uint32_t LogStoreTotalsLog::SlotCount() {
+  const int32_t n = store_.SlotCount();
+  return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+uint32_t LogStoreTotalsLog::ContactCount() {
+  const int32_t n = store_.ContactCount();
+  return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+Status LogStoreTotalsLog::ReadContact(uint32_t slot, ContactRecord* out) {
+  if (store_.ReadContact(static_cast<int32_t>(slot), out)) return Status::Ok();
+  return Status::Error(StatusCode::kIoError, "reading record " + std::to_string(slot) +
+                                                 " of the log, error " +
+                                                 std::to_string(store_.IsamError()));
+}
+
+bool LogStoreTotalsLog::UpdateContact(const ContactRecord& changed, const ContactRecord& old,
+                                      uint32_t slot) {
+  return store_.UpdateContact(changed, old, static_cast<int32_t>(slot));
+}
+
+uint32_t LiveContactCount(Station& station) {
+  if (!station.log || !station.log->IsOpen()) return 0;
+  return LogStoreTotalsLog(*station.log).ContactCount();
+}
+
+void InstallCountingHooks(Station& station) {
+  LogStore& log = *station.log;
+  log.hooks.country_count = [&station] { return station.countries->CountryCount(); };
+  log.hooks.count_contact = [&station](const ContactRecord& c) {
+    // A counter file that cannot be written or committed ends the program.
+    if (!CountContact(station, c, true).ok() && station.log->hooks.fatal)
+      station.log->hooks.fatal();
+  };
+}
+
+}  // namespace mx
