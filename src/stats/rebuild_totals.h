@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/status.h"
@@ -72,6 +73,9 @@ Status RebuildTotalsWith(RebuildContext& ctx, ContactRecord& working, bool repor
 // windows on the station's screen, REPORT.TXT in the current directory. report is set by the
 // start-up that converted an old log and clear for the Utility menu's option 5.
 Status RebuildTotals(Station& station, bool report);
+// The display RebuildTotals uses: windows 52 and 28 on the station's screen, the notice in
+// a message box titled " NOTICE ".
+std::unique_ptr<RebuildDisplay> MakeScreenRebuildDisplay(Station& station);
 
 // The call repairs, exposed for tests: the turned-around call (true) or false when the call
 // keeps its form; the mended call with "/" for the backslash, or false.

@@ -22,11 +22,15 @@ constexpr int kCounterCol = 52, kCounterRow = 18;  // after "Working on record"
 class ScreenRebuildDisplay : public RebuildDisplay {
  public:
   explicit ScreenRebuildDisplay(Station& st) : st_(st) {}
+  // Showing a window brings the cursor back, so it is hidden after each.
   void Clearing() override {
-    Screen().SetCursorShape(platform::CursorShape::kHidden);
     st_.windows->ShowWindow(kClearingWindow, 0, false);
+    Screen().SetCursorShape(platform::CursorShape::kHidden);
   }
-  void Counting() override { st_.windows->ShowWindow(kCountingWindow, 0, false); }
+  void Counting() override {
+    st_.windows->ShowWindow(kCountingWindow, 0, false);
+    Screen().SetCursorShape(platform::CursorShape::kHidden);
+  }
   void Record(uint32_t slot) override {
     // The numbers only grow, so each one covers the one before; the window keeps its colours.
     char text[12];
@@ -50,6 +54,10 @@ class ScreenRebuildDisplay : public RebuildDisplay {
 };
 
 }  // namespace
+
+std::unique_ptr<RebuildDisplay> MakeScreenRebuildDisplay(Station& station) {
+  return std::make_unique<ScreenRebuildDisplay>(station);
+}
 
 Status RebuildTotals(Station& st, bool report) {
   CountryTallyTable table(*st.countries);
