@@ -1,11 +1,12 @@
-// The framed window of a long log job (rebuild, conversion): drawn over the screen with its
-// cells saved, progress texts written at positions inside the frame, the screen and cursor
+// The framed window of a long log job (rebuild, conversion): a window kit frame with the
+// cells beneath saved, progress texts written at positions inside the frame, the screen and cursor
 // put back when it goes. Positions are 1-based inside the frame.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "kit/framed_window.h"
 #include "platform/screen_buffer.h"
 
 namespace mx::platform {
@@ -29,9 +30,8 @@ class JobWindow {
 
  private:
   platform::Console& console_;
-  int left_, top_;
   uint8_t text_attr_;
-  platform::CellRect saved_;
+  std::optional<display::FramedWindow> window_;
   platform::CursorState cursor_;
   int calls_ = 0;
 };
