@@ -15,6 +15,7 @@ namespace mx {
 
 struct Station;
 class SpotWorld;
+class SpotRadio;
 
 // Rows of the area that received lines scroll through: rows top..bottom move up by one and
 // the new line is written on the output row (bottom + 1), from column 2.
@@ -39,6 +40,9 @@ struct PacketState {
   // The spotted calls' countries and tallies; null means the station's country tables.
   SpotWorld* world = nullptr;
   std::shared_ptr<SpotWorld> station_world;  // made on first use over the country tables
+  // The transceiver for tuning to spots; null means the station's radio.
+  SpotRadio* radio = nullptr;
+  std::shared_ptr<SpotRadio> station_radio;  // made on first use over the radio protocols
 
   // Scroll-back, spot list, line, region, window closed, chime on.
   void Reset();

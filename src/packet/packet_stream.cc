@@ -45,7 +45,7 @@ bool PacketLineDisplayed(Station& station) {
   if (p.covers > 0 || station.entry.display_blanked) return false;
   // The packet window is drawn by us, not by the window stack; a fixed window over the entry
   // screen covers the packet area.
-  // XXXWIN if (!p.window_open && station.windows && station.windows->Depth() > 0) return false;
+  if (!p.window_open && station.windows && station.windows->Depth() > 0) return false;
   return true;
 }
 

@@ -3,7 +3,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "config/config_record.h"
 #include "packet/packet_state.h"
@@ -67,6 +69,32 @@ inline std::string ClusterLine(const std::string& spotter, const std::string& fr
   return line + time;
 }
 
+// A key-script console that can keep a copy of the screen and cursor as each key is taken,
+// so a test sees what a loop had drawn before every key.
+class RecordingConsole : public platform::FakeConsole {
+ public:
+  using FakeConsole::FakeConsole;
+  std::optional<platform::KeyWord> TakeKey() override {
+    std::optional<platform::KeyWord> k = FakeConsole::TakeKey();
+    if (k && record) shots.push_back({Screen().Snapshot(), Screen().Cursor()});
+    return k;
+  }
+  struct Shot {
+    platform::CellGrid cells;
+    platform::CursorState cursor;
+    platform::Cell At(int col, int row) const {
+      return cells[static_cast<size_t>((row - 1) * platform::kScreenCols + col - 1)];
+    }
+    std::string Row(int row) const {
+      std::string s;
+      for (int c = 1; c <= platform::kScreenCols; ++c) s.push_back(static_cast<char>(At(c, row).ch));
+      return s;
+    }
+  };
+  bool record = false;
+  std::vector<Shot> shots;
+};
+
 struct PacketFixture {
   PacketFixture() {
     station.config.SpotMarker = "DX de";
@@ -81,7 +109,7 @@ struct PacketFixture {
   void Feed(const std::string& bytes);  // PacketReceiveByte for each byte
 
   platform::FakeClock clock;
-  platform::FakeConsole console{clock};
+  RecordingConsole console{clock};
   platform::FakeTickSource ticks{clock};
   platform::FakeSpeaker speaker{clock};
   platform::PosixFileSystem fs;
