@@ -1,5 +1,7 @@
 #include "entry/command_keys.h"
 
+#include <algorithm>
+
 #include "clock/clock_fields.h"
 #include "clock/dates.h"
 #include "clock/id_timer.h"
@@ -27,14 +29,6 @@ void Jump(Station& s, VisitFlag flag, int field) {
   s.entry.current_field = field;
 }
 
-// Call, mode, frequency and band shown again after a spot or a radio return changed them.
-void ShowTunedFields(Station& s) {
-  ShowField(s, 16, s.contact.Call().substr(0, 11));
-  ShowField(s, 47, s.contact.Mode());
-  ShowField(s, 40, s.contact.Freq());
-  ShowField(s, 36, s.contact.Band());
-}
-
 void EditPreviousContacts(Station& s) {
   EntryState& e = s.entry;
   if (e.packet_display_on) return;
@@ -43,12 +37,13 @@ void EditPreviousContacts(Station& s) {
 
 void RebuildMasterFile(Station& s) {
   if (CallRebuildLog(s)) return;
+  // The rebuild has cleared the screen and written its report; our lines follow it.
   platform::ScreenBuffer& screen = Screen(s);
-  screen.Clear();
-  screen.WriteText(1, 1, "There was an error rebuilding your", 0x07);
-  screen.WriteText(1, 2, "database.  Please copy your current", 0x07);
-  screen.WriteText(1, 3, "backup to your Marantix directory", 0x07);
-  screen.SetCursor(1, 4);
+  int row = std::min(screen.Cursor().row + 1, 22);
+  screen.WriteText(1, row, "There was an error rebuilding your", 0x07);
+  screen.WriteText(1, row + 1, "database.  Please copy your current", 0x07);
+  screen.WriteText(1, row + 2, "backup to your Marantix directory", 0x07);
+  screen.SetCursor(1, row + 3);
   s.entry.current_field = 18;  // ends the entry loop
 }
 
@@ -95,14 +90,14 @@ void DispatchOtherKey(Station& s, int k) {
     case 62: ChooseDigitalMode(s); break;
     case 63: ConversionUtilities(s); break;
     case 64: RoundTableOperation(s, 7); break;
-    case 65: if (tnc) PickSpot(s); break;
+    case 65: if (tnc) CallPickSpot(s); break;
     case 66: if (tnc) CallTogglePacketDisplay(s, false); break;
     case 67: RstDefaults(s); break;
     case 68: QuickSave(s); break;
     case 72: if (e.round_table) RoundTableOperation(s, 4); break;
     case 80: if (e.round_table) RoundTableOperation(s, 5); break;
     case 91: if (tnc) CallPacketWindow(s); break;
-    case 93: ReturnToPrevious(s); break;
+    case 93: CallRadioBack(s); break;
     case 97: if (e.round_table) RoundTableOperation(s, 1); break;
     case 104: if (tnc) CallDxSpotEntry(s); break;
     case 105: CallToggleChime(s); break;
@@ -230,12 +225,6 @@ void UnblankDisplay(Station& station) {
   if (station.config.TncEnabled && e.packet_display_on) CallTogglePacketDisplay(station, true);
 }
 
-void PickSpot(Station& station) {
-  CallSendPacketByte(station, 19);  // XOFF while the list is open
-  if (CallDxSpotsList(station)) ShowTunedFields(station);
-  CallSendPacketByte(station, 17);
-}
-
 void RstDefaults(Station& station) {
   std::string rst = station.contact.Mode() == "CW " ? "599" : "59 ";
   station.contact.SetRstSent(rst);
@@ -243,10 +232,6 @@ void RstDefaults(Station& station) {
   ShowField(station, 28, rst);
   ShowField(station, 32, rst);
   station.entry.current_field += 2;
-}
-
-void ReturnToPrevious(Station& station) {
-  if (CallRadioBack(station)) ShowTunedFields(station);
 }
 
 void ShiftDate(Station& station, int days) {

@@ -18,9 +18,7 @@ void PickCountry(Station& station);
 // idle read then types a Down arrow in its place).
 void BlankDisplay(Station& station);
 void UnblankDisplay(Station& station);
-void PickSpot(Station& station);
 void RstDefaults(Station& station);
-void ReturnToPrevious(Station& station);
 // Alt-minus / Alt-equals: moves Date (and the shown date) by days, with Autopilot off only.
 void ShiftDate(Station& station, int days);
 // F2: the radio interface on or off, marked at row 25, column 80.

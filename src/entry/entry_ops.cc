@@ -11,21 +11,9 @@
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "station/station.h"
+#include "stats/counters.h"
 
 namespace mx {
-
-// The band numbers of the band texts (blanks removed); satellite is any text beginning "OS".
-int BandNumberOf(std::string_view band) {
-  std::string b;
-  for (char c : band)
-    if (c != ' ') b.push_back(c);
-  static const char* const kBands[] = {"160", "80", "40",  "30",  "20",  "17",  "15", "12",
-                                       "10",  "6",  "144", "220", "432", "12G", "23G"};
-  for (int i = 0; i < 15; ++i)
-    if (b == kBands[i]) return i + 1;
-  if (b.rfind("OS", 0) == 0) return 16;
-  return 0;
-}
 
 uint8_t Attr(const Station& station, uint8_t colour, uint8_t mono) {
   return station.platform.console.Monochrome() ? mono : colour;
@@ -34,13 +22,6 @@ uint8_t Attr(const Station& station, uint8_t colour, uint8_t mono) {
 void ShowField(Station& station, int col, std::string_view text) {
   station.platform.console.Screen().WriteText(col, station.entry.entry_row, text,
                                               station.entry.normal_attr);
-}
-
-int ModeNumberOf(std::string_view mode) {
-  static const char* const kModes[] = {"CW ", "SSB", "TTY", "AMT", "FM ", "PKT", "SST", "FST"};
-  for (int i = 0; i < 8; ++i)
-    if (mode == kModes[i]) return i + 1;
-  return mode == "AM " ? 8 : 0;
 }
 
 std::string TrimRight(std::string_view s) {
@@ -69,7 +50,7 @@ void ShowError(Station& station, int window) {
 }
 
 void DefaultFrequency(Station& station, std::string_view band, std::string& freq) {
-  int n = BandNumberOf(band);
+  int n = BandNumber(band);
   if (n >= 1 && n <= 15) {
     freq = station.config.BandFreqs[static_cast<size_t>(n - 1)];
   } else if (n == 16) {
@@ -121,7 +102,7 @@ void WriteModeHeading(Station& station, int mode_number, int row) {
 }
 
 void AdjustModeColumn(Station& station) {
-  int m = ModeNumberOf(station.contact.Mode());
+  int m = ModeNumber(station.contact.Mode());
   EntryState& e = station.entry;
   if (m != e.first_mode_column && m != e.second_mode_column) {
     e.first_mode_column = m;

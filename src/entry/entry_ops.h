@@ -49,10 +49,6 @@ void CloseFramedWindow(std::optional<display::FramedWindow>& window);
 uint8_t Attr(const Station& station, uint8_t colour, uint8_t mono);
 // The text of a contact field shown in the entry row's normal attribute.
 void ShowField(Station& station, int col, std::string_view text);
-// Band number 1..16 of a band text (blanks removed), 0 for any other.
-int BandNumberOf(std::string_view band);
-// Mode number 1..8 of a mode text (compared whole), 0 for any other.
-int ModeNumberOf(std::string_view mode);
 // Text with trailing blanks removed; whether a text is all blanks.
 std::string TrimRight(std::string_view s);
 bool IsBlank(std::string_view s);

@@ -1,18 +1,52 @@
 #include "entry/feature_calls.h"
 
+#include "countries/country_list.h"
+#include "countries/country_tables.h"
+#include "countries/location.h"
+#include "countries/resolve_call.h"
+#include "entry/field_check.h"
 #include "logdb/contact_record.h"
+#include "logdb/log_store.h"
+#include "logdb/rebuild.h"
+#include "packet/chime.h"
+#include "packet/dx_spot_entry.h"
+#include "packet/dx_spots.h"
+#include "packet/packet_window.h"
+#include "print/print_menus.h"
 #include "station/station.h"
+#include "stats/statistics_windows.h"
 
 // Each call below is wired to its subsystem once that subsystem is linked into the build;
 // a call still marked PENDING returns "nothing happened".
 namespace mx {
 
-// PENDING(countries): ResolveCall, CountryName, ClearLocation, ShowBandMarks, CountryListPick.
-ResolveResult CallResolveCall(Station&, bool, bool) { return {}; }
-std::string CallCountryName(Station&) { return {}; }
-void CallClearLocation(Station&) {}
-void CallShowBandMarks(Station&) {}
-int CallCountryListPick(Station&, int) { return 0; }
+ResolveResult CallResolveCall(Station& station, bool use_given, bool allow_choice) {
+  if (!station.countries) return {};
+  // A failed read of the country file ends the run; the entry loop's exit path reports it.
+  Status st = ResolveCall(station, station.contact.Call(), &station.entry.country, use_given,
+                          allow_choice, station.contact, false);
+  if (!st.ok()) return {};
+  return {station.countries->country_found};
+}
+
+std::string CallCountryName(Station& station) {
+  if (!station.countries) return {};
+  return station.countries->buffer.CountryName();
+}
+
+void CallClearLocation(Station& station) {
+  if (station.countries) ClearLocation(station);
+}
+
+void CallShowBandMarks(Station& station) {
+  if (station.countries) ShowBandMarks(station, station.contact, station.countries->buffer);
+}
+
+int CallCountryListPick(Station& station, int current) {
+  int country = current;
+  CountryListPick(station, &country);
+  return country;
+}
 
 // PENDING(packet, logdb browser): the previous-contacts panel and the browser.
 PreviousResult CallShowPreviousContacts(Station&) { return {}; }
@@ -20,30 +54,50 @@ void CallShowAllContacts(Station&) {}
 void CallShowCountryContacts(Station&, int) {}
 bool CallEditPreviousContacts(Station& station, int) { return station.entry.previous_found; }
 
-// PENDING(radio): ReadRadio, SetRadioMode, SetRadioFrequency, BandOfFrequencyText, RadioBack.
+// PENDING(radio): ReadRadio, SetRadioMode, SetRadioFrequency, BandOfFrequencyText.
 bool CallReadRadio(Station&) { return false; }
-void CallSetRadioMode(Station&, const std::string&) {}
+void CallSetRadioMode(Station&, const std::string&, const std::string&) {}
 void CallSetRadioFrequency(Station&, const std::string&) {}
 std::string CallBandOfFrequencyText(const std::string&) { return "???"; }
-bool CallRadioBack(Station&) { return false; }
+void CallRadioBack(Station& station) { RadioBack(station); }
 
-// PENDING(packet): the packet port and the packet features.
-void CallSendPacketByte(Station&, unsigned char) {}
-bool CallDxSpotsList(Station&) { return false; }
+// PENDING(packet): TogglePacketDisplay of the previous-contacts panel.
 void CallTogglePacketDisplay(Station&, bool) {}
-void CallPacketWindow(Station&) {}
-void CallDxSpotEntry(Station&) {}
-void CallToggleChime(Station&) {}
+void CallPickSpot(Station& station) { PickSpot(station); }
+void CallPacketWindow(Station& station) { PacketWindow(station); }
+void CallDxSpotEntry(Station& station) { DxSpotEntry(station); }
+void CallToggleChime(Station& station) { ToggleChime(station); }
 
-// PENDING(logdb): AddContact and RebuildLog of the log store.
-bool CallAddContact(Station&, ContactRecord&) { return false; }
-bool CallRebuildLog(Station&) { return true; }
+void InstallEntryChecks(Station& station) {
+  if (!station.log) return;
+  station.log->entry = &station.entry;
+  station.log->hooks.check_fields = [&station](ContactRecord& copy, int) {
+    return StoreChecks(station, copy);
+  };
+}
 
-// PENDING(stats, print, shell).
-void CallShowWorkedConfirmedTotals(Station&) {}
-void CallShowCountryStatus(Station&) {}
-void CallShowZoneTotals(Station&) {}
-void CallUtilityMenu(Station&) {}
+bool CallAddContact(Station& station, ContactRecord& contact) {
+  if (!station.log) return false;
+  if (!station.log->hooks.check_fields) InstallEntryChecks(station);
+  return station.log->AddContact(contact, station.entry.country, station.entry.current_field,
+                                 false, true);
+}
+
+bool CallRebuildLog(Station& station) { return !station.log || RebuildLog(station, false); }
+
+void CallShowWorkedConfirmedTotals(Station& station) {
+  // A read error of the country file leaves the window unshown; the entry goes on.
+  if (station.countries) (void)ShowWorkedConfirmedTotals(station).ok();
+}
+void CallShowCountryStatus(Station& station) {
+  if (station.countries) ShowCountryStatus(station, station.entry.country);
+}
+void CallShowZoneTotals(Station& station) {
+  if (station.totals) ShowZoneTotals(station);
+}
+void CallUtilityMenu(Station& station) { UtilityMenu(station); }
+
+// PENDING(shell): DosShell and RunExternalProgram.
 void CallDosShell(Station&) {}
 void CallRunExternalProgram(Station&) {}
 

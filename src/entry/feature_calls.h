@@ -34,20 +34,24 @@ bool CallEditPreviousContacts(Station& station, int key_number);  // previous-fo
 
 // Radio.
 bool CallReadRadio(Station& station);  // fills Freq, Mode and Band; false when no reading
-void CallSetRadioMode(Station& station, const std::string& mode);
-void CallSetRadioFrequency(Station& station, const std::string& digits);
+// The mode sent for "SSB" is LSB or USB by the frequency text.
+void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq);
+// Sent as the frequency digits of the text (7.0400 as 00007040000).
+void CallSetRadioFrequency(Station& station, const std::string& freq);
 std::string CallBandOfFrequencyText(const std::string& freq);  // "???" when unknown
-bool CallRadioBack(Station& station);  // false when no setting was remembered
+// After a spot was tuned: the radio back and the tuned fields redrawn; else nothing.
+void CallRadioBack(Station& station);
 
 // Packet.
-void CallSendPacketByte(Station& station, unsigned char byte);
-bool CallDxSpotsList(Station& station);  // true when a spot was chosen (fills the entry)
+void CallPickSpot(Station& station);  // F7 with the TNC enabled (XOFF, list, XON, redraw)
 void CallTogglePacketDisplay(Station& station, bool redraw_only);
 void CallPacketWindow(Station& station);
 void CallDxSpotEntry(Station& station);
 void CallToggleChime(Station& station);
 
-// Log store.
+// Log store. InstallEntryChecks gives the store the entry-field checks and the entry state
+// (for the frozen date and time); CallAddContact does it when start-up has not.
+void InstallEntryChecks(Station& station);
 bool CallAddContact(Station& station, ContactRecord& contact);  // checks, stores, counts
 bool CallRebuildLog(Station& station);                          // false on failure
 

@@ -9,6 +9,7 @@
 #include "logdb/contact_record.h"
 #include "platform/console.h"
 #include "station/station.h"
+#include "stats/counters.h"
 
 namespace mx {
 
@@ -82,19 +83,17 @@ bool PowerTextValid(const std::string& power) {
 
 namespace {
 
-// A blank QSL letter becomes "N" in the checked record and in the entry's own record.
+// A blank QSL letter is checked as "N" and becomes "N" in the entry's own record; a copy the
+// log store checks keeps its blank.
 std::string QslLetter(Station& station, int field, int row, ContactRecord& contact) {
   bool sent = field == 15;
-  std::string letter = sent ? contact.QslSent() : contact.QslReceived();
-  if (IsBlank(letter)) {
-    letter = "N";
-    for (ContactRecord* c : {&contact, &station.contact})
-      sent ? c->SetQslSent("N") : c->SetQslReceived("N");
-    if (station.entry.hold_clock && row != 0)
-      station.platform.console.Screen().WriteText(sent ? 77 : 79, row, "N",
-                                                  station.entry.normal_attr);
-  }
-  return letter;
+  std::string stored = sent ? contact.QslSent() : contact.QslReceived();
+  if (!IsBlank(stored)) return stored;
+  sent ? station.contact.SetQslSent("N") : station.contact.SetQslReceived("N");
+  if (station.entry.hold_clock && row != 0)
+    station.platform.console.Screen().WriteText(sent ? 77 : 79, row, "N",
+                                                station.entry.normal_attr);
+  return std::string(1, 'N');
 }
 
 bool Fail(Station& station, int window) {
@@ -103,6 +102,16 @@ bool Fail(Station& station, int window) {
 }
 
 }  // namespace
+
+bool StoreChecks(Station& station, ContactRecord& copy) {
+  for (int field : {2, 3, 4, 5, 6, 7, 8, 9, 15, 16}) {
+    if (!CheckField(station, field, 0, 28, copy)) {
+      ShowError(station, win::kRecord);
+      return false;
+    }
+  }
+  return true;
+}
 
 bool CheckField(Station& station, int field, int row, int exit_key, ContactRecord& contact) {
   if (exit_key != 28) return true;
@@ -124,7 +133,7 @@ bool CheckField(Station& station, int field, int row, int exit_key, ContactRecor
     case 5:
       return ReportTextValid(contact.RstReceived()) || Fail(station, win::kReport);
     case 6:
-      return BandNumberOf(contact.Band()) != 0 || Fail(station, win::kBand);
+      return BandNumber(contact.Band()) != 0 || Fail(station, win::kBand);
     case 7:
       return FreqTextValid(contact.Freq()) || Fail(station, win::kFreq);
     case 8:

@@ -15,6 +15,10 @@ struct Station;
 // "N" both in contact and in the contact being entered.
 bool CheckField(Station& station, int field, int row, int exit_key, ContactRecord& contact);
 
+// The checks of the log store before storing a copy: fields 2..9, 15 and 16 with row 0,
+// stopping at the first failure, which also shows RECORD.WIN.
+bool StoreChecks(Station& station, ContactRecord& copy);
+
 // The rules alone (no window, no side effects), for the log store's own checks and tests.
 bool TimeTextValid(const std::string& time);
 bool CallTextValid(const std::string& call);

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "station/station.h"
+#include "stats/counters.h"
 
 namespace mx {
 namespace {
@@ -170,9 +171,7 @@ int BandField(Station& s) {
 }
 
 // Sends Mode (SSB as LSB or USB by the frequency) to the radio.
-void SendRadioMode(Station& s) {
-  CallSetRadioMode(s, RadioModeOf(C(s).Mode(), C(s).Freq()));
-}
+void SendRadioMode(Station& s) { CallSetRadioMode(s, C(s).Mode(), C(s).Freq()); }
 
 int FrequencyField(Station& s) {
   EntryState& e = s.entry;
@@ -192,7 +191,7 @@ int FrequencyField(Station& s) {
     if (s.config.RadioEnabled) {
       SendRadioMode(s);
       s.platform.clock.SleepMs(300);
-      CallSetRadioFrequency(s, FrequencyDigitsOfText(C(s).Freq()));
+      CallSetRadioFrequency(s, C(s).Freq());
     }
     std::string band = CallBandOfFrequencyText(C(s).Freq());
     if (band != "???" && C(s).Band() != "OSC") {
@@ -336,7 +335,7 @@ int EditField(Station& station, int col, int row, std::string& text, std::string
 
 void SwitchBandHeader(Station& s) {
   EntryState& e = s.entry;
-  int b = BandNumberOf(C(s).Band());
+  int b = BandNumber(C(s).Band());
   if (b >= 10 && !e.vhf_layout) {
     ShowWin(s, win::kVhfOver, 0, false, false, true);
     e.vhf_layout = true;
@@ -347,26 +346,6 @@ void SwitchBandHeader(Station& s) {
     return;
   }
   CallShowBandMarks(s);
-}
-
-std::string FrequencyDigitsOfText(std::string_view freq) {
-  std::string f(freq);
-  size_t point = f.find('.');
-  std::string mhz = point == std::string::npos ? f : f.substr(0, point);
-  std::string rest = point == std::string::npos ? "" : f.substr(point + 1);
-  for (char& c : mhz)
-    if (c == ' ') c = '0';
-  for (char& c : rest)
-    if (c == ' ') c = '0';  // trailing blanks count as zeros
-  if (mhz.size() > 5) mhz = mhz.substr(mhz.size() - 5);
-  std::string digits = std::string(5 - mhz.size(), '0') + mhz + rest;
-  digits.resize(11, '0');
-  return digits;
-}
-
-std::string RadioModeOf(std::string_view mode, std::string_view freq) {
-  if (mode != "SSB") return std::string(mode);
-  return freq.size() > 1 && freq[1] == '.' ? "LSB" : "USB";
 }
 
 int RunFieldHandler(Station& station, int field) {

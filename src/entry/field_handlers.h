@@ -28,9 +28,5 @@ int EditField(Station& station, int col, int row, std::string& text, std::string
 
 // Switches the band header of the totals box to the VHF or HF one as Band requires.
 void SwitchBandHeader(Station& station);
-// Frequency digits (11, hertz) of a frequency text: 7.0400 -> 00007040000.
-std::string FrequencyDigitsOfText(std::string_view freq);
-// The mode text sent to the radio for Mode: SSB becomes LSB below 10 MHz, else USB.
-std::string RadioModeOf(std::string_view mode, std::string_view freq);
 
 }  // namespace mx

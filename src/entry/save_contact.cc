@@ -7,6 +7,7 @@
 #include "logdb/contact_record.h"
 #include "modules/modules.h"
 #include "station/station.h"
+#include "stats/counters.h"
 
 namespace mx {
 namespace {
@@ -29,7 +30,7 @@ void SaveContact(Station& station) {
   EntryState& e = station.entry;
   e.current_field = 1;
   if (e.return_field != 0) return;
-  if (BandNumberOf(station.contact.Band()) == 0) {
+  if (BandNumber(station.contact.Band()) == 0) {
     ShowError(station, win::kBand);
     return;
   }
