@@ -64,11 +64,15 @@ Bearing ComputeBearing(double dest_lat, double dest_lon, double orig_lat, double
   Bearing out;
   out.km = static_cast<int>(d * kKmPerDegree * kRadToDeg);
   out.miles = static_cast<int>(d * kMilesPerDegree * kRadToDeg);
+  out.heading = RoundHeading(b);
+  return out;
+}
+
+int RoundHeading(double b) {
   double frac = b - std::floor(b);
   if (frac > 0.5) b = std::floor(b) + 1;
   else if (frac < 0.5) b = std::floor(b);
-  out.heading = static_cast<int>(std::lround(b));  // an exact .5 is rounded when written
-  return out;
+  return static_cast<int>(std::lround(b));
 }
 
 void BearingDistance(Station& station, double dest_lat, double dest_lon, double orig_lat,

@@ -37,6 +37,9 @@ Bearing ComputeBearing(double dest_lat, double dest_lon, double orig_lat, double
 void BearingDistance(Station& station, double dest_lat, double dest_lon, double orig_lat,
                      double orig_lon, bool forward);
 int LongPath(int heading);
+// A heading in degrees as written: up to the next degree above .5, down below .5; an exact
+// .5 stays and is rounded (away from zero) when written.
+int RoundHeading(double b);
 
 // The CQ zone of a multi-zone country from the call (63, 229, 247), or asked from the
 // operator (70, window 50). Other countries keep the contact's zone.
