@@ -58,7 +58,6 @@ platform::KeyWord KeyWaits::IdleReadImpl::WaitKey() {
   }
   if (s.entry.display_blanked) {
     // The key that wakes a blank display is swallowed; a Down arrow takes its place.
-    (void)console.TakeKey();
     w_.duties_.Unblank();
     console.PushKey(platform::key::kDown);
   }

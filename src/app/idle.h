@@ -27,7 +27,7 @@ class IdleDuties {
   virtual void RadioAutoInfo() {}     // collect radio reports, redisplay on change
   virtual void PeriodicRadioPoll() {} // family T with the variant set
   virtual void UpdateClock() {}       // date and time fields from the clock
-  virtual void Unblank() {}           // restore a blanked display (keys are the hook's)
+  virtual void Unblank() {}           // restore a blanked display, swallowing the waking key
 };
 
 // A signal asked the program to end; it unwinds to the exit handler.

@@ -10,7 +10,17 @@
 #include "app/exit_handler.h"
 #include "app/idle.h"
 #include "app/program_dir.h"
+#include "clock/clock_fields.h"
+#include "clock/id_timer.h"
 #include "countries/country_tables.h"
+#include "entry/command_keys.h"
+#include "entry/entry_ops.h"
+#include "entry/feature_calls.h"
+#include "logdb/log_startup.h"
+#include "logdb/log_store.h"
+#include "packet/tnc_setup.h"
+#include "stats/counters.h"
+#include "stats/log_store_totals_log.h"
 #include "stats/country_tally_table.h"
 #include "stats/rebuild_totals.h"
 #include "entry/entry_screen.h"
@@ -28,6 +38,7 @@ constexpr int kLogoWindow = 14;
 constexpr int kEntryScreenWindow = 20;
 constexpr int kFileErrorWindow = 24;
 constexpr int kFiles20Window = 90;
+constexpr int kVhfHeaderWindow = 27;
 
 // A start-up that cannot go on: the screen is cleared and the lines written on it.
 struct Fatal {
@@ -92,6 +103,38 @@ bool LoadTables(Station& st, Fatal* fatal) {
   return true;
 }
 
+// Steps 10 to 12; false when the run ends here (out says how).
+bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
+  LogStartResult r = OpenLogStoreAtStartUp(st, convert);
+  switch (r.outcome) {
+    case LogStartOutcome::kOpened: break;
+    case LogStartOutcome::kNotice:
+      MessageBox(st, r.notice, false, "", " NOTICE ");
+      return false;
+    case LogStartOutcome::kStop:
+      WriteFatal(st, {r.lines, false});
+      out->lines = r.lines;
+      return false;
+  }
+  *converted = r.conversion_ran;
+  InstallCountingHooks(st);
+  InstallEntryChecks(st);
+  st.log->hooks.fatal = [] {
+    throw RunTimeIoError(Status::Error(StatusCode::kIoError, "the log store could not undo a failed change"));
+  };
+  return true;
+}
+
+void SetUpTotalsPanel(Station& st) {
+  EntryState& e = st.entry;
+  e.first_mode_column = ModeNumber(st.config.DefaultMode);
+  e.vhf_layout = BandNumber(st.config.DefaultBand) >= 10;
+  if (e.vhf_layout) st.windows->ShowWindow(kVhfHeaderWindow, 0, false, false, true);
+  e.second_mode_column = ModeNumber(st.config.SecondMode);
+  WriteModeHeading(st, e.first_mode_column, 20);
+  WriteModeHeading(st, e.second_mode_column, 22);
+}
+
 void DrawEntryScreen(Station& st) {
   st.windows->ShowWindow(kEntryScreenWindow, 0, false, false, true);
   st.platform.console.Screen().WriteText(2, 23, std::string("Marantix ") + kVersionText, 0x1F);
@@ -150,16 +193,39 @@ RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
   // Step 9: the country tables and the master totals.
   if (!LoadTables(st, &fatal)) return fail(fatal);
 
+  // Steps 10 to 12: the log store (converted, created or rebuilt when needed).
+  bool converted = false;
+  if (!OpenLog(st, ConvertRequested(args.args), &converted, &out)) {
+    ExitHandler(st);
+    return out;
+  }
   // Step 13: the entry screen.
-  (void)ConvertRequested(args.args);
   DrawEntryScreen(st);
+  // Step 14: the totals panel's mode columns and band header.
+  SetUpTotalsPanel(st);
   // Step 15: the pick list.
   if (st.modules) {
     if (!st.platform.fs.Exists(st.ProgramFile("PICKLIST.DAT"))) st.modules->BuildPickList(st);
     st.modules->LoadPickList(st);
   }
-  // Step 20: the entry state.
+  // Step 16: the diskette counter stays 1 (no diskette drive letter is set); step 17 was drawn
+  // with the entry screen. Step 18: after a conversion, the totals are rebuilt with a report.
+  if (converted) EndOnIoError(RebuildTotals(st, true));
+  // Steps 19 and 20: colours, the entry state, the status line and the clock.
   InitEntryState(st);
+  st.platform.console.Screen().WriteText(72, 25, "OFF", Attr(st, 52, 15));
+  WriteAutopilotStatus(st);
+  st.printer_port_index = (st.config.PrinterPort >= '1' && st.config.PrinterPort <= '3') ? st.config.PrinterPort - '1' : 0;
+  SetUtcState(st, true);
+  UpdateClockFields(st);
+  InstallIdTimer(st);
+  // Step 21: the TNC.
+  if (st.config.TncEnabled) {
+    if (StartPacket(st, true))
+      st.platform.console.Screen().PutChar(79, 25, 14);
+    else
+      st.config.TncEnabled = 0;
+  }
   st.platform.console.Screen().SetCursorShape(platform::CursorShape::kUnderline);
 
   RunEntryLoop(st);

@@ -1,21 +1,49 @@
 #include "app/station_duties.h"
 
 #include "clock/clock_fields.h"
+#include "entry/command_keys.h"
+#include "entry/entry_ops.h"
 #include "packet/packet_stream.h"
+#include "platform/console.h"
+#include "radio/radio_control.h"
+#include "serial/serial_port.h"
 #include "station/station.h"
 
 namespace mx::app {
 
-std::vector<int> StationDuties::WaitFds() { return {}; }
+std::vector<int> StationDuties::WaitFds() {
+  std::vector<int> fds;
+  // The packet port wakes the wait only while PacketIdle will take its bytes.
+  if (station_.config.TncEnabled && station_.packet_port && station_.packet_port->IsOpen())
+    fds.push_back(station_.packet_port->WakeFd());
+  if (int fd = RadioWakeFd(station_); fd >= 0) fds.push_back(fd);
+  return fds;
+}
 
 void StationDuties::PacketIdle() { mx::PacketIdle(station_); }
 
-void StationDuties::RadioAutoInfo() {}
+void StationDuties::RadioAutoInfo() {
+  if (!RadioIdle(station_) || station_.entry.display_blanked) return;
+  const ContactRecord& c = station_.contact;
+  ShowField(station_, 40, c.Freq());
+  ShowField(station_, 36, c.Band());
+  ShowField(station_, 47, c.Mode());
+}
 
-void StationDuties::PeriodicRadioPoll() {}
+void StationDuties::PeriodicRadioPoll() {
+  if (!mx::PeriodicRadioPoll(station_)) return;
+  auto& screen = station_.platform.console.Screen();
+  platform::CursorState cursor = screen.Cursor();
+  const ContactRecord& c = station_.contact;
+  ShowField(station_, 36, c.Band());
+  ShowField(station_, 40, c.Freq());
+  ShowField(station_, 47, c.Mode());
+  AdjustModeColumn(station_);
+  screen.SetCursor(cursor.col, cursor.row);
+}
 
 void StationDuties::UpdateClock() { UpdateClockFields(station_); }
 
-void StationDuties::Unblank() {}
+void StationDuties::Unblank() { UnblankDisplay(station_); }
 
 }  // namespace mx::app
