@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifndef MX_LIBFUZZER_MAIN
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "windows/window_catalogue.h"
@@ -32,8 +33,11 @@ namespace mx::display {
 namespace {
 
 TEST(WindowImageFuzz, SeededRandomAndDamagedInputs) {
-  const uint32_t seed = std::random_device{}();
-  std::printf("window image fuzz seed: %u\n", seed);
+  // MX_FUZZ_SEED repeats a run; otherwise each run draws a new seed and prints it.
+  const char* given = std::getenv("MX_FUZZ_SEED");
+  const uint32_t seed =
+      given ? static_cast<uint32_t>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+  std::printf("window image fuzz seed: %u (repeat with MX_FUZZ_SEED=%u)\n", seed, seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   auto byte = [&] { return static_cast<uint8_t>(rng()); };

@@ -150,8 +150,7 @@ TEST(WindowImageDecode, RefusesDamagedRecords) {
 }
 
 TEST(WindowImageEncode, CompressesRunsLiteralsAndAttributeRuns) {
-  // 300 blanks, "AB", 2 x C4 on one 20 x 16 box would be long; use 1 row of 304 cells? The box
-  // is at most 80 wide, so take 76 x 4 = 304 cells.
+  // 76 x 4 = 304 cells: 300 blanks (a run split at 255), "AB" literal, two C4 as one run.
   WindowImage img;
   img.name = "X";
   img.box = Box{1, 1, 76, 4};
