@@ -163,6 +163,7 @@ RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
   st.windows->SetKeyWaiter(st.wait_key);
   st.contact = ContactRecord{};
   st.entry = EntryState{};
+  st.entry.autopilot = false;  // the clock stays off the logo until the entry state is set
 
   Fatal fatal;
   auto fail = [&](const Fatal& f) {
