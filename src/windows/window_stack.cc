@@ -209,6 +209,12 @@ uint8_t WindowStack::LastKey() const {
   return impl_->last_key;
 }
 
+std::optional<Box> WindowStack::CurrentBox(int number) {
+  WindowImage* image = impl_->Image(number);
+  if (!image) return std::nullopt;
+  return image->box;
+}
+
 platform::KeyWord WindowStack::ReadKey() {
   if (waiter_) return waiter_->WaitKey();
   platform::Console& console = impl_->console;

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/screen_buffer.h"
+#include "windows/window_image.h"
 
 namespace mx {
 struct ConfigRecord;
@@ -60,6 +62,9 @@ class WindowStack {
   int StepDelayMs() const;
   // The key last read by a waiting ShowWindow, in upper case (0 before any).
   uint8_t LastKey() const;
+  // Where the window is drawn now (its stored box, or where ShowWindowAt put it), so callers
+  // can write text relative to it; nullopt for an unused or unknown number.
+  std::optional<Box> CurrentBox(int number);
 
  private:
   platform::KeyWord ReadKey();  // through the KeyWaiter, else from the console

@@ -196,6 +196,7 @@ TEST_F(StackTest, ShowWindowAtClampsAndKeepsThePosition) {
     EXPECT_EQ(Screen().Get(c.expected.left, c.expected.top), (Cell{0xC9, 0x71}))
         << c.left << "," << c.top;
     EXPECT_EQ(Screen().Get(c.expected.right - 2, c.expected.bottom - 1), (Cell{0xBC, 0x71}));
+    EXPECT_EQ(Stack().CurrentBox(18), c.expected);
     Stack().RemoveWindow(0);
   }
   EXPECT_EQ(Stack().Depth(), 0u);
