@@ -38,6 +38,7 @@ AssignTable WalkTable() {
   Set(t, CharIndex('S'), 'V', 46);
   Set(t, 46, 'A', CountryEntry(10));
   Set(t, 46, '2', CountryEntry(2));
+  Set(t, CharIndex('Z'), 'L', kOverrideRow);
   Set(t, CharIndex('Q'), '1', 20);
   Set(t, CharIndex('Q'), '2', 950);
   Set(t, CharIndex('Q'), '3', -7);
@@ -45,6 +46,7 @@ AssignTable WalkTable() {
   t.SetEntry(kChoiceTwoChoosable, 2, 3);
   t.SetEntry(kChoiceFirstNotChoosable, 1, 4);
   t.SetEntry(kChoiceFirstNotChoosable, 2, 5);
+  t.SetEntry(kChoiceFirstNotChoosable, 3, 3);
   t.SetEntry(kChoiceStartsWithOne, 1, 1);
   t.SetEntry(kChoiceStartsWithOne, 2, 2);
   return t;

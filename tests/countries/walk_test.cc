@@ -65,6 +65,9 @@ TEST(WalkCall, EveryPath) {
       {"Q3ABC", Walk::kUnassigned, 0},    // negative
       {"KA1BCDEFGHI", Walk::kCountry, 3}, // 11 characters, no blank
       {"KH6 X", Walk::kCountry, 8},
+      {"ZL1ABC", Walk::kCountry, 386},    // the start-up overrides of row 78
+      {"ZL8AA", Walk::kCountry, 312},
+      {"ZL2ABC", Walk::kUnassigned, 0},
   };
   for (const Case& k : cases) {
     Walk w = WalkCall(t, k.call);
