@@ -170,6 +170,16 @@ TEST_F(PacketCommands, PacketWindowShowsHistoryAndReceivedLines) {
   EXPECT_EQ(PacketHistory(station).Newest(0).substr(0, 5), "cmd: ");
 }
 
+TEST_F(PacketCommands, PacketWindowKeysComeBeforeAFlood) {
+  peer.Play(std::string(900, 'z'));
+  ASSERT_TRUE(testing::Eventually(
+      [&] { return station.packet_port->ReceiveRing().count == 900; }));
+  console.Type("x").Press(kEsc);
+  PacketWindow(station);
+  EXPECT_EQ(Sent(), "\x11x");
+  EXPECT_EQ(station.packet_port->ReceiveRing().count, 900) << "keys are served first";
+}
+
 TEST_F(PacketCommands, PacketWindowDoesNothingWithTheTncDisabled) {
   station.config.TncEnabled = 0;
   PacketWindow(station);

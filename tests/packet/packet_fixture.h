@@ -15,21 +15,18 @@
 #include "platform/file_system.h"
 #include "platform/speaker.h"
 #include "platform/tick_source.h"
+#include "radio/band_mode.h"
 #include "station/station.h"
 
 namespace mx::testing {
 
-// Band and mode by a few sub-band limits of the real table (20 m, 40 m, 2 m), calls by a map.
+// The real band tables; calls and tallies by maps.
 class FakeSpotWorld : public SpotWorld {
  public:
   void BandAndMode(const std::string& digits, int* band, std::string* mode) override {
-    int mhz = std::stoi(digits.substr(0, 5)), khz = std::stoi(digits.substr(5, 3));
-    *band = 0;
-    *mode = "???";
-    if (mhz == 14) *band = 5, *mode = khz < 150 ? "CW " : "USB";
-    if (mhz == 7) *band = 3, *mode = khz < 50 ? "CW " : "LSB";
-    if (mhz == 144) *band = 11, *mode = khz < 300 ? "CW " : "USB";
-    if (mhz == 10) *band = 4, *mode = "CW ";
+    SpotBand b = SpotBandAndMode(digits);
+    *band = b.band;
+    *mode = b.mode;
   }
   int ResolveSilent(const std::string& call) override {
     ++resolved;

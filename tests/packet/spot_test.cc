@@ -62,6 +62,16 @@ TEST_F(Spots, RealClusterLineIsListed) {
   EXPECT_EQ(Listed()[0], "JA1ABC          14025.0     1234Z NEED! ");
 }
 
+TEST_F(Spots, FrequencyWordGivesBandAndModeForTheRules) {
+  // Worked on 20 m CW only: with rule S a 20 m CW spot is had, a 20 m SSB spot needed.
+  world.countries["JA1ABC"] = 100;
+  world.countries["JA2ABC"] = 100;
+  world.Worked(100, 5, 1, false);
+  EXPECT_EQ(SpotFrequencyDigits("14025.0"), "00014025000");
+  EXPECT_EQ(Parse(ClusterLine("W3LPL", "14025.0", "JA1ABC")), SpotOutcome::kHave);
+  EXPECT_EQ(Parse(ClusterLine("W3LPL", "14195.0", "JA2ABC")), SpotOutcome::kNeed);
+}
+
 TEST_F(Spots, LinesThatAreNotSpotsAreIgnored) {
   world.countries["JA1ABC"] = 100;
   world.tallies[100] = {};
@@ -113,7 +123,9 @@ TEST_F(Spots, AlertsAndCountriesDecideWhatIsWanted) {
       {"14195.0", "JA1ABC", SpotOutcome::kDropped},  // 20 m SSB off
       {"14025.0", "JA2ABC", SpotOutcome::kNeed},     // 20 m CW on
       {"7195.0", "JA3ABC", SpotOutcome::kNeed},      // LSB counts as SSB
-      {"28400.0", "JA4ABC", SpotOutcome::kDropped},  // band 0 in the fake table
+      {"3790.0", "JA4ABC", SpotOutcome::kNeed},      // 80 m phone
+      {"430100.0", "JA4ABC", SpotOutcome::kNotSpot}, // point at position 7
+      {"5357.0", "JA4ABC", SpotOutcome::kDropped},   // 60 m: no band
       {"14030.0", "MM0ABC", SpotOutcome::kDropped},  // country above 499
       {"14031.0", "XX0ABC", SpotOutcome::kDropped},  // no country
       {"14032.0", "ZZ9ZZZ", SpotOutcome::kDropped},  // unresolved
