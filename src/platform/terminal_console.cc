@@ -97,6 +97,18 @@ std::vector<std::string> NoticeLines(int cols, int rows) {
 
 }  // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(MX_ADDRESS_SANITIZER)
+// ncurses keeps one block from its first newterm() for the life of the process (its
+// "prescreen"); freeing it is only possible by ending the process through ncurses. Not ours to
+// fix, so the leak checker is told about it here, where the program starts using ncurses.
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+#endif
+
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(Status* status, const Options& options) {
   bool expected = false;
   if (!g_console_open.compare_exchange_strong(expected, true)) {
