@@ -22,6 +22,9 @@ class CachedTallyTable : public TallyTable {
   Status ReadCountry(int n, CountryBytes& buf, bool* found) override;
   Status WriteCountry(int n, const CountryBytes& buf) override;
   Status Sync() override { return base_.Sync(); }
+  CountryBytes* Resident(int n) override {
+    return n >= 1 && n <= CountryCount() ? &records_[n - 1] : nullptr;
+  }
 
   std::vector<CountryBytes>& records() { return records_; }
 

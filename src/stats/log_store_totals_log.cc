@@ -24,6 +24,22 @@ Status LogStoreTotalsLog::ReadContact(uint32_t slot, ContactRecord* out) {
                                                  std::to_string(store_.IsamError()));
 }
 
+Status LogStoreTotalsLog::ReadContacts(uint32_t first, std::span<ContactRecord> out) {
+  if (!data_) {
+    Status s = store_.Fs().Open(store_.DataPath(), platform::OpenMode::kRead, &data_);
+    if (!s.ok()) return s;
+  }
+  static_assert(sizeof(ContactRecord) == kContactSize);
+  const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(out.data()), out.size_bytes());
+  size_t got = 0;
+  Status s = data_->ReadAt(uint64_t{first} * kContactSize, bytes, &got);
+  if (!s.ok()) return s;
+  if (got != bytes.size())
+    return Status::Error(StatusCode::kIoError, "the log's data file ends before record " +
+                                                   std::to_string(first + got / kContactSize));
+  return Status::Ok();
+}
+
 bool LogStoreTotalsLog::UpdateContact(const ContactRecord& changed, const ContactRecord& old,
                                       uint32_t slot) {
   return store_.UpdateContact(changed, old, static_cast<int32_t>(slot));

@@ -2,6 +2,9 @@
 // the rebuild, the live contact count of the totals window).
 #pragma once
 
+#include <memory>
+
+#include "platform/file_system.h"
 #include "stats/totals_log.h"
 
 namespace mx {
@@ -15,11 +18,15 @@ class LogStoreTotalsLog : public TotalsLog {
   uint32_t SlotCount() override;
   uint32_t ContactCount() override;
   Status ReadContact(uint32_t slot, ContactRecord* out) override;
+  // Reads the slots straight from the data file in one read: the store writes every slot
+  // through at once, so the file holds what ReadContact would return.
+  Status ReadContacts(uint32_t first, std::span<ContactRecord> out) override;
   bool UpdateContact(const ContactRecord& changed, const ContactRecord& old,
                      uint32_t slot) override;
 
  private:
   LogStore& store_;
+  std::unique_ptr<platform::File> data_;  // opened for reading on first use
 };
 
 // The live contacts of the station's log (0 before the log is open).

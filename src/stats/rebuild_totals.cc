@@ -1,5 +1,8 @@
 #include "stats/rebuild_totals.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/bytes.h"
 #include "stats/cached_tally_table.h"
 #include "stats/master_totals.h"
@@ -29,11 +32,16 @@ bool MendBackslash(const std::string& call, std::string* out) {
 }
 
 void RepairQslLetters(ContactRecord& c) {
-  if (c.QslSent().empty() || c.QslSent() == " ") c.SetQslSent("N");
-  if (c.QslReceived().empty() || c.QslReceived() == " ") c.SetQslReceived("N");
+  namespace L = contact_layout;
+  const std::string_view sent = FieldView(c, L::kQslSent, 1);
+  if (sent.empty() || sent == " ") c.SetQslSent("N");
+  const std::string_view received = FieldView(c, L::kQslReceived, 1);
+  if (received.empty() || received == " ") c.SetQslReceived("N");
 }
 
 namespace {
+
+constexpr uint32_t kBatch = 4096;  // slots read at a time: 1 MiB
 
 // Step 4 and 5: every Tally cleared and made durable with zero master totals.
 Status ClearCounters(RebuildContext& ctx, CachedTallyTable& cache) {
@@ -50,19 +58,24 @@ Status ClearCounters(RebuildContext& ctx, CachedTallyTable& cache) {
 // Step 7 for one live contact in working.
 Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* report,
                 ContactRecord& working, uint32_t slot, RebuildSummary& sum) {
-  bool valid = false;
-  Status s = counting.countries.ReadCountry(working.Country(), ctx.buffer, &valid);
-  if (!s.ok()) return s;
-  if (!valid) {
+  // The table is in memory: a country of the table is one it can be positioned at.
+  const int n = working.Country();
+  if (n < 1 || n > counting.countries.CountryCount()) {
     if (!report) return Status::Ok();
     working.SetCountry(0);
     ++sum.problems;
     return report->Add(working);
   }
-  const ContactRecord as_read = working;
+  // Only a call with a slash or a backslash can need storing back (the copy as read is the
+  // old record of the store's update).
+  bool may_repair = false;
+  for (char ch : FieldView(working, contact_layout::kCall, 11))
+    if (ch == '/' || ch == '\\') may_repair = true;
+  const ContactRecord as_read = may_repair ? working : ContactRecord{};
   RepairQslLetters(working);
   std::string call;
-  if (TurnCallAround(working.Call(), &call) || MendBackslash(working.Call(), &call)) {
+  if (may_repair &&
+      (TurnCallAround(working.Call(), &call) || MendBackslash(working.Call(), &call))) {
     working.SetCall(call);
     if (!ctx.log.UpdateContact(working, as_read, slot))
       return Status::Error(StatusCode::kIoError,
@@ -90,12 +103,19 @@ Status RebuildTotalsWith(RebuildContext& ctx, ContactRecord& working, bool repor
   TotalsFiles counting{cache, scratch};
   ProblemReport report(ctx.fs, ctx.report_path, ctx.date_order);
   const uint32_t slots = ctx.log.SlotCount();
-  for (uint32_t i = 1; i < slots; ++i) {
-    if (s = ctx.log.ReadContact(i, &working); !s.ok()) return s;
-    ctx.display.Record(i);
-    if (working.DeleteMark() != 0) continue;
-    s = CountOne(ctx, counting, report_flag ? &report : nullptr, working, i, sum);
-    if (!s.ok()) return s;
+  std::vector<ContactRecord> batch(kBatch);
+  for (uint32_t first = 1; first < slots; first += kBatch) {
+    const uint32_t n = std::min<uint32_t>(kBatch, slots - first);
+    if (s = ctx.log.ReadContacts(first, std::span(batch).first(n)); !s.ok()) return s;
+    for (uint32_t j = 0; j < n; ++j) {
+      // The slot is worked on where it was read; the entry's record is put back at the end
+      // whatever it is used for, so it need not hold the slot.
+      const uint32_t i = first + j;
+      ctx.display.Record(i);
+      if (batch[j].DeleteMark() != 0) continue;
+      s = CountOne(ctx, counting, report_flag ? &report : nullptr, batch[j], i, sum);
+      if (!s.ok()) return s;
+    }
   }
 
   ctx.display.Finished();

@@ -30,13 +30,20 @@ class ScreenRebuildDisplay : public RebuildDisplay {
   void Counting() override {
     st_.windows->ShowWindow(kCountingWindow, 0, false);
     Screen().SetCursorShape(platform::CursorShape::kHidden);
+    counter_attr_ = -1;
   }
   void Record(uint32_t slot) override {
-    // The numbers only grow, so each one covers the one before; the window keeps its colours.
+    // The numbers only grow, so each one covers the one before; written in the window's own
+    // colour (read once), in one screen write per record.
+    if (counter_attr_ < 0) counter_attr_ = Screen().Get(kCounterCol, kCounterRow).attr;
     char text[12];
-    int n = snprintf(text, sizeof text, "%u", slot);
-    for (int i = 0; i < n; ++i)
-      Screen().PutChar(kCounterCol + i, kCounterRow, static_cast<uint8_t>(text[i]));
+    char* p = text + sizeof text;
+    do {
+      *--p = static_cast<char>('0' + slot % 10);
+      slot /= 10;
+    } while (slot != 0);
+    Screen().WriteText(kCounterCol, kCounterRow, std::string_view(p, text + sizeof text - p),
+                       static_cast<uint8_t>(counter_attr_));
   }
   void Finished() override {
     st_.windows->RemoveWindow(0);
@@ -51,6 +58,7 @@ class ScreenRebuildDisplay : public RebuildDisplay {
  private:
   platform::ScreenBuffer& Screen() { return st_.platform.console.Screen(); }
   Station& st_;
+  int counter_attr_ = -1;
 };
 
 }  // namespace

@@ -50,6 +50,9 @@ class TallyTable {
   virtual Status WriteCountry(int n, const CountryBytes& buf) = 0;
   // Makes the written records durable (fdatasync).
   virtual Status Sync() = 0;
+  // A table held in memory hands out its record n (1..CountryCount) to be changed in place,
+  // which a read, change and write of the same record amounts to; others give nullptr.
+  virtual CountryBytes* Resident(int /*n*/) { return nullptr; }
 };
 
 }  // namespace mx

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "base/status.h"
 #include "logdb/contact_record.h"
@@ -19,6 +20,14 @@ class TotalsLog {
   virtual uint32_t ContactCount() = 0;
   // The slot's 256 bytes, live or deleted.
   virtual Status ReadContact(uint32_t slot, ContactRecord* out) = 0;
+  // Slots first .. first + out.size() - 1 (all below SlotCount()), for whole-log passes.
+  virtual Status ReadContacts(uint32_t first, std::span<ContactRecord> out) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      Status s = ReadContact(first + static_cast<uint32_t>(i), &out[i]);
+      if (!s.ok()) return s;
+    }
+    return Status::Ok();
+  }
   // Stores changed over slot (old as read), renewing the keys that change. False when the
   // store failed (it has undone its own partial work).
   virtual bool UpdateContact(const ContactRecord& changed, const ContactRecord& old,

@@ -32,6 +32,12 @@ void ChangeZoneTotal(MasterTotals& t, int zone, int band, int status, int direct
 // record cannot be read.
 Status ChangeCountry(TotalsFiles& f, CountryBytes& buffer, int n, const ContactCounts& c,
                      int direction, bool* found) {
+  if (CountryBytes* rec = f.countries.Resident(n)) {
+    *found = true;
+    ChangeTally(*rec, c, direction);
+    buffer = *rec;  // the buffer ends holding the record, as after a write from it
+    return Status::Ok();
+  }
   Status s = f.countries.ReadCountry(n, buffer, found);
   if (!s.ok() || !*found) return s;
   ChangeTally(buffer, c, direction);
@@ -45,9 +51,10 @@ bool InCountryTotals(TotalsFiles& f, int n) {
 }  // namespace
 
 bool CountsOf(const ContactRecord& contact, ContactCounts* out) {
-  out->status = QslStatus(contact.QslReceived());
-  out->mode = ModeNumber(contact.Mode());
-  out->band = BandNumber(contact.Band());
+  namespace L = contact_layout;
+  out->status = QslStatus(FieldView(contact, L::kQslReceived, 1));
+  out->mode = ModeNumber(FieldView(contact, L::kMode, 3));
+  out->band = BandNumber(FieldView(contact, L::kBand, 3));
   return out->status != 0 && out->mode != 0 && out->band != 0;
 }
 

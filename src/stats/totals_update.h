@@ -8,6 +8,8 @@
 // Status is an I/O error on the country file or MASTOTL.PBF; the program ends on it.
 #pragma once
 
+#include <string_view>
+
 #include "base/status.h"
 #include "logdb/contact_record.h"
 #include "stats/tally_table.h"
@@ -46,5 +48,11 @@ struct ContactCounts {
   int band = 0, mode = 0, status = 0;
 };
 bool CountsOf(const ContactRecord& contact, ContactCounts* out);
+
+// A text field of the record as stored (length byte clamped to the width), without a copy.
+inline std::string_view FieldView(const ContactRecord& c, size_t off, size_t width) {
+  size_t len = c.bytes[off] < width ? c.bytes[off] : width;
+  return std::string_view(reinterpret_cast<const char*>(c.bytes.data() + off + 1), len);
+}
 
 }  // namespace mx
