@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "windows/window_dump.h"
@@ -138,6 +139,36 @@ TEST(WindowCatalogue, ThreeImagesCarryTwoTrailingBytes) {
     std::vector<uint8_t> tight = EncodeImage(img, StorageKind::kCompressed);
     EXPECT_EQ(bytes.size(), tight.size() + 2) << n;
     EXPECT_EQ(bytes[18] | (bytes[19] << 8), (tight[18] | (tight[19] << 8)) + 2) << n;
+  }
+}
+
+// Shadow bands as catalogued: none for the windows listed, a one-column right band for 50, two
+// columns and one row for every other window; marker cells nowhere else (except the seven
+// transparent rows of window 61).
+TEST(WindowCatalogue, ShadowBandsAndNoStrayMarkers) {
+  const std::set<int> no_shadow = {1, 14, 20, 24, 27, 31, 39, 43, 48, 54, 61, 62, 80, 90};
+  const Cell transparent{0xB0, 0x65}, shadow{0xDB, 0x65};
+  for (const Catalogued& c : kCatalogue) {
+    const int band_cols = no_shadow.count(c.number) ? 0 : c.number == 50 ? 1 : 2;
+    const int band_rows = no_shadow.count(c.number) ? 0 : 1;
+    WindowImage img = Compiled(c.number);
+    const int w = img.box.Width(), h = img.box.Height();
+    for (int row = 1; row <= h; ++row) {
+      for (int col = 1; col <= w; ++col) {
+        const Cell cell = img.At(col, row);
+        const bool right = col > w - band_cols && row <= h - band_rows;
+        const bool bottom = row > h - band_rows;
+        if (right || bottom) {
+          const bool clear = right ? row == 1 : col <= band_cols;
+          ASSERT_EQ(cell, clear ? transparent : shadow)
+              << "window " << c.number << " at " << col << "," << row;
+        } else if (c.number == 61 && row >= 7) {
+          ASSERT_EQ(cell, transparent) << col << "," << row;
+        } else {
+          ASSERT_NE(cell.attr, 0x65) << "window " << c.number << " at " << col << "," << row;
+        }
+      }
+    }
   }
 }
 
