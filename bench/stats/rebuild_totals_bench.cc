@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "base/bytes.h"
 #include "config/config_record.h"
@@ -160,8 +161,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // The median of repetitions when there are some, else the single run.
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration && !median_seen_.count(r.run_name.function_name))
+        ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        median_seen_.insert(r.run_name.function_name);
+      }
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -173,6 +181,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> ms_;
+  std::set<std::string> median_seen_;
 };
 
 }  // namespace
