@@ -37,6 +37,10 @@ struct Draft {
   std::vector<std::string> art;  // CP437 rows
 };
 
+Status SourceError(const std::string& what) {
+  return Status::Error(StatusCode::kInvalid, "window source: " + what);
+}
+
 Status LineError(int line, const std::string& what) {
   return Status::Error(StatusCode::kInvalid,
                        "window source line " + std::to_string(line) + ": " + what);
@@ -235,17 +239,17 @@ Status Build(const Draft& d, WindowSource* out) {
     *out = std::move(s);
     return Status::Ok();
   }
-  if (!d.box || !d.shadow_given || !d.text) return LineError(0, "box, shadow or text missing");
+  if (!d.box || !d.shadow_given || !d.text) return SourceError("box, shadow or text missing");
   const Box box = *d.box;
   const int dw = box.Width() - d.shadow_cols, dh = box.Height() - d.shadow_rows;
-  if (dw < 1 || dh < 1) return LineError(0, "shadow bands wider than the box");
+  if (dw < 1 || dh < 1) return SourceError("shadow bands wider than the box");
   size_t rows = d.art.size();
   while (rows > 0 && d.art[rows - 1].empty()) --rows;  // blank lines at the end of the file
-  if (static_cast<int>(rows) > dh) return LineError(0, "more art rows than the box");
+  if (static_cast<int>(rows) > dh) return SourceError("more art rows than the box");
   std::vector<Cell> cells(box.Cells(), Cell{' ', *d.text});
   for (size_t r = 0; r < rows; ++r) {
     if (static_cast<int>(d.art[r].size()) > dw) {
-      return LineError(0, "art row " + std::to_string(r + 1) + " wider than the frame");
+      return SourceError("art row " + std::to_string(r + 1) + " wider than the frame");
     }
     for (size_t c = 0; c < d.art[r].size(); ++c) {
       uint8_t ch = static_cast<uint8_t>(d.art[r][c]);
@@ -300,7 +304,7 @@ Status ParseWindowSource(std::string_view text, WindowSource* out) {
     }
   }
   // A final newline ends the last art row; it does not open another one.
-  if (!d.number || *d.number < 1) return LineError(line_no, "no window number");
+  if (!d.number || *d.number < 1) return SourceError("no window number");
   return Build(d, out);
 }
 
