@@ -7,7 +7,7 @@
 
 #include "countries/assign_table.h"
 #include "countries/country_record.h"
-#include "support/test_station.h"
+#include "test_station.h"
 
 namespace mx::testing {
 
