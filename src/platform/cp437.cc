@@ -1,8 +1,8 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
-#include <cassert>
 #include <array>
+#include <cassert>
 #include <utility>
 
 namespace mx::platform {
@@ -76,7 +76,9 @@ const std::array<Pair, kReverseSize>& ReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t code) { return kGlyph[code]; }
+char32_t Cp437ToUnicode(uint8_t code) {
+  return kGlyph[code];
+}
 
 std::optional<uint8_t> UnicodeToCp437(char32_t cp) {
   if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);

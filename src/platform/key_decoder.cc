@@ -156,44 +156,68 @@ void EmitMeta(uint8_t b, std::vector<KeyWord>& keys) {
 
 }  // namespace
 
-std::span<const KeySequence> KeySequenceTable() { return kTable; }
+std::span<const KeySequence> KeySequenceTable() {
+  return kTable;
+}
 
 KeyWord AltKeyForChar(uint8_t ch) {
   if (ch >= 0x80) return 0;
   if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return AltKey(static_cast<char>(ch));
   if (ch >= '1' && ch <= '9') return MakeKey(static_cast<uint8_t>(0x78 + (ch - '1')), 0);
   switch (ch) {
-    case '0': return MakeKey(0x81, 0);
-    case '-': return key::kAltMinus;
-    case '=': return key::kAltEquals;
+    case '0':
+      return MakeKey(0x81, 0);
+    case '-':
+      return key::kAltMinus;
+    case '=':
+      return key::kAltEquals;
     // The enhanced keyboard's Alt with the unshifted punctuation keys: scan code, no character.
-    case '[': case ']': case ';': case '\'': case '`': case '\\': case ',': case '.': case '/':
+    case '[':
+    case ']':
+    case ';':
+    case '\'':
+    case '`':
+    case '\\':
+    case ',':
+    case '.':
+    case '/':
       return MakeKey(ScanForAscii(ch), 0);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 KeyWord ControlKey(uint8_t byte) {
   switch (byte) {
-    case 0x00: return MakeKey(0x03, 0);  // Ctrl-@ (Ctrl-2)
-    case 0x08: case 0x7F: return key::kBackspace;
-    case 0x09: return key::kTab;
+    case 0x00:
+      return MakeKey(0x03, 0);  // Ctrl-@ (Ctrl-2)
+    case 0x08:
+    case 0x7F:
+      return key::kBackspace;
+    case 0x09:
+      return key::kTab;
     // In raw mode Enter sends CR; LF comes from Ctrl-J, which terminals give Ctrl-Enter.
-    case 0x0A: return key::kCtrlEnter;
-    case 0x0D: return key::kEnter;
-    case 0x1B: return key::kEsc;
-    case 0x1C: return MakeKey(0x2B, 0x1C);  // Ctrl-backslash
-    case 0x1D: return MakeKey(0x1B, 0x1D);  // Ctrl-]
-    case 0x1E: return MakeKey(0x07, 0x1E);  // Ctrl-^ (Ctrl-6)
-    case 0x1F: return MakeKey(0x0C, 0x1F);  // Ctrl-_ (Ctrl-minus)
+    case 0x0A:
+      return key::kCtrlEnter;
+    case 0x0D:
+      return key::kEnter;
+    case 0x1B:
+      return key::kEsc;
+    case 0x1C:
+      return MakeKey(0x2B, 0x1C);  // Ctrl-backslash
+    case 0x1D:
+      return MakeKey(0x1B, 0x1D);  // Ctrl-]
+    case 0x1E:
+      return MakeKey(0x07, 0x1E);  // Ctrl-^ (Ctrl-6)
+    case 0x1F:
+      return MakeKey(0x0C, 0x1F);  // Ctrl-_ (Ctrl-minus)
     default:
       if (byte >= 1 && byte <= 26) return CtrlKey(static_cast<char>('a' + byte - 1));
       return 0;
   }
 }
 
-void KeyDecoder::Feed(std::span<const uint8_t> bytes, int64_t now_ms,
-                      std::vector<KeyWord>& keys) {
+void KeyDecoder::Feed(std::span<const uint8_t> bytes, int64_t now_ms, std::vector<KeyWord>& keys) {
   // Bytes held past their deadline belong to an earlier key press, not to these bytes.
   Expire(now_ms, keys);
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
@@ -225,8 +249,7 @@ void KeyDecoder::Decode(bool settle, std::vector<KeyWord>& keys) {
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(done));
 }
 
-size_t KeyDecoder::DecodeOne(std::span<const uint8_t> p, bool settle,
-                             std::vector<KeyWord>& keys) {
+size_t KeyDecoder::DecodeOne(std::span<const uint8_t> p, bool settle, std::vector<KeyWord>& keys) {
   uint8_t b = p[0];
   if (b == kEscByte) return DecodeEscape(p, settle, keys);
   if (b < 0x20 || b == 0x7F) {
@@ -280,8 +303,7 @@ size_t KeyDecoder::DecodeEscape(std::span<const uint8_t> p, bool settle,
   return 1;
 }
 
-size_t KeyDecoder::DecodeUtf8(std::span<const uint8_t> p, bool settle,
-                              std::vector<KeyWord>& keys) {
+size_t KeyDecoder::DecodeUtf8(std::span<const uint8_t> p, bool settle, std::vector<KeyWord>& keys) {
   uint8_t lead = p[0];
   size_t need = Utf8Length(lead);
   if (need == 0) {

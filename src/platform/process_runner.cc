@@ -13,13 +13,11 @@ namespace {
 
 // The signals a program of ours may have caught or ignored; the child gets them back at
 // their defaults (an ignored signal would otherwise stay ignored across exec).
-constexpr int kResetSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGWINCH, SIGPIPE,
-                                 SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU, SIGALRM,  SIGUSR1,
-                                 SIGUSR2};
+constexpr int kResetSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGWINCH, SIGPIPE, SIGCHLD,
+                                 SIGTSTP, SIGTTIN, SIGTTOU, SIGALRM, SIGUSR1,  SIGUSR2};
 
 // Between fork and exec only async-signal-safe calls are made: the parent may have threads.
-[[noreturn]] void ExecChild(const char* file, char* const argv[], bool search_path,
-                            int report_fd) {
+[[noreturn]] void ExecChild(const char* file, char* const argv[], bool search_path, int report_fd) {
   struct sigaction dfl = {};
   dfl.sa_handler = SIG_DFL;
   for (int sig : kResetSignals) sigaction(sig, &dfl, nullptr);
@@ -102,7 +100,9 @@ int RealProcessRunner::RunProgram(const std::string& path, const std::vector<std
   return Run(all, false);
 }
 
-int FakeProcessRunner::RunShell(const std::string& shell) { return Record({true, shell, {}}); }
+int FakeProcessRunner::RunShell(const std::string& shell) {
+  return Record({true, shell, {}});
+}
 
 int FakeProcessRunner::RunProgram(const std::string& path, const std::vector<std::string>& args) {
   return Record({false, path, args});

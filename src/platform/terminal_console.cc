@@ -106,7 +106,9 @@ std::vector<std::string> NoticeLines(int cols, int rows) {
 // ncurses keeps one block from its first newterm() for the life of the process (its
 // "prescreen"); freeing it is only possible by ending the process through ncurses. Not ours to
 // fix, so the leak checker is told about it here, where the program starts using ncurses.
-extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\n";
+}
 #endif
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(Status* status, const Options& options) {
@@ -127,7 +129,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(Status* status, const Opt
   return console;
 }
 
-TerminalConsole::~TerminalConsole() { Close(); }
+TerminalConsole::~TerminalConsole() {
+  Close();
+}
 
 Status TerminalConsole::Start(const Options& options) {
   decoder_ = KeyDecoder(options.esc_timeout_ms);
@@ -215,8 +219,8 @@ void TerminalConsole::RestoreSignals() {
 void TerminalConsole::SetProgramModes() {
   raw();
   noecho();
-  nonl();            // Enter arrives as CR, Ctrl-J as LF
-  typeahead(-1);     // ncurses must never look at (or stop drawing for) pending input
+  nonl();         // Enter arrives as CR, Ctrl-J as LF
+  typeahead(-1);  // ncurses must never look at (or stop drawing for) pending input
   intrflush(stdscr, FALSE);
   // Eight clean bits in, so UTF-8 and meta-bit bytes arrive whole; one byte is enough.
   termios t;
@@ -381,7 +385,7 @@ void TerminalConsole::DrawCell(int index, Cell cell) {
 }
 
 void TerminalConsole::DrawCursor(const CursorState& cursor) {
-  int visibility = cursor.shape == CursorShape::kHidden    ? 0
+  int visibility = cursor.shape == CursorShape::kHidden      ? 0
                    : cursor.shape == CursorShape::kUnderline ? 1
                                                              : 2;
   if (visibility != shown_cursor_) {
@@ -506,7 +510,9 @@ bool TerminalConsole::KeyReady() {
   return !keys_.empty();
 }
 
-void TerminalConsole::PushKey(KeyWord key) { keys_.push_front(key); }
+void TerminalConsole::PushKey(KeyWord key) {
+  keys_.push_front(key);
+}
 
 bool TerminalConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
   Present();
@@ -534,7 +540,9 @@ bool TerminalConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) 
   }
 }
 
-bool TerminalConsole::Monochrome() const { return palette_ == Palette::kMono; }
+bool TerminalConsole::Monochrome() const {
+  return palette_ == Palette::kMono;
+}
 
 void TerminalConsole::Bell() {
   std::lock_guard lock(out_mu_);
@@ -583,7 +591,9 @@ void TerminalConsole::WakeUp() {
   (void)ignored;
 }
 
-bool TerminalConsole::QuitRequested() const { return g_quit_signal.load() != 0 || hung_up_; }
+bool TerminalConsole::QuitRequested() const {
+  return g_quit_signal.load() != 0 || hung_up_;
+}
 
 int TerminalConsole::QuitSignal() const {
   int sig = g_quit_signal.load();

@@ -23,11 +23,10 @@ TEST(Cp437, KnownGlyphs) {
     uint8_t code;
     char32_t cp;
   } cases[] = {
-      {0x00, U' '},      {0x01, U'\u263A'}, {0x03, U'\u2665'}, {0x0A, U'\u25D9'},
-      {0x1B, U'\u2190'}, {0x1F, U'\u25BC'}, {'A', U'A'},       {0x7F, U'\u2302'},
-      {0x81, U'\u00FC'}, {0x82, U'\u00E9'}, {0xB3, U'\u2502'}, {0xC9, U'\u2554'},
-      {0xCD, U'\u2550'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xF8, U'\u00B0'},
-      {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x03, U'\u2665'}, {0x0A, U'\u25D9'}, {0x1B, U'\u2190'},
+      {0x1F, U'\u25BC'}, {'A', U'A'},       {0x7F, U'\u2302'}, {0x81, U'\u00FC'}, {0x82, U'\u00E9'},
+      {0xB3, U'\u2502'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'},
+      {0xF8, U'\u00B0'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437ToUnicode(c.code), c.cp) << int(c.code);
   EXPECT_EQ(Cp437ToUtf8(0xC9), "\u2554");

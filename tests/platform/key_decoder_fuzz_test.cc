@@ -18,9 +18,9 @@ TEST(KeyDecoderFuzz, SeededInputsKeepTheInvariants) {
   std::printf("key decoder fuzz seed %u\n", seed);
   std::mt19937 rng(seed);
   // Bytes drawn mostly from what terminals send, so sequences, prefixes and UTF-8 are hit.
-  const std::vector<uint8_t> alphabet = {0x1B, '[', 'O', '1', '2', '3', '5', ';', '~', 'A', 'P',
-                                         'Z', 'x', '-', '=', 0x0D, 0x0A, 0x7F, 0xC3, 0xA9,
-                                         0xE2, 0x95, 0x94, 0xF0, 0x9F, 0xAD, 0xF8};
+  const std::vector<uint8_t> alphabet = {0x1B, '[',  'O',  '1',  '2',  '3',  '5',  ';',  '~',
+                                         'A',  'P',  'Z',  'x',  '-',  '=',  0x0D, 0x0A, 0x7F,
+                                         0xC3, 0xA9, 0xE2, 0x95, 0x94, 0xF0, 0x9F, 0xAD, 0xF8};
   for (int round = 0; round < 4000; ++round) {
     std::vector<uint8_t> input(rng() % 48);
     for (uint8_t& b : input) {

@@ -55,7 +55,11 @@ const Case kCases[] = {
     {"alt-capital-o alone", "\x1bO", {0x1800}},
     {"alt-minus", "\x1b-", {key::kAltMinus}},
     {"alt-equals", "\x1b=", {key::kAltEquals}},
-    {"alt-1 and alt-0", "\x1b" "1\x1b" "0", {0x7800, 0x8100}},
+    {"alt-1 and alt-0",
+     "\x1b"
+     "1\x1b"
+     "0",
+     {0x7800, 0x8100}},
     {"esc then enter", "\x1b\r", {key::kEsc, key::kEnter}},
     // Alt by the meta bit.
     {"meta x", "\xf8", {0x2D00}},
@@ -69,13 +73,15 @@ const Case kCases[] = {
     {"home end xterm", "\x1b[H\x1b[F\x1bOH\x1bOF", {key::kHome, key::kEnd, key::kHome, key::kEnd}},
     {"home end vt220", "\x1b[1~\x1b[4~", {key::kHome, key::kEnd}},
     {"home end rxvt", "\x1b[7~\x1b[8~", {key::kHome, key::kEnd}},
-    {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+    {"ins del pgup pgdn",
+     "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
      {key::kIns, key::kDel, key::kPgUp, key::kPgDn}},
     // Function keys.
     {"f1-f4 xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key::F(1), key::F(2), key::F(3), key::F(4)}},
     {"f1-f4 rxvt", "\x1b[11~\x1b[14~", {key::F(1), key::F(4)}},
     {"f1-f5 linux", "\x1b[[A\x1b[[E", {key::F(1), key::F(5)}},
-    {"f5-f10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+    {"f5-f10",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
      {key::F(5), key::F(6), key::F(7), key::F(8), key::F(9), key::F(10)}},
     {"shift-f8 shift-f10 xterm", "\x1b[19;2~\x1b[21;2~", {key::kShiftF8, key::kShiftF10}},
     {"shift-f8 shift-f10 vt220", "\x1b[32~\x1b[34~", {key::kShiftF8, key::kShiftF10}},
@@ -85,9 +91,11 @@ const Case kCases[] = {
     // Ctrl with the cursor keys, Shift-Tab, Ctrl-Enter.
     {"ctrl-left right xterm", "\x1b[1;5D\x1b[1;5C", {key::kCtrlLeft, key::kCtrlRight}},
     {"ctrl-left right rxvt", "\x1bOd\x1bOc", {key::kCtrlLeft, key::kCtrlRight}},
-    {"ctrl-home end pgup pgdn xterm", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+    {"ctrl-home end pgup pgdn xterm",
+     "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
      {key::kCtrlHome, key::kCtrlEnd, key::kCtrlPgUp, key::kCtrlPgDn}},
-    {"ctrl-home end pgup pgdn rxvt", "\x1b[7^\x1b[8^\x1b[5^\x1b[6^",
+    {"ctrl-home end pgup pgdn rxvt",
+     "\x1b[7^\x1b[8^\x1b[5^\x1b[6^",
      {key::kCtrlHome, key::kCtrlEnd, key::kCtrlPgUp, key::kCtrlPgDn}},
     {"shift-tab", "\x1b[Z", {key::kShiftTab}},
     {"ctrl-enter csi u", "\x1b[13;5u", {key::kCtrlEnter}},
@@ -103,7 +111,10 @@ const Case kCases[] = {
     // UTF-8 text to CP437.
     {"e acute and u umlaut", "\xc3\xa9\xc3\xbc", {0x0082, 0x0081}},
     {"box drawing", "\xe2\x95\x94", {0x00C9}},
-    {"not in the code page", "\xe2\x82\xac" "a", {0x1E61}},
+    {"not in the code page",
+     "\xe2\x82\xac"
+     "a",
+     {0x1E61}},
     {"four-byte emoji", "\xf0\x9f\x98\x80", {}},
 };
 

@@ -1,8 +1,7 @@
 #include "platform/process_runner.h"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 
@@ -25,9 +24,9 @@ TEST(RealProcessRunner, ArgumentsReachTheProgramVerbatim) {
   // Each argument arrives whole, blanks and shell syntax included; nothing is re-read by a
   // shell on the way.
   RealProcessRunner runner;
-  EXPECT_EQ(runner.RunProgram("/bin/sh", {"-c", "test \"$1\" = 'a b;$(exit 3)'", "sh",
-                                          "a b;$(exit 3)"}),
-            0);
+  EXPECT_EQ(
+      runner.RunProgram("/bin/sh", {"-c", "test \"$1\" = 'a b;$(exit 3)'", "sh", "a b;$(exit 3)"}),
+      0);
   // The name is a path, not looked up in PATH.
   EXPECT_EQ(runner.RunProgram("sh", {"-c", "exit 0"}), ProcessRunner::kCouldNotStart);
 }

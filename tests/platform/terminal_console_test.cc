@@ -4,13 +4,12 @@
 #include "platform/terminal_console.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -61,8 +60,7 @@ class Pty {
     EXPECT_EQ(w, static_cast<ssize_t>(kMarker.size()));
     std::string out;
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (out.find(kMarker) == std::string::npos &&
-           std::chrono::steady_clock::now() < give_up) {
+    while (out.find(kMarker) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
       pollfd p = {master_, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char buf[4096];

@@ -1,10 +1,9 @@
 // End to end on a real terminal emulator: term-probe runs in a tmux pane, draws its pattern,
 // reads keys sent with `tmux send-keys`, and ends; the pane must then show the shell's screen
 // and terminal modes as they were. Skipped where tmux is missing or cannot start a server.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
@@ -59,8 +58,8 @@ class TmuxPane {
     if (mkdtemp(dir) == nullptr) return;
     dir_ = dir;
     int status = -1;
-    RunCommand(Tmux("-f /dev/null new-session -d -s probe -x 100 -y 30 " +
-             Quote("env PS1='$ ' /bin/sh")) +
+    RunCommand(
+        Tmux("-f /dev/null new-session -d -s probe -x 100 -y 30 " + Quote("env PS1='$ ' /bin/sh")) +
             " 2>&1",
         &status);
     started_ = status == 0;
@@ -73,7 +72,9 @@ class TmuxPane {
   const std::string& dir() const { return dir_; }
 
   void SendKeys(const std::string& keys) { RunCommand(Tmux("send-keys -t probe " + keys)); }
-  void TypeLine(const std::string& line) { SendKeys("-l " + Quote(line) + " \\; send-keys -t probe Enter"); }
+  void TypeLine(const std::string& line) {
+    SendKeys("-l " + Quote(line) + " \\; send-keys -t probe Enter");
+  }
   std::string Capture(bool escapes = false) {
     return RunCommand(Tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t probe"));
   }
@@ -99,8 +100,8 @@ TEST(TerminalConsoleInTmux, DrawsReadsKeysAndRestoresThePane) {
   const std::string log = pane.dir() + "/keys";
   pane.TypeLine("stty -g > " + pane.dir() + "/modes-before; echo BEFORE-PROBE | tr A-Z a-z");
   ASSERT_TRUE(pane.WaitForText("before-probe"));
-  pane.TypeLine(probe + " --keys-log " + log + " --seconds 20; echo probe-exit-$?; stty -g > " +
-                pane.dir() + "/modes-after");
+  pane.TypeLine("SHELL=/bin/sh " + probe + " --keys-log " + log +
+                " --seconds 20; echo probe-exit-$?; stty -g > " + pane.dir() + "/modes-after");
   ASSERT_TRUE(pane.WaitForText("PROBE READY")) << pane.Capture();
 
   std::string screen = pane.Capture();
@@ -112,18 +113,33 @@ TEST(TerminalConsoleInTmux, DrawsReadsKeysAndRestoresThePane) {
   EXPECT_NE(coloured.find("44m"), std::string::npos) << "no blue background drawn";
 
   // One key at a time, each waited for, so Esc is not taken as an Alt prefix of the next.
-  struct Key {
-    const char* tmux_name;
-    const char* word;
-  } keys[] = {{"F1", "3B00"},   {"M-x", "2D00"},    {"BTab", "0F00"}, {"C-Left", "7300"},
-              {"S-F8", "5B00"}, {"M-F1", "6800"},   {"M--", "8200"},  {"Escape", "011B"}};
   std::string expected;
-  for (const Key& k : keys) {
-    expected += std::string(k.word) + "\n";
-    pane.SendKeys(k.tmux_name);
+  auto press = [&](const char* tmux_name, const char* word) {
+    expected += std::string(word) + "\n";
+    pane.SendKeys(tmux_name);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(log).size() >= expected.size(); }))
-        << "no key word for " << k.tmux_name;
-  }
+        << "no key word for " << tmux_name;
+  };
+  press("F1", "3B00");
+  press("M-x", "2D00");
+  press("BTab", "0F00");
+  press("C-Left", "7300");
+  press("S-F8", "5B00");
+  press("M-F1", "6800");
+  press("M--", "8200");
+
+  // Alt-O: the shell gets the normal screen and the terminal; after it exits the probe's
+  // screen comes back whole.
+  press("M-o", "1800");
+  ASSERT_TRUE(pane.WaitForText("exit it to come back")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("before-probe"), std::string::npos);
+  pane.TypeLine("echo CHILD-$((6*7)); exit 3");
+  ASSERT_TRUE(pane.WaitForText("shell ended: 3")) << pane.Capture();
+  screen = pane.Capture();
+  EXPECT_NE(screen.find("PROBE READY"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u2554\u2550\u2550\u2550"), std::string::npos) << screen;
+
+  press("Escape", "011B");
   EXPECT_EQ(ReadFile(log), expected);
 
   ASSERT_TRUE(pane.WaitForText("probe-exit-0")) << pane.Capture();

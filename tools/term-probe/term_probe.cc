@@ -1,13 +1,16 @@
 // term-probe: shows how this terminal draws the PC screen and which key words its keys give.
 // It draws a box, the 256 characters and the 128 colour attributes, then writes each decoded
 // key word on the screen (and, with --keys-log FILE, one hex word a line into FILE) until Esc
-// is pressed, --seconds pass, or a quit signal comes. Used by the end-to-end terminal test.
+// is pressed, --seconds pass, or a quit signal comes. Alt-O hands the terminal to the command
+// interpreter ($SHELL) until it exits, as the logger's shell key does. Used by the end-to-end
+// terminal test.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/key_decoder.h"
+#include "platform/process_runner.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -35,7 +38,7 @@ void DrawBox(ScreenBuffer& s, int col, int row, int width, int height, uint8_t a
 void DrawPattern(ScreenBuffer& s) {
   s.Clear(0x07);
   DrawBox(s, 1, 1, 80, 24, 0x1F);
-  s.WriteText(3, 2, "PROBE READY - press keys; Esc ends", 0x1E);
+  s.WriteText(3, 2, "PROBE READY - press keys; Alt-O runs the shell; Esc ends", 0x1E);
   // The 256 characters, 32 a row.
   for (int code = 0; code < 256; ++code) {
     s.Put(3 + code % 32, 4 + code / 32, {static_cast<uint8_t>(code), 0x17});
@@ -54,6 +57,19 @@ void ShowKey(ScreenBuffer& s, int count, KeyWord key) {
   s.WriteText(3, 22, "                                        ", 0x1F);
   s.WriteText(3, 22, text, 0x1F);
   s.SetCursor(3 + static_cast<int>(std::strlen(text)), 22);
+}
+
+void RunShell(mx::platform::Console& console) {
+  console.Suspend();
+  std::string shell = mx::platform::CommandInterpreter();
+  std::printf("term-probe: running %s; exit it to come back\n", shell.c_str());
+  std::fflush(stdout);
+  int status = mx::platform::RealProcessRunner().RunShell(shell);
+  console.Resume();
+  char text[40];
+  std::snprintf(text, sizeof text, "shell ended: %d", status);
+  console.Screen().WriteText(3, 21, "                                        ", 0x1F);
+  console.Screen().WriteText(3, 21, text, 0x1F);
 }
 
 }  // namespace
@@ -97,6 +113,7 @@ int main(int argc, char** argv) {
         std::fflush(log);
       }
       done = done || *key == mx::platform::key::kEsc;
+      if (*key == mx::platform::AltKey('o')) RunShell(*console);
     }
   }
   int cols = console->TerminalColumns(), rows = console->TerminalRows();
