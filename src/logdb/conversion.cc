@@ -106,7 +106,7 @@ bool ConvertOldLog(Station& st, std::vector<std::string>* stop_lines) {
       std::string k = BuildSlotKey(slot, key);
       if (++keys % 16 == 0) {
         w.Write(2, 6, std::to_string(keys) + " Keys Added");
-        w.Show(64);
+        w.Show(4);
       }
       return k;
     };
@@ -118,6 +118,7 @@ bool ConvertOldLog(Station& st, std::vector<std::string>* stop_lines) {
       w.Write(2, 1, "Convert failed. IsamError = " + std::to_string(e));
       w.Show();
     }
+    w.Show();
     if (ok && merge) {
       ok = log.Open() && MergeNewer(st, old_dat);
       log.CloseLogStore();

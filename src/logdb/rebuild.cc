@@ -47,6 +47,7 @@ bool RebuildLog(Station& st, bool at_start_up) {
       w.Show(4096);
     };
     rebuilt = log.Rebuild(progress, &detail);
+    w.Show();  // the last numbers stay visible until the window goes
     if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(false);
   }
   bool ok = rebuilt && log.WriteVersionLabel() && log.Open(&detail);
