@@ -164,6 +164,7 @@ uint8_t WindowStack::ShowWindow(int number, int effect, bool wait, bool remove_a
   }
   m.ShowCursor();
   m.delay_ms = kAfterWindowDelayMs;
+  m.console.Present();  // a progress window must be seen before the work it announces
   return m.last_key;
 }
 
@@ -178,6 +179,7 @@ void WindowStack::RemoveWindow(int effect) {
                 [&](const EffectStep& step) { RestoreCells(region, step, m.Screen()); });
   }
   m.saved.pop_back();
+  m.console.Present();
 }
 
 void WindowStack::ShowWindowAt(int number, int left, int top) {

@@ -232,7 +232,7 @@ TEST_F(StackTest, NoExplodingWindowsMeansPlainDrawing) {
     Stack().ShowWindow(3, 4, false);
     Stack().RemoveWindow(5);
     EXPECT_EQ(clock.MonotonicMs(), t0) << value;
-    EXPECT_EQ(console.presents(), presents) << value;
+    EXPECT_EQ(console.presents(), presents + 2) << value;  // once after each, no steps
   }
 }
 
