@@ -1,0 +1,275 @@
+#include "radio/radio_family.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace mx {
+
+namespace {
+
+// Radio addresses of D..S, in letter order.
+constexpr uint8_t kAddresses[16] = {0x1E, 0x1C, 0x04, 0x20, 0x10, 0x12, 0x22, 0x14,
+                                    0x16, 0x24, 0x1A, 0x08, 0x2C, 0x26, 0x2A, 0x28};
+constexpr uint8_t kController = 0xE0;
+
+std::string Bytes(std::initializer_list<uint8_t> bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+uint8_t At(std::string_view s, size_t n) {
+  return static_cast<uint8_t>(s[n - 1]);
+}  // 1-based
+
+// BCD byte of digits i (high nibble) and j (low nibble), 1-based.
+char Bcd(std::string_view d, size_t i, size_t j) {
+  return static_cast<char>(((d[i - 1] - '0') << 4) | (d[j - 1] - '0'));
+}
+
+std::string Hex2(uint8_t b) {
+  char buf[3];
+  std::snprintf(buf, sizeof buf, "%02X", b);
+  return buf;
+}
+
+// A value 0..99 as two decimal digits; larger values give their full decimal text, which
+// then fails the digit-count rule or yields a frequency outside every band.
+std::string Dec2(uint8_t b) {
+  std::string s = std::to_string(b);
+  return b < 10 ? "0" + s : s;
+}
+
+// Only the first 11 characters count, and they must all be digits.
+std::optional<std::string> Eleven(const std::string& text) {
+  if (text.size() < 11) return std::nullopt;
+  std::string d = text.substr(0, 11);
+  if (!IsDecimalDigits(d, 11)) return std::nullopt;
+  return d;
+}
+
+std::optional<std::string> StatusTDigits(bool variant, std::string_view reply) {
+  std::string hex;
+  for (char c : reply) hex += Hex2(static_cast<uint8_t>(c));
+  size_t pos = variant ? 3 : 11;
+  if (hex.size() < pos + 5) return std::nullopt;  // "BAD DATA"
+  unsigned long value = std::stoul(hex.substr(pos - 1, 6), nullptr, 16);
+  std::string text = std::to_string(value);
+  return Eleven((value >= 1000000 ? "000" : "0000") + text + "0");
+}
+
+}  // namespace
+
+bool IsDecimalDigits(std::string_view s, size_t n) {
+  return s.size() == n &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+RadioKind KindOf(char family) {
+  if (family >= 'D' && family <= 'S') return RadioKind::kAddressed;
+  switch (family) {
+    case 'A':
+      return RadioKind::kSingleByte;
+    case 'B':
+      return RadioKind::kUncontrolled;
+    case 'C':
+      return RadioKind::kText;
+    case 'T':
+      return RadioKind::kStatusT;
+    case 'U':
+      return RadioKind::kStatusU;
+    case 'V':
+      return RadioKind::kEchoV;
+    case 'W':
+      return RadioKind::kEchoW;
+    case 'X':
+      return RadioKind::kShortStatus;
+    default:
+      return RadioKind::kNone;
+  }
+}
+
+uint8_t RadioAddress(char family) {
+  return (family >= 'D' && family <= 'S') ? kAddresses[family - 'D'] : 0;
+}
+
+uint8_t EndOfReplyByte(char family, uint8_t configured) {
+  switch (KindOf(family)) {
+    case RadioKind::kSingleByte:
+    case RadioKind::kStatusT:
+    case RadioKind::kStatusU:
+    case RadioKind::kShortStatus:
+      return 0xFE;
+    default:
+      return configured;
+  }
+}
+
+size_t ReplyLengthLimit(char family) {
+  switch (KindOf(family)) {
+    case RadioKind::kSingleByte:
+      return 9;
+    case RadioKind::kStatusT:
+    case RadioKind::kStatusU:
+      return 13;
+    case RadioKind::kShortStatus:
+      return 24;
+    default:
+      return 255;
+  }
+}
+
+ReadRequests ReadRequestsOf(char family, bool variant) {
+  uint8_t a = RadioAddress(family);
+  switch (KindOf(family)) {
+    case RadioKind::kSingleByte:
+      return {Bytes({0x5C}), ""};
+    case RadioKind::kText:
+      return {"IF;", ""};
+    case RadioKind::kAddressed:
+      return {Bytes({0xFE, 0xFE, a, kController, 0x03, 0xFD}),
+              Bytes({0xFE, 0xFE, a, kController, 0x04, 0xFD})};
+    case RadioKind::kStatusT:
+    case RadioKind::kStatusU:
+      return {Bytes({0x00, 0x00, 0x00, static_cast<uint8_t>(variant ? 0x02 : 0x00), 0x10}), ""};
+    case RadioKind::kShortStatus:
+      return {Bytes({0x00, 0x00, 0x00, 0x00, 0x10}), ""};
+    default:
+      return {};
+  }
+}
+
+std::optional<std::string> FrequencyDigitsOfReply(char family, bool variant,
+                                                  std::string_view reply) {
+  switch (KindOf(family)) {
+    case RadioKind::kSingleByte: {
+      if (reply.size() < 7) return std::nullopt;
+      std::string d = "000";
+      for (size_t i = 1; i <= 7; ++i) {
+        uint8_t v = At(reply, i);
+        d += v <= 9 ? static_cast<char>('0' + v) : '?';
+      }
+      return Eleven(d + "0");
+    }
+    case RadioKind::kText:
+      if (reply.size() < 13) return std::nullopt;
+      return Eleven(std::string(reply.substr(2, 11)));
+    case RadioKind::kAddressed:
+    case RadioKind::kStatusU: {
+      if (reply.size() < 9) return std::nullopt;
+      std::string pairs;
+      for (size_t i = 9; i >= 6; --i) pairs += Hex2(At(reply, i));
+      return Eleven(KindOf(family) == RadioKind::kAddressed ? "000" + pairs : "00" + pairs + "0");
+    }
+    case RadioKind::kStatusT:
+      return StatusTDigits(variant, reply);
+    case RadioKind::kEchoV:
+    case RadioKind::kEchoW: {
+      if (reply.size() < 5) return std::nullopt;
+      std::string d = "00";
+      for (size_t i = 2; i <= 5; ++i) d += Dec2(At(reply, i));
+      return Eleven(d + "0");
+    }
+    case RadioKind::kShortStatus: {
+      if (reply.size() < 5) return std::nullopt;
+      std::string d = "000";
+      for (size_t i = 3; i <= 5; ++i) d += Dec2(At(reply, i));
+      return Eleven(d + "00");
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<uint8_t> ModeCodeOfReply(char family, bool variant, std::string_view reply,
+                                       std::string_view mode_reply) {
+  size_t n = 0;
+  std::string_view from = reply;
+  switch (KindOf(family)) {
+    case RadioKind::kSingleByte:
+      n = 8;
+      break;
+    case RadioKind::kText:
+      n = 30;
+      break;
+    case RadioKind::kAddressed:
+      n = 6, from = mode_reply;
+      break;
+    case RadioKind::kStatusT:
+      n = variant ? 8 : 12;
+      break;
+    case RadioKind::kStatusU:
+      n = 10;
+      break;
+    case RadioKind::kEchoV:
+      n = 80;
+      break;
+    case RadioKind::kEchoW:
+      n = 143;
+      break;
+    case RadioKind::kShortStatus:
+      n = 23;
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (from.size() < n) return std::nullopt;
+  return At(from, n);
+}
+
+std::string FrequencyFrameOf(char family, std::string_view d) {
+  if (!IsDecimalDigits(d, 11)) return "";
+  uint8_t a = RadioAddress(family);
+  switch (KindOf(family)) {
+    case RadioKind::kSingleByte:
+      if (d[3] == '0') return std::string(d.substr(4, 1)) + "W" + std::string(d.substr(5, 4)) + "@";
+      return std::string(d.substr(3, 2)) + "W" + std::string(d.substr(5, 3)) + "@";
+    case RadioKind::kText:
+      return "FA" + std::string(d) + ";";
+    case RadioKind::kAddressed: {
+      std::string f = Bytes({0xFE, 0xFE, a, kController, 0x00});
+      f += {Bcd(d, 10, 11), Bcd(d, 8, 9), Bcd(d, 6, 7), Bcd(d, 4, 5), static_cast<char>(0xFD)};
+      return f;
+    }
+    case RadioKind::kStatusT:
+    case RadioKind::kStatusU:
+      return {Bcd(d, 9, 10), Bcd(d, 7, 8), Bcd(d, 5, 6), Bcd(d, 3, 4), 0x0A};
+    default:
+      return "";
+  }
+}
+
+std::string VwFrequencyFrame(std::string_view d) {
+  if (!IsDecimalDigits(d, 11)) return "";
+  return {Bcd(d, 9, 10), Bcd(d, 7, 8), Bcd(d, 5, 6), Bcd(d, 3, 4), 0x08};
+}
+
+std::string ModeFrameOf(char family, uint8_t code) {
+  switch (KindOf(family)) {
+    case RadioKind::kSingleByte:
+      return std::string(1, static_cast<char>(code));
+    case RadioKind::kText:
+      return "MD" + std::string(1, static_cast<char>(code)) + ";";
+    case RadioKind::kAddressed:
+      return Bytes({0xFE, 0xFE, RadioAddress(family), kController, 0x01, code, 0xFD});
+    case RadioKind::kStatusT:
+    case RadioKind::kStatusU:
+    case RadioKind::kShortStatus:
+      return Bytes({0x00, 0x00, 0x00, code, 0x0C});
+    default:
+      return "";
+  }
+}
+
+std::string VwModeFrame(uint8_t code) {
+  return Bytes({0x00, 0x00, 0x00, code, 0x0A});
+}
+std::string VwOpenFrame() {
+  return Bytes({0x00, 0x00, 0x00, 0x00, 0x00});
+}
+std::string VwCloseFrame() {
+  return Bytes({0x00, 0x00, 0x00, 0x00, 0x0B});
+}
+std::string VwResyncFrame(char family) {
+  return Bytes({0x00, 0x00, 0x00, static_cast<uint8_t>(family == 'V' ? 0x01 : 0x00), 0x00});
+}
+
+}  // namespace mx

@@ -1,0 +1,63 @@
+// A scripted transceiver on the master side of a pty: it records every byte the program sends
+// and answers complete frames through a responder. The responders below are written from the
+// families' frames, independently of the program's frame builders.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/serial_device.h"
+
+namespace mx::testing {
+
+inline std::string B(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+class RadioPeer {
+ public:
+  // Takes frames off the front of pending (bytes received and not yet answered) and returns
+  // what to send back; leaves an incomplete frame in pending.
+  using Responder = std::function<std::string(std::string& pending)>;
+
+  RadioPeer();
+  ~RadioPeer();
+  const std::string& SlavePath() const { return pty_->SlavePath(); }
+  void SetResponder(Responder r);
+  std::string Received();  // everything received so far
+  void ClearReceived();
+  // Sends bytes unasked (auto-information, a flood) at once; returns when all are written.
+  void Send(const std::string& bytes);
+
+ private:
+  void Loop();
+  void WriteAll(const std::string& bytes);
+
+  std::unique_ptr<platform::PtyPair> pty_;
+  std::mutex mu_;
+  Responder responder_;
+  std::string received_, pending_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Responders per family, for a radio tuned to freq_digits (11 digits) in a mode code.
+RadioPeer::Responder SingleBytePeer(std::string freq_digits, int mode_code);  // A
+RadioPeer::Responder TextPeer(std::string freq_digits, char mode_char);       // C
+RadioPeer::Responder AddressedPeer(int address, std::string freq_digits, int mode_code,
+                                   bool echo = true);  // D..S
+RadioPeer::Responder StatusTPeer(std::string freq_digits, int mode_code, bool variant);
+RadioPeer::Responder StatusUPeer(std::string freq_digits, int mode_code);
+RadioPeer::Responder EchoPeer(char family, std::string freq_digits, int mode_code);  // V, W
+RadioPeer::Responder ShortStatusPeer(std::string freq_digits, int mode_code);        // X
+// Misbehaviour: answers every complete frame (ended by end_byte, or every 5 bytes when
+// end_byte is negative) with reply.
+RadioPeer::Responder FixedReplyPeer(int end_byte, std::string reply);
+
+}  // namespace mx::testing
