@@ -11,7 +11,7 @@
 #include "stats/country_tally_table.h"
 #include "stats/log_store_totals_log.h"
 #include "stats/master_totals.h"
-#include "support/test_station.h"
+#include "test_station.h"
 
 namespace mx::testing {
 
