@@ -2,6 +2,9 @@
 // state and province tables, and shows how calls resolve through a built table.
 //   marantix-countries build [--cty FILE] [--data DIR] [--scp FILE] [--out DIR]
 //   marantix-countries resolve [--dir DIR] CALL...
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +25,19 @@ using namespace mx;
 
 constexpr const char* kDefaultCty = "/usr/share/hamradio-files/cty.dat";
 constexpr const char* kDefaultScp = "/usr/share/hamradio-files/MASTER.SCP";
+
+// Our state and province tables: beside the sources when built there, else where the
+// installation puts them (share/marantix/countries next to the program's bin directory).
+std::string DefaultDataDir() {
+  platform::PosixFileSystem fs;
+  std::string built = MX_COUNTRY_DATA_DIR;
+  if (fs.Exists(built + "/us_states.csv")) return built;
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return built;
+  std::string exe(buf, static_cast<size_t>(n));
+  return platform::DirName(exe) + "../share/marantix/countries";
+}
 
 int Usage() {
   std::fprintf(stderr,
@@ -50,7 +66,7 @@ Status LoadInput(const std::string& cty, const std::string& data, ctybuild::Inpu
 }
 
 int Build(const std::vector<std::string>& args) {
-  std::string cty = kDefaultCty, data = MX_COUNTRY_DATA_DIR, scp = kDefaultScp, out = ".";
+  std::string cty = kDefaultCty, data = DefaultDataDir(), scp = kDefaultScp, out = ".";
   for (size_t i = 0; i < args.size(); ++i) {
     if (i + 1 >= args.size()) return Usage();
     if (args[i] == "--cty") cty = args[++i];
