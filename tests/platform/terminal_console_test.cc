@@ -175,24 +175,26 @@ TEST_F(TerminalConsoleTest, CellsAreDrawnAsGlyphsAndControlCodesNeverReachTheTer
 }
 
 TEST_F(TerminalConsoleTest, PresentWritesOnlyWhatChanged) {
-  auto console = OpenConsole();
-  ASSERT_TRUE(console);
-  ScreenBuffer& s = console->Screen();
-  s.Fill(1, 1, 80, 25, {'.', 0x1E});
-  s.SetCursor(20, 4);
-  console->Present();
-  EXPECT_GT(pty_.Output().size(), 2000u);
+  for (const char* term : {"xterm-256color", "screen", "linux"}) {
+    auto console = OpenConsole(term);
+    ASSERT_TRUE(console);
+    ScreenBuffer& s = console->Screen();
+    s.Fill(1, 1, 80, 25, {'.', 0x1E});
+    s.SetCursor(20, 4);
+    console->Present();
+    EXPECT_GT(pty_.Output().size(), 2000u);
 
-  // One typed character: the cell and the cursor moving on.
-  s.Put(20, 4, {'K', 0x4F});
-  s.SetCursor(21, 4);
-  console->Present();
-  std::string typed = pty_.Output();
-  EXPECT_NE(typed.find('K'), std::string::npos);
-  EXPECT_LT(typed.size(), 64u) << "bytes: " << typed.size();
+    // One typed character: the cell and the cursor moving on.
+    s.Put(20, 4, {'K', 0x4F});
+    s.SetCursor(21, 4);
+    console->Present();
+    std::string typed = pty_.Output();
+    EXPECT_NE(typed.find('K'), std::string::npos);
+    EXPECT_LT(typed.size(), 64u) << term << " bytes: " << typed.size();
 
-  console->Present();
-  EXPECT_EQ(pty_.Output(), "");
+    console->Present();
+    EXPECT_EQ(pty_.Output(), "");
+  }
 }
 
 TEST_F(TerminalConsoleTest, KeysTypedAtTheTerminalAreDecoded) {
