@@ -283,8 +283,20 @@ TEST_P(EffectTest, DrawsInOrderAndEndsLikeThePlainDrawing) {
 
   // Removing with the same effect restores the background step by step.
   snapshots.clear();
+  const CellGrid shown = Screen().Snapshot();
   Stack().RemoveWindow(effect);
   EXPECT_EQ(Screen().Snapshot(), background);
+  WindowImage saved;
+  saved.box = image.box;
+  replay.Load(background);
+  saved.cells =
+      replay.Save(image.box.left, image.box.top, image.box.Width(), image.box.Height()).cells;
+  replay.Load(shown);
+  ASSERT_EQ(snapshots.size(), steps.size());  // the delay after a showing is 8 ms
+  for (size_t i = 0; i < steps.size(); ++i) {
+    RestoreCells(saved, steps[i], replay);
+    ASSERT_EQ(snapshots[i], replay.Snapshot()) << "restoring, after step " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EffectTest,
