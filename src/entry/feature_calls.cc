@@ -13,6 +13,7 @@
 #include "packet/dx_spots.h"
 #include "packet/packet_window.h"
 #include "print/print_menus.h"
+#include "shell/dos_shell.h"
 #include "station/station.h"
 #include "stats/statistics_windows.h"
 
@@ -97,8 +98,7 @@ void CallShowZoneTotals(Station& station) {
 }
 void CallUtilityMenu(Station& station) { UtilityMenu(station); }
 
-// PENDING(shell): DosShell and RunExternalProgram.
-void CallDosShell(Station&) {}
-void CallRunExternalProgram(Station&) {}
+void CallDosShell(Station& station) { DosShell(station); }
+void CallRunExternalProgram(Station& station) { RunExternalProgram(station); }
 
 }  // namespace mx

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/printer_device.h"
+#include "platform/process_runner.h"
 #include "platform/speaker.h"
 #include "platform/terminal_console.h"
 #include "platform/tick_source.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   station.modules = &modules;
   mx::platform::LinuxPrinterDevices printers(station.program_dir);
   station.printers = &printers;
+  mx::platform::RealProcessRunner processes;
+  station.processes = &processes;
   mx::app::StationDuties duties(station);
 
   const char* path = std::getenv("PATH");
