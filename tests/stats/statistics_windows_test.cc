@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clock/id_timer.h"
 #include "contact_fixture.h"
 #include "platform/keys.h"
 #include "stats/counters.h"
@@ -105,6 +106,20 @@ TEST_F(StatisticsWindows, AnyOtherKeyLeavesWithoutTheStates) {
   ASSERT_TRUE(ShowWorkedConfirmedTotals(st).ok());
   EXPECT_EQ(t.snapshots.screens.size(), 1u);
   EXPECT_EQ(t.console.KeysLeft(), 1u);
+}
+
+TEST_F(StatisticsWindows, IdTimerCountdownIsNotDrawnOverTheTotals) {
+  st.id_timer = std::make_shared<IdTimer>(t.console, t.speaker, t.clock);
+  st.id_timer->Toggle(false);
+  auto second = [&] {
+    for (int i = 0; i < 19; ++i) st.id_timer->Tick();
+  };
+  t.snapshots.while_waiting = second;
+  t.console.Pause(1).Press(KeyForChar('x'));
+  ASSERT_TRUE(ShowWorkedConfirmedTotals(st).ok());
+  EXPECT_EQ(TextAt(Shown(0), 75, 25, 4), std::string(4, '\xC4'));  // the frame, no countdown
+  second();  // drawn again once the window is gone
+  EXPECT_EQ(TextAt(st.platform.console.Screen().Snapshot(), 76, 25, 1), ":");
 }
 
 }  // namespace

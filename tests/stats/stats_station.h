@@ -3,6 +3,7 @@
 // screen each time a key is waited for, so a test sees what each window showed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,12 @@ class SnapshotKeys : public display::KeyWaiter {
  public:
   explicit SnapshotKeys(platform::Console& console) : console_(console), plain_(console) {}
   platform::KeyWord WaitKey() override {
+    if (while_waiting) while_waiting();
     screens.push_back(console_.Screen().Snapshot());
     return plain_.WaitKey();
   }
   std::vector<platform::CellGrid> screens;
+  std::function<void()> while_waiting;  // run before each snapshot (a timer tick, say)
 
  private:
   platform::Console& console_;
