@@ -10,7 +10,9 @@ namespace mx {
 
 namespace L = country_record_layout;
 
-std::string CountryRecord::Prefix() const { return GetText(bytes, L::kPrefix, L::kPrefixWidth); }
+std::string CountryRecord::Prefix() const {
+  return GetText(bytes, L::kPrefix, L::kPrefixWidth);
+}
 void CountryRecord::SetPrefix(std::string_view p) {
   PutText(bytes, L::kPrefix, L::kPrefixWidth, p);
 }
@@ -21,8 +23,8 @@ void CountryRecord::SetCountryName(std::string_view name) {
   PutText(bytes, L::kCountryName, L::kNameWidth, name);
 }
 
-static double Coordinate(const std::array<uint8_t, kCountryRecordSize>& b, size_t off,
-                         size_t dir, char negative) {
+static double Coordinate(const std::array<uint8_t, kCountryRecordSize>& b, size_t off, size_t dir,
+                         char negative) {
   double v = DecodeReal48(std::span<const uint8_t, 6>(b.data() + off, 6));
   return b[dir] == static_cast<uint8_t>(negative) ? -v : v;
 }

@@ -18,17 +18,17 @@ constexpr int kMarsCountry = 998;       // in a contact: a MARS contact
 constexpr int kMaritimeCountry = 999;   // in a contact: maritime mobile
 
 namespace country_record_layout {
-constexpr size_t kPrefix = 0;          // text 5
-constexpr size_t kCountryName = 6;     // text 13
-constexpr size_t kCqZone = 20;         // uint8 1..40
-constexpr size_t kUnused = 21;         // carried unchanged
-constexpr size_t kLatitude = 22;       // real48, magnitude
-constexpr size_t kLatitudeDir = 28;    // 'N' or 'S'
-constexpr size_t kLongitude = 29;      // real48, magnitude
-constexpr size_t kLongitudeDir = 35;   // 'E' or 'W'
-constexpr size_t kDeleted = 36;        // 0 = current
-constexpr size_t kChoosable = 37;      // non-zero = may be offered in a choice list
-constexpr size_t kTally = 38;          // [band 1..16][mode 1..8][worked, confirmed]
+constexpr size_t kPrefix = 0;         // text 5
+constexpr size_t kCountryName = 6;    // text 13
+constexpr size_t kCqZone = 20;        // uint8 1..40
+constexpr size_t kUnused = 21;        // carried unchanged
+constexpr size_t kLatitude = 22;      // real48, magnitude
+constexpr size_t kLatitudeDir = 28;   // 'N' or 'S'
+constexpr size_t kLongitude = 29;     // real48, magnitude
+constexpr size_t kLongitudeDir = 35;  // 'E' or 'W'
+constexpr size_t kDeleted = 36;       // 0 = current
+constexpr size_t kChoosable = 37;     // non-zero = may be offered in a choice list
+constexpr size_t kTally = 38;         // [band 1..16][mode 1..8][worked, confirmed]
 constexpr size_t kTallySize = 256;
 constexpr size_t kPrefixWidth = 5;
 constexpr size_t kNameWidth = 13;

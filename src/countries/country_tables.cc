@@ -8,8 +8,7 @@
 namespace mx {
 
 CountryTables::CountryTables(std::unique_ptr<platform::File> country_file,
-                             const AssignTable& assign,
-                             std::unique_ptr<platform::File> assign_file)
+                             const AssignTable& assign, std::unique_ptr<platform::File> assign_file)
     : country_file_(std::move(country_file)),
       assign_file_(std::move(assign_file)),
       assign_(assign) {
@@ -29,8 +28,8 @@ Status CountryTables::ReadCountry(int n, CountryRecord& rec, bool* found) {
   if (n < 1 || n > CountryCount()) return Status::Ok();
   CountryRecord tmp;
   size_t got = 0;
-  Status s = country_file_->ReadAt(static_cast<uint64_t>(n - 1) * kCountryRecordSize,
-                                   tmp.bytes, &got);
+  Status s =
+      country_file_->ReadAt(static_cast<uint64_t>(n - 1) * kCountryRecordSize, tmp.bytes, &got);
   if (!s.ok()) return s;
   if (got != kCountryRecordSize) {
     return Status::Error(StatusCode::kIoError, "COUNTRY.PBF: short read");
@@ -47,7 +46,9 @@ Status CountryTables::WriteCountry(int n, const CountryRecord& rec) {
   return country_file_->WriteAt(static_cast<uint64_t>(n - 1) * kCountryRecordSize, rec.bytes);
 }
 
-Status CountryTables::Sync() { return country_file_->Sync(); }
+Status CountryTables::Sync() {
+  return country_file_->Sync();
+}
 
 Status OpenCountryTables(Station& station) {
   platform::FileSystem& fs = station.platform.fs;

@@ -35,7 +35,9 @@ void PutNumber(Station& station, int col, int width, long value) {
   Put(station, col, kLocationRow, s);
 }
 
-double SafeAcos(double x) { return std::acos(std::clamp(x, -1.0, 1.0)); }
+double SafeAcos(double x) {
+  return std::acos(std::clamp(x, -1.0, 1.0));
+}
 
 double StationLatitude(const ConfigRecord& c) {
   return c.StationLatitudeDir == "S" ? -c.StationLatitude : c.StationLatitude;
@@ -46,7 +48,9 @@ double StationLongitude(const ConfigRecord& c) {
 
 }  // namespace
 
-int LongPath(int heading) { return heading < 180 ? heading + 180 : heading - 180; }
+int LongPath(int heading) {
+  return heading < 180 ? heading + 180 : heading - 180;
+}
 
 Bearing ComputeBearing(double dest_lat, double dest_lon, double orig_lat, double orig_lon) {
   if (orig_lon == dest_lon) dest_lon += 0.1;
@@ -70,8 +74,10 @@ Bearing ComputeBearing(double dest_lat, double dest_lon, double orig_lat, double
 
 int RoundHeading(double b) {
   double frac = b - std::floor(b);
-  if (frac > 0.5) b = std::floor(b) + 1;
-  else if (frac < 0.5) b = std::floor(b);
+  if (frac > 0.5)
+    b = std::floor(b) + 1;
+  else if (frac < 0.5)
+    b = std::floor(b);
   return static_cast<int>(std::lround(b));
 }
 
@@ -107,7 +113,7 @@ void ClearLocation(Station& station) {
 Status ShowCountry(Station& station, int n, ContactRecord& contact) {
   CountryTables& tables = *station.countries;
   if (!tables.IsCountryNumber(n)) {
-    const char* text = n == 0 ? "NONE"
+    const char* text = n == 0                  ? "NONE"
                        : n == kMaritimeCountry ? "MARITIME MOB."
                        : n == kMarsCountry     ? "MARS CONTACT "
                                                : "   UNKNOWN   ";
@@ -184,6 +190,7 @@ void RefineZone(Station& station, int n, ContactRecord& contact) {
     contact.SetCqZone(static_cast<uint8_t>(ZoneFromCall(n, contact.Call(), contact.CqZone())));
     return;
   }
+  if (!station.windows) return;  // no operator to ask: the country's zone stays
   display::WindowStack& windows = *station.windows;
   if (station.has_parameters) {
     windows.ShowWindow(kEntryRowWindow, 0, false);
@@ -197,8 +204,7 @@ void RefineZone(Station& station, int n, ContactRecord& contact) {
   if (station.has_parameters) windows.RemoveWindow(0);
 }
 
-void ShowBandMarks(Station& station, const ContactRecord& contact,
-                   const CountryRecord& country) {
+void ShowBandMarks(Station& station, const ContactRecord& contact, const CountryRecord& country) {
   if (station.entry.round_table) return;
   int b = BandNumber(contact.Band());
   bool visible = (b > 9 && station.entry.vhf_layout) || (b < 10 && !station.entry.vhf_layout);

@@ -75,8 +75,10 @@ Status LoadPickList(Station& station) {
     line.clear();
   };
   for (uint8_t b : bytes) {
-    if (b == '\n') flush();
-    else if (b != '\r') line.push_back(static_cast<char>(b));
+    if (b == '\n')
+      flush();
+    else if (b != '\r')
+      line.push_back(static_cast<char>(b));
   }
   flush();
   return Status::Ok();

@@ -43,7 +43,8 @@ void DrawFrame(platform::ScreenBuffer& sc, const PickSpec& s, int bottom) {
   sc.Put(s.right, bottom, {0xD9, a});
   int width = s.right - s.left - 1;
   int tl = static_cast<int>(s.title.size());
-  if (tl > 0 && tl <= width) sc.WriteText(s.left + 1 + (width - tl) / 2, s.top, s.title, s.attrs.title);
+  if (tl > 0 && tl <= width)
+    sc.WriteText(s.left + 1 + (width - tl) / 2, s.top, s.title, s.attrs.title);
 }
 
 void DrawItems(platform::ScreenBuffer& sc, const PickSpec& s, const Layout& l, int first_row,
@@ -64,24 +65,34 @@ void DrawItems(platform::ScreenBuffer& sc, const PickSpec& s, const Layout& l, i
 // The new current item for a movement key, or -1 when the key moves nothing.
 int Move(platform::KeyWord key, int current, int n, int columns, int page) {
   switch (key) {
-    case K::kUp: return current - columns >= 0 ? current - columns : current;
-    case K::kDown: return current + columns < n ? current + columns : current;
-    case K::kLeft: return current > 0 ? current - 1 : current;
-    case K::kRight: return current + 1 < n ? current + 1 : current;
-    case K::kHome: return 0;
-    case K::kEnd: return n - 1;
-    case K::kPgUp: return std::max(current % columns, current - page * columns);
+    case K::kUp:
+      return current - columns >= 0 ? current - columns : current;
+    case K::kDown:
+      return current + columns < n ? current + columns : current;
+    case K::kLeft:
+      return current > 0 ? current - 1 : current;
+    case K::kRight:
+      return current + 1 < n ? current + 1 : current;
+    case K::kHome:
+      return 0;
+    case K::kEnd:
+      return n - 1;
+    case K::kPgUp:
+      return std::max(current % columns, current - page * columns);
     case K::kPgDn: {
       int k = current + page * columns;
       return k < n ? k : n - 1;
     }
-    default: return -1;
+    default:
+      return -1;
   }
 }
 
 }  // namespace
 
-int PickBottom(const PickSpec& spec) { return spec.top + MakeLayout(spec).visible_rows + 1; }
+int PickBottom(const PickSpec& spec) {
+  return spec.top + MakeLayout(spec).visible_rows + 1;
+}
 
 int RunPickWindow(platform::ScreenBuffer& sc, display::KeyWaiter& keys, const PickSpec& s) {
   int n = static_cast<int>(s.items.size());

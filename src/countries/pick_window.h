@@ -32,8 +32,7 @@ struct PickSpec {
 
 // Shows the list with the first item highlighted and returns the 0-based index chosen with
 // Enter, or -1 for Esc (or an empty list). The screen is as before afterwards.
-int RunPickWindow(platform::ScreenBuffer& screen, display::KeyWaiter& keys,
-                  const PickSpec& spec);
+int RunPickWindow(platform::ScreenBuffer& screen, display::KeyWaiter& keys, const PickSpec& spec);
 
 // The frame's last row for a spec (what RunPickWindow draws).
 int PickBottom(const PickSpec& spec);

@@ -86,8 +86,7 @@ struct Candidate {
 };
 
 // Reads the listed countries; false when the list must end the choice with 0.
-Status CollectCandidates(CountryTables& tables, int row, std::vector<Candidate>* out,
-                         bool* valid) {
+Status CollectCandidates(CountryTables& tables, int row, std::vector<Candidate>* out, bool* valid) {
   *valid = true;
   for (int number : ChoiceListRow(tables.assign(), row)) {
     bool found = false;

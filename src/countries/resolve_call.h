@@ -23,6 +23,7 @@ Status ResolveCall(Station& station, std::string_view call, int* country, bool u
                    bool allow_choice, ContactRecord& contact, bool silent);
 
 // Offers the Choosable countries of a choice-list row; returns the chosen number or 0.
+// The windows read keys through station.wait_key, which must be installed.
 Status ChooseAmongCountries(Station& station, int row, ContactRecord& contact, int* chosen);
 
 }  // namespace mx

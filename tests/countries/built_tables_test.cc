@@ -62,10 +62,10 @@ TEST_F(BuiltTables, FixedNumbers) {
   struct Case {
     int n;
     const char* name;
-  } cases[] = {{314, "United States"}, {324, "Canada"},       {328, "Alaska"},
-               {329, "Hawaii"},        {63, "China"},         {70, "Antarctica"},
-               {229, "Asiatic Russ."}, {247, "Australia"},    {386, "New Zealand"},
-               {312, "Kermadec Is."},  {330, "Alabama"},      {377, "Wyoming"},
+  } cases[] = {{314, "United States"}, {324, "Canada"},    {328, "Alaska"},
+               {329, "Hawaii"},        {63, "China"},      {70, "Antarctica"},
+               {229, "Asiatic Russ."}, {247, "Australia"}, {386, "New Zealand"},
+               {312, "Kermadec Is."},  {330, "Alabama"},   {377, "Wyoming"},
                {317, "Ontario"},       {385, "Nunavut"}};
   for (const Case& k : cases) EXPECT_EQ(Name(k.n), k.name) << k.n;
 }

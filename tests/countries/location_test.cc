@@ -1,11 +1,12 @@
 // The location row: bearings and distances, the special numbers, the zone refinements and
 // the worked/confirmed marks.
+#include "countries/location.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "countries/country_tables.h"
-#include "countries/location.h"
 #include "logdb/contact_record.h"
 #include "small_tables.h"
 #include "windows/window_stack.h"
@@ -70,7 +71,8 @@ class LocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<CountryRecord> recs;
-    for (int i = 1; i <= 250; ++i) recs.push_back(testing::Country("C" + std::to_string(i), 5, 10, 10));
+    for (int i = 1; i <= 250; ++i)
+      recs.push_back(testing::Country("C" + std::to_string(i), 5, 10, 10));
     recs[70 - 1] = testing::Country("Antarctica", 13, -90, 0);
     recs[229 - 1] = testing::Country("Asiatic Russ.", 17, 55.88, 84.08);
     recs[100 - 1] = testing::Country("Japan", 25, 36.4, 138.38);
@@ -93,8 +95,8 @@ TEST_F(LocationTest, RowPositions) {
   Bearing fwd = ComputeBearing(36.4, 138.38, 41.714775, -72.727260);
   Bearing rev = ComputeBearing(41.714775, -72.727260, 36.4, 138.38);
   char want[64];
-  std::snprintf(want, sizeof want, "%3d.%5d-%5d.%3d.%3d.%3d.Japan        .25", fwd.heading, fwd.miles,
-                fwd.km, LongPath(fwd.heading), rev.heading, LongPath(rev.heading));
+  std::snprintf(want, sizeof want, "%3d.%5d-%5d.%3d.%3d.%3d.Japan        .25", fwd.heading,
+                fwd.miles, fwd.km, LongPath(fwd.heading), rev.heading, LongPath(rev.heading));
   EXPECT_EQ(Row20(2, 44), want);
   EXPECT_EQ(contact.CqZone(), 25);
   EXPECT_EQ(Row20(1, 1), ".");
@@ -104,8 +106,11 @@ TEST_F(LocationTest, SpecialNumbersShowTheirText) {
   struct Case {
     int n;
     const char* text;
-  } cases[] = {{0, "NONE........."}, {999, "MARITIME MOB."}, {998, "MARS CONTACT "},
-               {251, "   UNKNOWN   "}, {-3, "   UNKNOWN   "}};
+  } cases[] = {{0, "NONE........."},
+               {999, "MARITIME MOB."},
+               {998, "MARS CONTACT "},
+               {251, "   UNKNOWN   "},
+               {-3, "   UNKNOWN   "}};
   contact.SetCqZone(33);
   for (const Case& k : cases) {
     ts.console.Screen().WriteText(1, 20, std::string(80, '.'), 0x1F);
@@ -176,11 +181,11 @@ TEST_F(LocationTest, ClearLocationKeepsTheDividers) {
 
 TEST_F(LocationTest, BandMarksOfTheHfGroup) {
   CountryRecord c = testing::Country("X", 1, 0, 0);
-  c.SetWorked(5, 1, 1);      // 20 m CW worked
-  c.SetWorked(1, 1, 2);      // 160 m CW worked and confirmed
+  c.SetWorked(5, 1, 1);  // 20 m CW worked
+  c.SetWorked(1, 1, 2);  // 160 m CW worked and confirmed
   c.SetConfirmed(1, 1, 1);
-  c.SetConfirmed(3, 2, 1);   // 40 m SSB confirmed only
-  c.SetWorked(12, 1, 1);     // a VHF band: not in this group
+  c.SetConfirmed(3, 2, 1);  // 40 m SSB confirmed only
+  c.SetWorked(12, 1, 1);    // a VHF band: not in this group
   st().entry.first_mode_column = 1;
   st().entry.second_mode_column = 2;
   contact.SetPaddedBand("20");

@@ -1,10 +1,11 @@
 // PICKLIST.DAT built from the country table by name, loaded back, and the country list
 // window over it.
+#include "countries/pick_list.h"
+
 #include <gtest/gtest.h>
 
 #include "countries/country_list.h"
 #include "countries/country_tables.h"
-#include "countries/pick_list.h"
 #include "small_tables.h"
 
 namespace mx {
@@ -48,8 +49,9 @@ TEST_F(PickListTest, BuiltByNameWithoutDeletedCountries) {
 TEST_F(PickListTest, AnExistingFileIsLoadedAsItIs) {
   Open({"Zambia"});
   std::string text = PickEntry("Mine", 12) + "\r\n" + PickEntry("Other", 3) + "xxxxx\n";
-  ASSERT_TRUE(ts.fs.WriteAllAtomic(ts.dir + kPickListFileName,
-                                   std::vector<uint8_t>(text.begin(), text.end()))
+  ASSERT_TRUE(ts.fs
+                  .WriteAllAtomic(ts.dir + kPickListFileName,
+                                  std::vector<uint8_t>(text.begin(), text.end()))
                   .ok());
   ASSERT_TRUE(LoadPickList(st()).ok());
   const auto& list = st().countries->pick_list;
@@ -94,8 +96,9 @@ TEST_F(PickListTest, ChosenNumberComesFromTheEntry) {
     std::snprintf(name, sizeof name, "N%02d", i);
     text += PickEntry(name, 300 + i) + "\r\n";
   }
-  ASSERT_TRUE(ts.fs.WriteAllAtomic(ts.dir + kPickListFileName,
-                                   std::vector<uint8_t>(text.begin(), text.end()))
+  ASSERT_TRUE(ts.fs
+                  .WriteAllAtomic(ts.dir + kPickListFileName,
+                                  std::vector<uint8_t>(text.begin(), text.end()))
                   .ok());
   ASSERT_TRUE(LoadPickList(st()).ok());
   for (int i = 0; i < 16; ++i) ts.console.Press(K::kDown);

@@ -98,8 +98,11 @@ TEST_F(ResolveTest, SilentResolutionsTouchNothing) {
     const char* call;
     int number;
     bool found;
-  } cases[] = {{"KH6XX", 8, true}, {"K1ABC", 999, false}, {"K4ABC", 999, false},
-               {"K", 0, false},    {"W/K1", 0, false}};
+  } cases[] = {{"KH6XX", 8, true},
+               {"K1ABC", 999, false},
+               {"K4ABC", 999, false},
+               {"K", 0, false},
+               {"W/K1", 0, false}};
   st().entry.country_contacts = true;  // would show the length error if not silent
   for (const Case& k : cases) {
     int n = -1;

@@ -6,8 +6,7 @@
 
 namespace mx::testing {
 
-CountryRecord Country(const std::string& name, int zone, double lat, double lon,
-                      bool choosable) {
+CountryRecord Country(const std::string& name, int zone, double lat, double lon, bool choosable) {
   CountryRecord r;
   r.SetPrefix(name.substr(0, 2));
   r.SetCountryName(name);
@@ -21,7 +20,8 @@ CountryRecord Country(const std::string& name, int zone, double lat, double lon,
 void WriteTables(TestStation& ts, const std::vector<CountryRecord>& countries,
                  const AssignTable& table) {
   std::vector<uint8_t> bytes;
-  for (const CountryRecord& r : countries) bytes.insert(bytes.end(), r.bytes.begin(), r.bytes.end());
+  for (const CountryRecord& r : countries)
+    bytes.insert(bytes.end(), r.bytes.begin(), r.bytes.end());
   ASSERT_TRUE(ts.fs.WriteAllAtomic(ts.dir + kCountryFileName, bytes).ok());
   auto a = table.Encode();
   ASSERT_TRUE(ts.fs.WriteAllAtomic(ts.dir + kAssignFileName, a).ok());

@@ -22,7 +22,11 @@ void OpenTables(TestStation& ts, const std::vector<CountryRecord>& countries,
                 const AssignTable& table);
 
 // Entry helpers.
-inline int16_t CountryEntry(int n) { return static_cast<int16_t>(kCountryEntryBase + n); }
-inline void Set(AssignTable& t, int row, char c, int16_t v) { t.SetEntry(row, CharIndex(c), v); }
+inline int16_t CountryEntry(int n) {
+  return static_cast<int16_t>(kCountryEntryBase + n);
+}
+inline void Set(AssignTable& t, int row, char c, int16_t v) {
+  t.SetEntry(row, CharIndex(c), v);
+}
 
 }  // namespace mx::testing

@@ -85,7 +85,9 @@ TEST(CountryRecord, DirectionLettersSignTheMagnitudes) {
   struct Case {
     char lat_dir, lon_dir;
     double lat, lon;
-  } cases[] = {{'S', 'W', -33.9, -151.2}, {'N', 'E', 33.9, 151.2}, {'X', 'w', 33.9, 151.2},
+  } cases[] = {{'S', 'W', -33.9, -151.2},
+               {'N', 'E', 33.9, 151.2},
+               {'X', 'w', 33.9, 151.2},
                {'s', 'Q', 33.9, 151.2}};
   for (const Case& k : cases) {
     CountryRecord r = Country("Test", 1, 33.9, 151.2);

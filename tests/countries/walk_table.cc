@@ -5,10 +5,10 @@
 namespace mx::testing {
 
 std::vector<CountryRecord> WalkCountries() {
-  return {Country("One", 1, 10, 10),       Country("Alpha", 5, 42, -72),
-          Country("Bravo", 4, 40, -90),    Country("Charlie", 3, 37, -120, false),
-          Country("Delta", 4, 31, -99),    Country("England", 14, 52, -1),
-          Country("Ontario", 4, 50, -85),  Country("Hawaii", 31, 21, -157),
+  return {Country("One", 1, 10, 10),        Country("Alpha", 5, 42, -72),
+          Country("Bravo", 4, 40, -90),     Country("Charlie", 3, 37, -120, false),
+          Country("Delta", 4, 31, -99),     Country("England", 14, 52, -1),
+          Country("Ontario", 4, 50, -85),   Country("Hawaii", 31, 21, -157),
           Country("Glorioso", 39, -11, 47), Country("Athos", 20, 40, 24),
           Country("Kure", 31, 28, -178)};
 }

@@ -12,12 +12,23 @@ TEST(LookupText, PortableAndSpecialForms) {
     const char* call;
     const char* text;
   } cases[] = {
-      {"W9QX/W8", "W9QX"},       {"VE3/W9QX", "VE3"},        {"KH6/W9QX", "KH6"},
-      {"W1XYZA/KH6", "W1XYZA/KH6"}, {"FR5XY/G", "FR1G"},     {"FR5XY/T", "FR1T"},
-      {"FR5XY/J", "FR1J"},       {"FR5XY/E", "FR1E"},        {"SV2XYZ/A", "SVA"},
-      {"FR/G", "FR"},            {"FR5XY/X", "FR5XY/X"},     {"SV2XYZ/P", "SV2XYZ/P"},
-      {"W/K1ABC", "W/K1ABC"},    {"W1AW", "W1AW"},           {"G", "G"},
-      {"W1AW/P", "W1AW"},      {"DL/W1AW", "DL"},
+      {"W9QX/W8", "W9QX"},
+      {"VE3/W9QX", "VE3"},
+      {"KH6/W9QX", "KH6"},
+      {"W1XYZA/KH6", "W1XYZA/KH6"},
+      {"FR5XY/G", "FR1G"},
+      {"FR5XY/T", "FR1T"},
+      {"FR5XY/J", "FR1J"},
+      {"FR5XY/E", "FR1E"},
+      {"SV2XYZ/A", "SVA"},
+      {"FR/G", "FR"},
+      {"FR5XY/X", "FR5XY/X"},
+      {"SV2XYZ/P", "SV2XYZ/P"},
+      {"W/K1ABC", "W/K1ABC"},
+      {"W1AW", "W1AW"},
+      {"G", "G"},
+      {"W1AW/P", "W1AW"},
+      {"DL/W1AW", "DL"},
   };
   for (const Case& k : cases) {
     std::string want = k.text;
@@ -37,14 +48,14 @@ TEST(WalkCall, EveryPath) {
     Walk::Kind kind;
     int value;
   } cases[] = {
-      {"G", Walk::kCountry, 6},           // a lone G is looked up as G3
-      {"K", Walk::kTooShort, 0},          // K is no single-character prefix
+      {"G", Walk::kCountry, 6},   // a lone G is looked up as G3
+      {"K", Walk::kTooShort, 0},  // K is no single-character prefix
       {"A", Walk::kTooShort, 0},
       {"", Walk::kTooShort, 0},
-      {"KH", Walk::kTooShort, 0},         // continuation, but the call ends
+      {"KH", Walk::kTooShort, 0},  // continuation, but the call ends
       {"KH6", Walk::kCountry, 8},
       {"KH6/W9QX", Walk::kCountry, 8},
-      {"KH7", Walk::kTooShort, 0},        // second descent needs a fourth character
+      {"KH7", Walk::kTooShort, 0},  // second descent needs a fourth character
       {"KH7KA", Walk::kCountry, 11},
       {"KH7AB", Walk::kCountry, 8},
       {"W9QX/W8", Walk::kCountry, 2},
@@ -57,15 +68,15 @@ TEST(WalkCall, EveryPath) {
       {"SV2XYZ", Walk::kCountry, 2},
       {"K1ABC", Walk::kChoiceList, testing::kChoiceTwoChoosable},
       {"K4ABC", Walk::kUnassigned, 0},
-      {"W/K1ABC", Walk::kNoIndex, 0},     // the slash reached during the walk
+      {"W/K1ABC", Walk::kNoIndex, 0},  // the slash reached during the walk
       {"w1aw", Walk::kNoIndex, 0},
       {"Kh6", Walk::kNoIndex, 0},
-      {"Q1ABC", Walk::kUnassigned, 0},    // entry 20: no valid kind
-      {"Q2ABC", Walk::kUnassigned, 0},    // 950
-      {"Q3ABC", Walk::kUnassigned, 0},    // negative
-      {"KA1BCDEFGHI", Walk::kCountry, 3}, // 11 characters, no blank
+      {"Q1ABC", Walk::kUnassigned, 0},     // entry 20: no valid kind
+      {"Q2ABC", Walk::kUnassigned, 0},     // 950
+      {"Q3ABC", Walk::kUnassigned, 0},     // negative
+      {"KA1BCDEFGHI", Walk::kCountry, 3},  // 11 characters, no blank
       {"KH6 X", Walk::kCountry, 8},
-      {"ZL1ABC", Walk::kCountry, 386},    // the start-up overrides of row 78
+      {"ZL1ABC", Walk::kCountry, 386},  // the start-up overrides of row 78
       {"ZL8AA", Walk::kCountry, 312},
       {"ZL2ABC", Walk::kUnassigned, 0},
   };

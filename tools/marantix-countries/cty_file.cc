@@ -81,8 +81,10 @@ Status ParseCty(std::string_view text, CtyFile* out) {
     while (std::getline(parts, a, ',')) {
       std::string t = StripOverrides(a);
       if (t.empty()) continue;
-      if (t[0] == '=') cur.exact_calls.push_back(t.substr(1));
-      else cur.prefixes.push_back(t);
+      if (t[0] == '=')
+        cur.exact_calls.push_back(t.substr(1));
+      else
+        cur.prefixes.push_back(t);
     }
     out->entities.push_back(cur);
     in_entity = false;

@@ -17,9 +17,9 @@ struct Entity {
   int cq_zone = 0;
   int itu_zone = 0;
   std::string continent;
-  double latitude = 0;   // north positive
-  double longitude = 0;  // east positive
-  std::string primary;   // primary prefix as written, without the '*' of a WAE-only entity
+  double latitude = 0;    // north positive
+  double longitude = 0;   // east positive
+  std::string primary;    // primary prefix as written, without the '*' of a WAE-only entity
   bool wae_only = false;  // '*': an entity of the WAE list only, not of DXCC
   std::vector<std::string> prefixes;  // without their zone/coordinate overrides
   std::vector<std::string> exact_calls;

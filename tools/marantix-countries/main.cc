@@ -69,11 +69,16 @@ int Build(const std::vector<std::string>& args) {
   std::string cty = kDefaultCty, data = DefaultDataDir(), scp = kDefaultScp, out = ".";
   for (size_t i = 0; i < args.size(); ++i) {
     if (i + 1 >= args.size()) return Usage();
-    if (args[i] == "--cty") cty = args[++i];
-    else if (args[i] == "--data") data = args[++i];
-    else if (args[i] == "--scp") scp = args[++i];
-    else if (args[i] == "--out") out = args[++i];
-    else return Usage();
+    if (args[i] == "--cty")
+      cty = args[++i];
+    else if (args[i] == "--data")
+      data = args[++i];
+    else if (args[i] == "--scp")
+      scp = args[++i];
+    else if (args[i] == "--out")
+      out = args[++i];
+    else
+      return Usage();
   }
   ctybuild::Input in;
   Status s = LoadInput(cty, data, &in);
@@ -83,10 +88,10 @@ int Build(const std::vector<std::string>& args) {
   if (!s.ok()) return Fail(s);
   s = ctybuild::WriteTables(out, built);
   if (!s.ok()) return Fail(s);
-  std::printf("wrote %s/COUNTRY.PBF (%zu countries) and %s/ASSIGN.PBF (%d continuation rows "
-              "of 88, %d choice lists of 76)\n",
-              out.c_str(), built.records.size(), out.c_str(), built.continuation_rows,
-              built.choice_rows);
+  std::printf(
+      "wrote %s/COUNTRY.PBF (%zu countries) and %s/ASSIGN.PBF (%d continuation rows "
+      "of 88, %d choice lists of 76)\n",
+      out.c_str(), built.records.size(), out.c_str(), built.continuation_rows, built.choice_rows);
   std::printf("exact-call entries the table cannot express: %zu (resolved by prefix instead)\n",
               built.exact_calls);
   PrintList("entities reachable only by exact calls (listed, never resolved from a call)",
@@ -131,8 +136,10 @@ int Resolve(const std::vector<std::string>& args) {
   std::string dir = ".";
   std::vector<std::string> calls;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--dir" && i + 1 < args.size()) dir = args[++i];
-    else calls.push_back(args[i]);
+    if (args[i] == "--dir" && i + 1 < args.size())
+      dir = args[++i];
+    else
+      calls.push_back(args[i]);
   }
   if (calls.empty()) return Usage();
   std::string base = dir + "/";
@@ -142,8 +149,9 @@ int Resolve(const std::vector<std::string>& args) {
   std::vector<uint8_t> bytes;
   if (s.ok()) s = fs.ReadAll(platform::ResolveFileName(base, "ASSIGN.PBF"), &bytes);
   AssignTable table;
-  if (s.ok()) s = table.Decode(std::span<const uint8_t>(bytes).first(
-                      bytes.size() < kAssignFileSize ? bytes.size() : kAssignFileSize));
+  if (s.ok())
+    s = table.Decode(std::span<const uint8_t>(bytes).first(
+        bytes.size() < kAssignFileSize ? bytes.size() : kAssignFileSize));
   if (!s.ok()) return Fail(s);
   table.ApplyStartupOverrides();
   for (std::string call : calls) {
@@ -156,7 +164,8 @@ int Resolve(const std::vector<std::string>& args) {
         break;
       case Walk::kChoiceList: {
         std::printf("999 choice of");
-        for (int n : ChoiceListRow(table, w.value)) std::printf(" %d %s;", n, NameOf(recs, n).c_str());
+        for (int n : ChoiceListRow(table, w.value))
+          std::printf(" %d %s;", n, NameOf(recs, n).c_str());
         std::printf("\n");
         break;
       }

@@ -25,8 +25,15 @@ struct Fixed {
 };
 // Entities the program itself refers to by number.
 constexpr Fixed kFixed[] = {
-    {"K", kUsa},  {"VE", kCanada}, {"KL", 328}, {"KH6", 329}, {"BY", 63},
-    {"CE9", 70},  {"UA9", 229},    {"VK", 247}, {"ZL8", kOverrideCountryFor8},
+    {"K", kUsa},
+    {"VE", kCanada},
+    {"KL", 328},
+    {"KH6", 329},
+    {"BY", 63},
+    {"CE9", 70},
+    {"UA9", 229},
+    {"VK", 247},
+    {"ZL8", kOverrideCountryFor8},
     {"ZL", kOverrideCountryFor1},
 };
 
@@ -112,13 +119,15 @@ std::string ShortName(const std::string& name,
   }
   if (name.size() <= 13) return name;
   static const std::pair<const char*, const char*> kWords[] = {
-      {" Islands", " Is."}, {" Island", " I."},   {"Republic", "Rep."}, {"Saint ", "St. "},
-      {"North ", "N. "},    {"South ", "S. "},    {"East ", "E. "},     {"West ", "W. "},
-      {" and ", " & "},     {" of the ", " "},    {" of ", " "},        {"Democratic", "Dem."},
-      {"Central", "C."},    {"Federal", "Fed."},  {"Territory", "Terr."},
-      {"Kingdom", "Kgd."},  {"Equatorial", "Eq."}, {"African", "Afr."}, {"American", "Am."},
-      {"Northern", "N."},   {"Southern", "S."},   {"Western", "W."},    {"Eastern", "E."},
-      {"International", "Intl."}, {" & ", "&"},   {". ", "."},
+      {" Islands", " Is."}, {" Island", " I."},    {"Republic", "Rep."},
+      {"Saint ", "St. "},   {"North ", "N. "},     {"South ", "S. "},
+      {"East ", "E. "},     {"West ", "W. "},      {" and ", " & "},
+      {" of the ", " "},    {" of ", " "},         {"Democratic", "Dem."},
+      {"Central", "C."},    {"Federal", "Fed."},   {"Territory", "Terr."},
+      {"Kingdom", "Kgd."},  {"Equatorial", "Eq."}, {"African", "Afr."},
+      {"American", "Am."},  {"Northern", "N."},    {"Southern", "S."},
+      {"Western", "W."},    {"Eastern", "E."},     {"International", "Intl."},
+      {" & ", "&"},         {". ", "."},
   };
   std::string s = name;
   for (const auto& [from, to] : kWords) {
@@ -245,9 +254,9 @@ class TrieBuilder {
       }
     }
     if (next_row_ > kLastContinuationRow + 1) {
-      return Status::Error(StatusCode::kInvalid,
-                           "the prefixes need " + std::to_string(rows_.size()) +
-                               " continuation rows; the table has 88");
+      return Status::Error(StatusCode::kInvalid, "the prefixes need " +
+                                                     std::to_string(rows_.size()) +
+                                                     " continuation rows; the table has 88");
     }
     for (const auto& [row, number] : rows_) {
       for (int c = 1; c <= kAssignColumns; ++c) table->SetEntry(number, c, row[c - 1]);
@@ -306,7 +315,8 @@ class TrieBuilder {
 
   int Loss(const Row& row, int majority) const {
     int16_t code = Code(majority);
-    return static_cast<int>(std::count_if(row.begin(), row.end(), [&](int16_t e) { return e != code; }));
+    return static_cast<int>(
+        std::count_if(row.begin(), row.end(), [&](int16_t e) { return e != code; }));
   }
   int Loss(const std::string& node) const { return losses_.at(node); }
   const Row& RowOf(const std::string& node) const { return node_rows_.at(node); }
@@ -336,8 +346,8 @@ class TrieBuilder {
   int next_row_ = kFirstContinuationRow;
 };
 
-CountryRecord RecordOf(const std::string& prefix, const std::string& name, int zone,
-                       double lat, double lon) {
+CountryRecord RecordOf(const std::string& prefix, const std::string& name, int zone, double lat,
+                       double lon) {
   CountryRecord r;
   r.SetPrefix(prefix);
   r.SetCountryName(name);
@@ -373,7 +383,8 @@ Status Number(const Input& in, Output* out) {
   for (const auto* list : {&in.states, &in.provinces}) {
     for (const SubEntry& s : *list) {
       if (!taken.insert(s.number).second) {
-        return Status::Error(StatusCode::kInvalid, "number used twice: " + std::to_string(s.number));
+        return Status::Error(StatusCode::kInvalid,
+                             "number used twice: " + std::to_string(s.number));
       }
     }
   }
@@ -401,8 +412,10 @@ Status Number(const Input& in, Output* out) {
     while (dropped.size() < excess) dropped.insert(open[open.size() - 1 - (dropped.size())]);
     std::vector<int> kept;
     for (int e : open) {
-      if (dropped.count(e)) out->over_limit.push_back(f.entities[e].name);
-      else kept.push_back(e);
+      if (dropped.count(e))
+        out->over_limit.push_back(f.entities[e].name);
+      else
+        kept.push_back(e);
     }
     open = kept;
   }
@@ -503,7 +516,8 @@ Status Build(const Input& in, Output* out) {
 Status WriteTables(const std::string& dir, const Output& out) {
   platform::PosixFileSystem fs;
   std::vector<uint8_t> country;
-  for (const CountryRecord& r : out.records) country.insert(country.end(), r.bytes.begin(), r.bytes.end());
+  for (const CountryRecord& r : out.records)
+    country.insert(country.end(), r.bytes.begin(), r.bytes.end());
   std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   Status s = fs.WriteAllAtomic(base + kCountryFileName, country);
   if (!s.ok()) return s;
@@ -547,8 +561,10 @@ Agreement Compare(const Input& in, const Output& out, const std::vector<std::str
     int want = e < 0 ? -1 : ParentOf(out.entity_number[e]);
     if (want == 0) want = -1;
     int got = TableParent(out, call);
-    if (got == want) ++a.agree;
-    else ++misses[text.substr(0, 3)];
+    if (got == want)
+      ++a.agree;
+    else
+      ++misses[text.substr(0, 3)];
   }
   for (const auto& [p, c] : misses) a.top_misses.push_back({p, c});
   std::sort(a.top_misses.begin(), a.top_misses.end(),

@@ -44,11 +44,11 @@ struct Output {
   AssignTable assign;                  // as written (the start-up overrides agree with it)
   std::vector<int> entity_number;      // per cty entity: its number (WAE: the parent's), 0 none
   // What the table cannot express, for the report.
-  std::vector<std::string> exact_only;    // entities reachable only by exact calls
-  std::vector<std::string> over_limit;    // entities left without a number (400 at most)
-  std::vector<std::string> long_prefixes; // prefixes longer than four characters
-  std::vector<std::string> wae_parents;   // "entity -> parent"
-  std::vector<std::string> collapsed;     // 3-character prefixes given one entry to fit 88 rows
+  std::vector<std::string> exact_only;     // entities reachable only by exact calls
+  std::vector<std::string> over_limit;     // entities left without a number (400 at most)
+  std::vector<std::string> long_prefixes;  // prefixes longer than four characters
+  std::vector<std::string> wae_parents;    // "entity -> parent"
+  std::vector<std::string> collapsed;      // 3-character prefixes given one entry to fit 88 rows
   size_t exact_calls = 0;
   int continuation_rows = 0, choice_rows = 0;
 };
