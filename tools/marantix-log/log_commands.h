@@ -1,0 +1,18 @@
+// The subcommands of marantix-log over the log of one directory. Each returns the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mx::logtool {
+
+struct Options {
+  std::string dir;  // the log's directory, ending in '/', or empty for the current one
+  std::vector<std::string> args;  // the words after the subcommand
+};
+
+int RunCheck(const Options& o);    // 0 only when consistent
+int RunRebuild(const Options& o);  // 0 when rebuilt and reopened
+int RunList(const Options& o);     // [--key 1|2|3] [--from TEXT]
+
+}  // namespace mx::logtool

@@ -1,0 +1,50 @@
+// marantix-log: the log store's command-line tool, over the same store code as the program.
+// Subcommands are rows of one table, so further ones (totals, import, export) are one line each.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "log_commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const mx::logtool::Options&);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"check", mx::logtool::RunCheck,
+     "check                      read-only: header, free chain, and index against data"},
+    {"rebuild", mx::logtool::RunRebuild,
+     "rebuild                    rebuild the data file and index (drops deleted slots)"},
+    {"list", mx::logtool::RunList,
+     "list [--key 1|2|3] [--from TEXT]   one row per contact in key order"},
+};
+
+int Usage() {
+  std::cerr << "usage: marantix-log [--dir DIR] COMMAND ...\n"
+               "The log is MARANTIX.DAT and MARANTIX.IX in DIR (default: the current directory).\n";
+  for (const Command& c : kCommands) std::cerr << "  " << c.usage << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mx::logtool::Options o;
+  int i = 1;
+  if (i + 1 < argc && std::strcmp(argv[i], "--dir") == 0) {
+    o.dir = argv[i + 1];
+    if (!o.dir.empty() && o.dir.back() != '/') o.dir += '/';
+    i += 2;
+  }
+  if (i >= argc) return Usage();
+  std::string name = argv[i++];
+  for (; i < argc; ++i) o.args.push_back(argv[i]);
+  for (const Command& c : kCommands)
+    if (name == c.name) return c.run(o);
+  std::cerr << "marantix-log: unknown command " << name << "\n";
+  return Usage();
+}
