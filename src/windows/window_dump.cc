@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/cp437.h"
 #include "platform/screen_buffer.h"
-#include "windows/cp437_glyphs.h"
 #include "windows/window_catalogue.h"
 #include "windows/window_effects.h"
 
@@ -18,7 +18,7 @@ std::string DumpWindow(int number, bool attrs) {
   std::string out;
   for (int row = image.box.top; row <= image.box.bottom; ++row) {
     for (int col = image.box.left; col <= image.box.right; ++col) {
-      AppendUtf8(out, GlyphOf(screen.Get(col, row).ch));
+      out += platform::Cp437ToUtf8(screen.Get(col, row).ch);
     }
     if (attrs) {
       out += " |";

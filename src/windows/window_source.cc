@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "windows/cp437_glyphs.h"
+#include "platform/cp437.h"
+#include "windows/utf8_text.h"
 
 namespace mx::display {
 
@@ -102,7 +103,7 @@ std::optional<std::string> ToCp437(std::string_view utf8) {
   if (!DecodeUtf8(utf8, &cps)) return std::nullopt;
   std::string out;
   for (char32_t cp : cps) {
-    auto ch = Cp437Of(cp);
+    auto ch = platform::UnicodeToCp437(cp);
     if (!ch) return std::nullopt;
     out += static_cast<char>(*ch);
   }
