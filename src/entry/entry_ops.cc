@@ -4,6 +4,7 @@
 
 #include "clock/dates.h"
 #include "entry/entry_windows.h"
+#include "entry/feature_calls.h"
 #include "kit/console_keys.h"
 #include "kit/message_box.h"
 #include "logdb/contact_record.h"
@@ -80,10 +81,15 @@ void CheckRadioWarning(Station& station) {
 }
 
 bool ReadRadioIntoEntry(Station& station) {
-  // PENDING(radio): ReadRadio of the radio protocols fills Freq, Mode and Band; until it is
-  // linked there is no reading, so this reports a failed one.
-  (void)station;
-  return false;
+  if (!CallReadRadio(station)) return false;
+  ContactRecord& c = station.contact;
+  ShowField(station, 36, c.Band());
+  ShowField(station, 40, c.Freq());
+  ShowField(station, 47, c.Mode());
+  AdjustModeColumn(station);
+  c.SetPower(station.config.DefaultPower);
+  ShowField(station, 51, c.Power());
+  return true;
 }
 
 void WriteModeHeading(Station& station, int mode_number, int row) {

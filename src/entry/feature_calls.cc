@@ -13,6 +13,8 @@
 #include "packet/dx_spots.h"
 #include "packet/packet_window.h"
 #include "print/print_menus.h"
+#include "radio/band_mode.h"
+#include "radio/radio_control.h"
 #include "shell/dos_shell.h"
 #include "station/station.h"
 #include "stats/statistics_windows.h"
@@ -55,11 +57,20 @@ void CallShowAllContacts(Station&) {}
 void CallShowCountryContacts(Station&, int) {}
 bool CallEditPreviousContacts(Station& station, int) { return station.entry.previous_found; }
 
-// PENDING(radio): ReadRadio, SetRadioMode, SetRadioFrequency, BandOfFrequencyText.
-bool CallReadRadio(Station&) { return false; }
-void CallSetRadioMode(Station&, const std::string&, const std::string&) {}
-void CallSetRadioFrequency(Station&, const std::string&) {}
-std::string CallBandOfFrequencyText(const std::string&) { return "???"; }
+bool CallReadRadio(Station& station) { return ReadRadio(station); }
+
+void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq) {
+  SetRadioMode(station, ModeToSend(mode, freq));
+}
+
+void CallSetRadioFrequency(Station& station, const std::string& freq) {
+  std::string digits = FrequencyDigitsOfText(freq);
+  if (!digits.empty()) SetRadioFrequency(station, digits);
+}
+
+std::string CallBandOfFrequencyText(const std::string& freq) {
+  return BandOfFrequencyText(freq);
+}
 void CallRadioBack(Station& station) { RadioBack(station); }
 
 // PENDING(packet): TogglePacketDisplay of the previous-contacts panel.
