@@ -85,6 +85,8 @@ SpotVerdict EvaluateSpot(const ConfigRecord& config, SpotWorld& world, const std
   int m = SpotMode(mode);
   if (m == 0 || band < 1 || band > kSpotBandsCounted) return SpotVerdict::kDropped;
   if (IsExactly(config.SpotAlert(band, m), "N")) return SpotVerdict::kDropped;
+  // A line without the call word has no country; it would also list a blank first word.
+  if (call.empty()) return SpotVerdict::kDropped;
   int country = world.ResolveSilent(call);
   if (country < 1 || country > 499) return SpotVerdict::kDropped;
   SpotTally tally{};
