@@ -1,5 +1,8 @@
 #include "stats/totals_check.h"
 
+#include <algorithm>
+#include <span>
+
 #include "stats/cached_tally_table.h"
 #include "stats/counters.h"
 #include "stats/master_totals.h"
@@ -85,15 +88,20 @@ Status CheckTotals(TallyTable& countries, const MasterTotals& totals, TotalsLog&
   MasterTotals recount;
   TotalsFiles into{counted, recount};
   CountryBytes buffer{};
-  ContactRecord c;
-  for (uint32_t i = 1; i < log.SlotCount(); ++i) {
-    if (s = log.ReadContact(i, &c); !s.ok()) return s;
-    if (c.DeleteMark() != 0) continue;
-    bool valid = false;
-    if (s = counted.ReadCountry(c.Country(), buffer, &valid); !s.ok()) return s;
-    if (!valid) continue;
-    RepairQslLetters(c);
-    if (s = CountContact(into, buffer, c, false); !s.ok()) return s;
+  std::vector<ContactRecord> batch(4096);
+  const uint32_t slots = log.SlotCount();
+  for (uint32_t first = 1; first < slots; first += batch.size()) {
+    const size_t n = std::min<size_t>(batch.size(), slots - first);
+    if (s = log.ReadContacts(first, std::span(batch).first(n)); !s.ok()) return s;
+    for (size_t j = 0; j < n; ++j) {
+      ContactRecord& c = batch[j];
+      if (c.DeleteMark() != 0) continue;
+      bool valid = false;
+      if (s = counted.ReadCountry(c.Country(), buffer, &valid); !s.ok()) return s;
+      if (!valid) continue;
+      RepairQslLetters(c);
+      if (s = CountContact(into, buffer, c, false); !s.ok()) return s;
+    }
   }
   for (int n = 1; n <= files.CountryCount(); ++n) {
     const CountryBytes& f = files.records()[n - 1];

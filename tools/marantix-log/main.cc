@@ -5,8 +5,16 @@
 #include <string>
 
 #include "log_commands.h"
+#include "stats/totals_command.h"
 
 namespace {
+
+// The counters of the station in DIR (or --station DIR), printed or checked against the log.
+int RunTotals(const mx::logtool::Options& o) {
+  std::vector<std::string> args = o.args;
+  if (!o.dir.empty()) args.insert(args.begin(), {"--station", o.dir});
+  return mx::TotalsCommand(args, std::cout, std::cerr);
+}
 
 struct Command {
   const char* name;
@@ -21,6 +29,8 @@ const Command kCommands[] = {
      "rebuild                    rebuild the data file and index (drops deleted slots)"},
     {"list", mx::logtool::RunList,
      "list [--key 1|2|3] [--from TEXT]   one row per contact in key order"},
+    {"totals", RunTotals,
+     "totals [--verify]           worked/confirmed counters; --verify recounts the log"},
 };
 
 int Usage() {
