@@ -32,7 +32,7 @@ class Pty {
   }
   ~Pty() {
     if (ok_) {
-      close(master_);
+      if (master_ >= 0) close(master_);
       close(slave_);
     }
   }
@@ -48,6 +48,11 @@ class Pty {
     ws.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &ws);
     raise(SIGWINCH);  // the pty is not our controlling terminal, so the kernel sends none
+  }
+  // The terminal window is closed.
+  void HangUp() {
+    close(master_);
+    master_ = -1;
   }
   termios Modes() const {
     termios t = {};
@@ -282,6 +287,16 @@ TEST_F(TerminalConsoleTest, AQuitSignalIsNotedAndEndsTheWait) {
   EXPECT_TRUE(console->QuitRequested());
   EXPECT_EQ(console->QuitSignal(), SIGTERM);
   EXPECT_FALSE(console->WaitInput({}, -1));
+}
+
+TEST_F(TerminalConsoleTest, AClosedTerminalEndsTheWaitInsteadOfSpinning) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  pty_.HangUp();
+  EXPECT_FALSE(console->WaitInput({}, 5000));
+  EXPECT_TRUE(console->QuitRequested());
+  EXPECT_EQ(console->QuitSignal(), SIGHUP);
+  console->Close();
 }
 
 TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
