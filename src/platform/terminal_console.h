@@ -52,8 +52,11 @@ class TerminalConsole : public Console {
 
   // Gives the terminal back exactly as it was found: the saved screen, cursor visible,
   // attributes reset, terminal modes restored, signal handlers as before. Safe to call more
-  // than once and on any way out (also from an exit handler after an error). Afterwards
-  // Present does nothing and WaitInput only waits on the extra descriptors.
+  // than once and on any way out (also from an exit handler after an error; std::exit does
+  // not run the destructor of a console held on the stack). Afterwards Present does nothing
+  // and WaitInput only waits on the extra descriptors. Lines that must stay visible after the
+  // program ends (fatal messages) are printed to stdout after Close: the cells go with the
+  // alternate screen.
   void Close();
 
   ScreenBuffer& Screen() override { return screen_; }
