@@ -108,8 +108,7 @@ struct BenchStation {
     station.windows =
         std::make_shared<display::WindowStack>(console, clock, speaker, station.config);
     std::unique_ptr<platform::File> file;
-    if (!posix.Open(dir + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok())
-      std::exit(1);
+    if (!posix.Open(dir + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok()) std::exit(1);
     station.countries = std::make_shared<CountryTables>(std::move(file), AssignTable());
     if (!OpenMasterTotalsFile(station).ok()) std::exit(1);
     station.log = std::make_shared<LogStore>(posix, dir + "MARANTIX");

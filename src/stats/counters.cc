@@ -1,6 +1,5 @@
 #include "stats/counters.h"
 
-
 namespace mx {
 
 int BandNumber(std::string_view band) {
@@ -13,9 +12,8 @@ int BandNumber(std::string_view band) {
     t[n++] = c;
   }
   const std::string_view text(t, n);
-  static constexpr std::string_view kBands[] = {"160", "80", "40",  "30",  "20",  "17",  "15",
-                                                "12",  "10", "6",   "144", "220", "432", "12G",
-                                                "23G"};
+  static constexpr std::string_view kBands[] = {"160", "80", "40",  "30",  "20",  "17",  "15", "12",
+                                                "10",  "6",  "144", "220", "432", "12G", "23G"};
   for (int i = 0; i < 15; ++i) {
     const std::string_view b = kBands[i];
     if (b.size() == n && b[0] == t[0] && (n < 2 || b[1] == t[1]) && (n < 3 || b[2] == t[2]))
@@ -47,14 +45,18 @@ int QslStatus(std::string_view qsl_received) {
   return 0;
 }
 
-bool IsStateEntry(int country) { return country >= 330 && country <= 377; }
-
-bool IsProvinceEntry(int country) {
-  return (country >= 315 && country <= 323) || country == 378 || country == 379 ||
-         country == 384 || country == 385;
+bool IsStateEntry(int country) {
+  return country >= 330 && country <= 377;
 }
 
-bool IsStateCountry(int country) { return country == 328 || country == 329; }
+bool IsProvinceEntry(int country) {
+  return (country >= 315 && country <= 323) || country == 378 || country == 379 || country == 384 ||
+         country == 385;
+}
+
+bool IsStateCountry(int country) {
+  return country == 328 || country == 329;
+}
 
 int ParentCountry(int country) {
   if (IsStateEntry(country)) return 314;

@@ -32,7 +32,9 @@ bool IsStateCountry(int country);   // 328, 329: states with no parent
 // 314 for a state entry, 324 for a province entry, 0 otherwise.
 int ParentCountry(int country);
 // Counted as a state of the state statistics (state entries and state countries).
-inline bool IsState(int country) { return IsStateEntry(country) || IsStateCountry(country); }
+inline bool IsState(int country) {
+  return IsStateEntry(country) || IsStateCountry(country);
+}
 
 // Saturating changes of one counter byte.
 inline void IncrementCounter(uint8_t& c) {

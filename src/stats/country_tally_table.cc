@@ -11,7 +11,9 @@ namespace mx {
 
 static_assert(sizeof(CountryRecord{}.bytes) == sizeof(CountryBytes));
 
-int CountryTallyTable::CountryCount() { return tables_.CountryCount(); }
+int CountryTallyTable::CountryCount() {
+  return tables_.CountryCount();
+}
 
 Status CountryTallyTable::ReadCountry(int n, CountryBytes& buf, bool* found) {
   CountryRecord rec;
@@ -26,7 +28,9 @@ Status CountryTallyTable::WriteCountry(int n, const CountryBytes& buf) {
   return tables_.WriteCountry(n, rec);
 }
 
-Status CountryTallyTable::Sync() { return tables_.Sync(); }
+Status CountryTallyTable::Sync() {
+  return tables_.Sync();
+}
 
 Status CountContact(Station& station, const ContactRecord& contact, bool commit) {
   CountryTallyTable table(*station.countries);
@@ -34,8 +38,8 @@ Status CountContact(Station& station, const ContactRecord& contact, bool commit)
   return CountContact(files, station.countries->buffer.bytes, contact, commit);
 }
 
-Status AdjustTotalsForEdit(Station& station, const ContactRecord& edited,
-                           const ContactRecord& old, CountryRecord& buffer) {
+Status AdjustTotalsForEdit(Station& station, const ContactRecord& edited, const ContactRecord& old,
+                           CountryRecord& buffer) {
   CountryTallyTable table(*station.countries);
   TotalsFiles files{table, *station.totals};
   return AdjustTotalsForEdit(files, edited, old, buffer.bytes);

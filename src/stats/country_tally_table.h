@@ -29,10 +29,9 @@ class CountryTallyTable : public TallyTable {
 // (the editor's and the browser's). station.countries and station.totals must be set. A
 // failing Status is an I/O error on COUNTRY.PBF or MASTOTL.PBF: the program ends on it.
 Status CountContact(Station& station, const ContactRecord& contact, bool commit);
-Status AdjustTotalsForEdit(Station& station, const ContactRecord& edited,
-                           const ContactRecord& old, CountryRecord& buffer);
-Status AdjustTotalsForDelete(Station& station, const ContactRecord& deleted,
-                             CountryRecord& buffer);
+Status AdjustTotalsForEdit(Station& station, const ContactRecord& edited, const ContactRecord& old,
+                           CountryRecord& buffer);
+Status AdjustTotalsForDelete(Station& station, const ContactRecord& deleted, CountryRecord& buffer);
 Status CommitTotalsFiles(Station& station);
 
 // Start-up: MASTOTL.PBF from the program directory into station.totals (created with zeros

@@ -28,8 +28,8 @@ Status OpenMasterTotals(platform::FileSystem& fs, const std::string& path, Tally
                         std::shared_ptr<MasterTotals>* out) {
   bool existed = fs.Exists(path);
   std::unique_ptr<platform::File> file;
-  Status s = fs.Open(path, existed ? platform::OpenMode::kReadWrite : platform::OpenMode::kCreate,
-                     &file);
+  Status s =
+      fs.Open(path, existed ? platform::OpenMode::kReadWrite : platform::OpenMode::kCreate, &file);
   if (!s.ok()) return s;
   uint64_t size = 0;
   if (s = file->Size(&size); !s.ok()) return s;
@@ -42,8 +42,7 @@ Status OpenMasterTotals(platform::FileSystem& fs, const std::string& path, Tally
     if (s = totals->Sync(); !s.ok()) return s;
     if (!existed) {
       // The new directory entry must survive a power cut as well.
-      if (s = fs.SyncDir(platform::DirName(path).empty() ? "." : platform::DirName(path));
-          !s.ok())
+      if (s = fs.SyncDir(platform::DirName(path).empty() ? "." : platform::DirName(path)); !s.ok())
         return s;
     }
   }

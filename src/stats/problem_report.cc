@@ -9,8 +9,8 @@ constexpr size_t kFlushSize = 64 * 1024;
 }
 
 std::string ProblemReportLine(const ContactRecord& c, std::string_view date_order) {
-  return DateToShown(c.Date(), date_order) + "  " + c.Time() + "  " + c.Call() + "  " +
-         c.Band() + "    " + c.Mode() + "    " + c.QslReceived();
+  return DateToShown(c.Date(), date_order) + "  " + c.Time() + "  " + c.Call() + "  " + c.Band() +
+         "    " + c.Mode() + "    " + c.QslReceived();
 }
 
 Status ProblemReport::Add(const ContactRecord& contact) {
@@ -28,8 +28,8 @@ Status ProblemReport::Add(const ContactRecord& contact) {
 
 Status ProblemReport::Flush() {
   if (!file_ || pending_.empty()) return Status::Ok();
-  Status s = file_->WriteAt(
-      offset_, {reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()});
+  Status s =
+      file_->WriteAt(offset_, {reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()});
   if (!s.ok()) return s;
   offset_ += pending_.size();
   pending_.clear();

@@ -12,8 +12,7 @@
 
 namespace mx {
 
-constexpr const char* kProblemReportHeading =
-    " Date   Time       Call    Band   Mode  QslReceived";
+constexpr const char* kProblemReportHeading = " Date   Time       Call    Band   Mode  QslReceived";
 
 // One line without its line end: the date in the given DateOrder, two blanks, Time, two
 // blanks, Call, two blanks, Band, four blanks, Mode, four blanks, QslReceived, each text

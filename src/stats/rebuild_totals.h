@@ -34,11 +34,11 @@ struct Station;
 class RebuildDisplay {
  public:
   virtual ~RebuildDisplay() = default;
-  virtual void Clearing() = 0;                 // hides the cursor, shows window 52
-  virtual void Counting() = 0;                 // shows window 28
-  virtual void Record(uint32_t slot) = 0;      // the slot number at row 18, column 52
-  virtual void Finished() = 0;                 // removes both windows, shows the cursor
-  virtual void Notice(const std::string&) = 0; // the message box, waiting for a key
+  virtual void Clearing() = 0;                  // hides the cursor, shows window 52
+  virtual void Counting() = 0;                  // shows window 28
+  virtual void Record(uint32_t slot) = 0;       // the slot number at row 18, column 52
+  virtual void Finished() = 0;                  // removes both windows, shows the cursor
+  virtual void Notice(const std::string&) = 0;  // the message box, waiting for a key
 };
 
 constexpr const char* kRebuildNotice =

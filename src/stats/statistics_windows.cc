@@ -8,8 +8,8 @@
 #include "kit/framed_window.h"
 #include "platform/console.h"
 #include "station/station.h"
-#include "stats/country_tally_table.h"
 #include "stats/counters.h"
+#include "stats/country_tally_table.h"
 #include "stats/log_store_totals_log.h"
 #include "stats/master_totals.h"
 #include "stats/worked_confirmed_counts.h"
@@ -24,7 +24,9 @@ constexpr int kZoneTotalsWindow = 41;
 constexpr int kCountryTotalsWindow = 48;
 constexpr int kStateTotalsWindow = 39;
 
-platform::ScreenBuffer& Screen(Station& st) { return st.platform.console.Screen(); }
+platform::ScreenBuffer& Screen(Station& st) {
+  return st.platform.console.Screen();
+}
 
 uint8_t Attr(Station& st, uint8_t colour) {
   return st.platform.console.Monochrome() ? display::MonochromeAttr(colour) : colour;
@@ -42,12 +44,18 @@ platform::KeyWord WaitAnyKey(Station& st) {
   return plain.WaitKey();
 }
 
-void HideCursor(Station& st) { Screen(st).SetCursorShape(platform::CursorShape::kHidden); }
-void ShowCursor(Station& st) { Screen(st).SetCursorShape(platform::CursorShape::kUnderline); }
+void HideCursor(Station& st) {
+  Screen(st).SetCursorShape(platform::CursorShape::kHidden);
+}
+void ShowCursor(Station& st) {
+  Screen(st).SetCursorShape(platform::CursorShape::kUnderline);
+}
 
 }  // namespace
 
-std::string CountText(int n) { return n == 0 ? "-" : std::to_string(n); }
+std::string CountText(int n) {
+  return n == 0 ? "-" : std::to_string(n);
+}
 
 void WritePair(Station& st, int slash_col, int row, int worked, int confirmed) {
   const std::string w = CountText(worked);

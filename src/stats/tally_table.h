@@ -35,7 +35,9 @@ inline uint8_t& TallyCounter(CountryBytes& rec, int band, int mode, int kind) {
 inline uint8_t TallyCounter(const CountryBytes& rec, int band, int mode, int kind) {
   return rec[TallyOffset(band, mode, kind)];
 }
-inline bool CountryDeleted(const CountryBytes& rec) { return rec[country_layout::kDeleted] != 0; }
+inline bool CountryDeleted(const CountryBytes& rec) {
+  return rec[country_layout::kDeleted] != 0;
+}
 std::string CountryNameOf(const CountryBytes& rec);
 
 class TallyTable {

@@ -13,7 +13,9 @@
 namespace mx {
 namespace {
 
-const char* KindName(int kind) { return kind == kWorked ? "worked" : "confirmed"; }
+const char* KindName(int kind) {
+  return kind == kWorked ? "worked" : "confirmed";
+}
 
 std::string CountryLabel(int n, const CountryBytes* rec) {
   std::string s = "country " + std::to_string(n);
@@ -37,9 +39,8 @@ void Compare(std::vector<TotalsDifference>* out, std::string counter, int files,
 }  // namespace
 
 const char* BandName(int band) {
-  static const char* const kNames[] = {"?",   "160", "80",  "40",  "30",  "20",
-                                       "17",  "15",  "12",  "10",  "6",   "144",
-                                       "220", "432", "12G", "23G", "OSC"};
+  static const char* const kNames[] = {"?",  "160", "80",  "40",  "30",  "20",  "17",  "15", "12",
+                                       "10", "6",   "144", "220", "432", "12G", "23G", "OSC"};
   return band >= 1 && band <= kBandCount ? kNames[band] : kNames[0];
 }
 
@@ -121,8 +122,8 @@ Status CheckTotals(TallyTable& countries, const MasterTotals& totals, TotalsLog&
   for (int n = 1; n <= kMaxCountries; ++n)
     for (int k = kWorked; k <= kConfirmed; ++k)
       Compare(differences,
-              "total " + CountryLabel(n, n <= files.CountryCount() ? &files.records()[n - 1]
-                                                                   : nullptr) +
+              "total " +
+                  CountryLabel(n, n <= files.CountryCount() ? &files.records()[n - 1] : nullptr) +
                   " " + KindName(k),
               totals.Country(n, k), recount.Country(n, k));
   return Status::Ok();

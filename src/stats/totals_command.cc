@@ -134,8 +134,7 @@ int TotalsCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
   for (const TotalsDifference& d : diffs)
     out << d.counter << ": files " << d.in_files << ", log " << d.from_log << "\n";
-  out << diffs.size() << " counters differ (" << f.log->ContactCount()
-      << " contacts in the log)\n";
+  out << diffs.size() << " counters differ (" << f.log->ContactCount() << " contacts in the log)\n";
   return diffs.empty() ? 0 : 1;
 }
 

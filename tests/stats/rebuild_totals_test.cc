@@ -22,7 +22,10 @@ class RecordingDisplay : public RebuildDisplay {
  public:
   void Clearing() override { calls += "clear;"; }
   void Counting() override { calls += "count;"; }
-  void Record(uint32_t slot) override { last_slot = slot; ++records; }
+  void Record(uint32_t slot) override {
+    last_slot = slot;
+    ++records;
+  }
   void Finished() override { calls += "done;"; }
   void Notice(const std::string& text) override {
     calls += "notice;";
@@ -35,12 +38,12 @@ class RecordingDisplay : public RebuildDisplay {
 TEST(CallRepairs, TurnAroundAndBackslash) {
   struct Case {
     const char* call;
-    const char* turned;   // nullptr: not turned around
-    const char* mended;   // nullptr: no backslash repair
+    const char* turned;  // nullptr: not turned around
+    const char* mended;  // nullptr: no backslash repair
   } cases[] = {
       {"W9QX/KH6   ", "KH6/W9QX   ", nullptr},
-      {"W9QX/8     ", nullptr, nullptr},   // blank two places after the slash
-      {"VE3/W9QX   ", nullptr, nullptr},   // slash at position 4
+      {"W9QX/8     ", nullptr, nullptr},  // blank two places after the slash
+      {"VE3/W9QX   ", nullptr, nullptr},  // slash at position 4
       {"WA9QX/KH6  ", "KH6/WA9QX  ", nullptr},
       {"W9QX/KH", "KH/W9QX    ", nullptr},  // short stored text
       {"W9QX/K", nullptr, nullptr},         // nothing two places after the slash
@@ -139,7 +142,7 @@ TEST_F(Rebuild, CallRepairsAreStoredQslRepairsOnlyWithThem) {
   EXPECT_EQ(log.slots[a].QslReceived(), "N");
   EXPECT_EQ(log.slots[a].QslSent(), "N");
   EXPECT_EQ(log.slots[b].Call(), "VE3/W9QX   ");
-  EXPECT_EQ(log.slots[c].QslReceived(), " ");  // kept blank in the log ...
+  EXPECT_EQ(log.slots[c].QslReceived(), " ");     // kept blank in the log ...
   EXPECT_EQ(table.Tally(100, 3, 2, kWorked), 1);  // ... but counted as worked
   EXPECT_EQ(table.Tally(100, 5, 2, kWorked), 2);
   EXPECT_EQ(table.Tally(100, 5, 2, kConfirmed), 1);

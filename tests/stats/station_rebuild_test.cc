@@ -25,8 +25,8 @@ class StationRebuild : public ::testing::Test {
   }
   std::vector<std::string> CallsUnderKey1() {
     std::vector<std::pair<int32_t, ContactRecord>> found;
-    EXPECT_TRUE(st.log->ListContacts(1, std::string(17, '\0'), std::string(17, '\xff'), 100,
-                                     &found));
+    EXPECT_TRUE(
+        st.log->ListContacts(1, std::string(17, '\0'), std::string(17, '\xff'), 100, &found));
     std::vector<std::string> calls;
     for (auto& [recno, c] : found) calls.push_back(c.Call());
     return calls;

@@ -23,9 +23,9 @@ class StatisticsWindows : public ::testing::Test {
 };
 
 TEST_F(StatisticsWindows, CountryStatusMarksEachBandAndMode) {
-  t.SetTally(100, 5, 2, true);   // 20 m SSB confirmed
-  t.SetTally(100, 3, 1, false);  // 40 m CW worked
-  t.SetTally(100, 16, 8, false); // satellite FST/AM
+  t.SetTally(100, 5, 2, true);    // 20 m SSB confirmed
+  t.SetTally(100, 3, 1, false);   // 40 m CW worked
+  t.SetTally(100, 16, 8, false);  // satellite FST/AM
   bool found = false;
   ASSERT_TRUE(st.countries->ReadCountry(100, &found).ok());
   st.config.AmModeColumn = "Y";
@@ -68,10 +68,10 @@ TEST_F(StatisticsWindows, ZoneTotalsMarkEachZoneAndBand) {
 TEST_F(StatisticsWindows, WorkedConfirmedTotalsAndTheStatesOnC) {
   t.AddContact(testing::Contact("20 ", "SSB", "Y", 100, 14));
   t.AddContact(testing::Contact("20 ", "SSB", "N", 101, 14));
-  t.AddContact(testing::Contact("30 ", "CW ", "Y", 102, 14));   // 30 m only
-  t.AddContact(testing::Contact("40 ", "CW ", "N", 328, 5));    // a state country
-  t.AddContact(testing::Contact("40 ", "CW ", "Y", 340, 5));    // a state entry (and 314)
-  t.AddContact(testing::Contact("40 ", "CW ", "N", 379, 5));    // a province entry (and 324)
+  t.AddContact(testing::Contact("30 ", "CW ", "Y", 102, 14));  // 30 m only
+  t.AddContact(testing::Contact("40 ", "CW ", "N", 328, 5));   // a state country
+  t.AddContact(testing::Contact("40 ", "CW ", "Y", 340, 5));   // a state entry (and 314)
+  t.AddContact(testing::Contact("40 ", "CW ", "N", 379, 5));   // a province entry (and 324)
   st.config.AmModeColumn = "Y";
   t.console.Press(KeyForChar('z'));  // typed ahead: discarded
   t.console.Pause(1).Press(KeyForChar('c')).Press(KeyForChar('x'));

@@ -154,18 +154,18 @@ struct EditCase {
 
 TEST_F(TotalsUpdate, EditsOfTheSameCountry) {
   const EditCase cases[] = {
-      {"N to Y", Contact("20 ", "SSB", "N", 100), Contact("20 ", "SSB", "Y", 100), 5, 2, 1, 1, 5,
-       2, 1, 1},
-      {"Y to N", Contact("20 ", "SSB", "Y", 100), Contact("20 ", "SSB", "N", 100), 5, 2, 1, 0, 5,
-       2, 1, 0},
+      {"N to Y", Contact("20 ", "SSB", "N", 100), Contact("20 ", "SSB", "Y", 100), 5, 2, 1, 1, 5, 2,
+       1, 1},
+      {"Y to N", Contact("20 ", "SSB", "Y", 100), Contact("20 ", "SSB", "N", 100), 5, 2, 1, 0, 5, 2,
+       1, 0},
       {"blank to Y", Contact("20 ", "SSB", " ", 100), Contact("20 ", "SSB", "Y", 100), 5, 2, 0, 0,
        5, 2, 0, 0},
-      {"band and QSL", Contact("20 ", "SSB", "N", 100), Contact("40 ", "SSB", "Y", 100), 5, 2, 0,
-       0, 3, 2, 1, 1},
+      {"band and QSL", Contact("20 ", "SSB", "N", 100), Contact("40 ", "SSB", "Y", 100), 5, 2, 0, 0,
+       3, 2, 1, 1},
       {"mode", Contact("20 ", "CW ", "Y", 100), Contact("20 ", "AM ", "Y", 100), 5, 1, 0, 0, 5, 8,
        1, 1},
-      {"band to no band", Contact("20 ", "SSB", "Y", 100), Contact("11 ", "SSB", "Y", 100), 5, 2,
-       0, 0, 5, 2, 0, 0},
+      {"band to no band", Contact("20 ", "SSB", "Y", 100), Contact("11 ", "SSB", "Y", 100), 5, 2, 0,
+       0, 5, 2, 0, 0},
   };
   for (const EditCase& e : cases) {
     testing::MemoryTallyTable t(400);
@@ -178,9 +178,9 @@ TEST_F(TotalsUpdate, EditsOfTheSameCountry) {
     EXPECT_EQ(t.Tally(100, e.old_band, e.old_mode, kConfirmed), e.old_c) << e.name;
     EXPECT_EQ(t.Tally(100, e.new_band, e.new_mode, kWorked), e.new_w) << e.name;
     EXPECT_EQ(t.Tally(100, e.new_band, e.new_mode, kConfirmed), e.new_c) << e.name;
-    EXPECT_EQ(t.TallySum(), e.new_w + e.new_c + (e.old_band == e.new_band && e.old_mode == e.new_mode
-                                                     ? 0
-                                                     : e.old_w + e.old_c))
+    EXPECT_EQ(t.TallySum(),
+              e.new_w + e.new_c +
+                  (e.old_band == e.new_band && e.old_mode == e.new_mode ? 0 : e.old_w + e.old_c))
         << e.name;
     EXPECT_EQ(t.syncs, syncs + 1) << e.name;
   }

@@ -26,11 +26,11 @@ TEST_F(Counts, EmptyTableCountsOnlyAvailableCountries) {
 }
 
 TEST_F(Counts, GridBandModeMixedAndGrandTotals) {
-  table.SetTally(1, 5, 2, kWorked, 3);     // 20 SSB worked
-  table.SetTally(1, 5, 2, kConfirmed, 1);  // and confirmed
-  table.SetTally(1, 5, 1, kWorked, 1);     // 20 CW
-  table.SetTally(1, 3, 1, kWorked, 1);     // 40 CW
-  table.SetTally(2, 5, 2, kWorked, 1);     // a second country on 20 SSB
+  table.SetTally(1, 5, 2, kWorked, 3);         // 20 SSB worked
+  table.SetTally(1, 5, 2, kConfirmed, 1);      // and confirmed
+  table.SetTally(1, 5, 1, kWorked, 1);         // 20 CW
+  table.SetTally(1, 3, 1, kWorked, 1);         // 40 CW
+  table.SetTally(2, 5, 2, kWorked, 1);         // a second country on 20 SSB
   table.SetTally(3, kBand30m, 1, kWorked, 2);  // only 30 m
   WorkedConfirmedCounts c = Run();
   const CountTable& t = c.countries;
