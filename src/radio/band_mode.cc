@@ -108,8 +108,9 @@ constexpr EncodeRow kEncode[] = {
 
 std::string FrequencyTextOf(std::string_view digits) {
   if (digits.size() != 11) return "";
-  size_t p = digits.find_first_not_of('0');
-  if (p == std::string_view::npos) p = 5;  // all zero: start at the point
+  // Below 100 kHz (and for all zeros) the text starts at the point, as it does below 1 MHz;
+  // starting further right would drop the point and read as a different frequency.
+  size_t p = std::min<size_t>(digits.find_first_not_of('0'), 5);
   std::string text = std::string(digits.substr(0, 5)) + "." + std::string(digits.substr(5));
   return text.substr(p, 6);
 }

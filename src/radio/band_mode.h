@@ -24,8 +24,9 @@ struct ModeMemory {
 };
 
 // The 6 characters from the first non-zero digit of the digits with a point after the fifth
-// ("00000500000" gives ".50000"). Digits that are all zero give ".00000" (the same form as
-// any frequency below 1 MHz); input that is not 11 characters gives the empty text.
+// ("00000500000" gives ".50000"). Below 100 kHz and for all zeros the text starts at the
+// point too (".00050", ".00000"), so it never loses its point; input that is not 11
+// characters gives the empty text.
 std::string FrequencyTextOf(std::string_view digits);
 // The band of the whole megahertz before the point; "???" for no band or no number.
 std::string BandOfFrequencyText(std::string_view text);
