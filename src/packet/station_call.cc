@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "station/station.h"
 
 namespace mx {
 
@@ -21,15 +20,6 @@ std::string StationCallOf(std::string_view text) {
     call.push_back(static_cast<char>(std::toupper(u)));
   }
   return call;
-}
-
-std::string ReadStationCall(Station& station) {
-  std::string path = station.ProgramFile(kStationCallFile);
-  std::vector<uint8_t> bytes;
-  if (!station.platform.fs.Exists(path) || !station.platform.fs.ReadAll(path, &bytes).ok()) {
-    return {};
-  }
-  return StationCallOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Status WriteStationCall(platform::FileSystem& fs, const std::string& path, std::string_view call) {

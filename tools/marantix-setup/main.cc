@@ -2,6 +2,7 @@
 //   marantix-setup --defaults [--locator LOC | --lat DEG --lon DEG] [--utc-hours H] [FILE]
 //   marantix-setup --show [FILE]
 //   marantix-setup --station DIR [--locator LOC | --lat DEG --lon DEG] [--utc-hours H]
+//   marantix-setup --call CALL [FILE]   (the station call sign, MYCALL.TXT beside FILE)
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "config/config_dump.h"
 #include "config/default_config.h"
+#include "packet/station_call.h"
 #include "platform/file_system.h"
 #include "station_dir.h"
 
@@ -23,6 +25,7 @@ int Usage() {
                "       marantix-setup --show [FILE]\n"
                "       marantix-setup --station DIR [--locator LOC | --lat DEG --lon DEG] "
                "[--utc-hours H] [--cty FILE]\n"
+               "       marantix-setup --call CALL [FILE]\n"
                "Latitudes are north positive, longitudes east positive; --utc-hours is what "
                "to add to local time to get UTC (default: from this machine's time zone).\n");
   return 2;
@@ -46,7 +49,7 @@ std::string ToolsDir(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mode, file = "CONFIG.REC", dir, cty = "/usr/share/hamradio-files/cty.dat";
+  std::string mode, file = "CONFIG.REC", dir, cty = "/usr/share/hamradio-files/cty.dat", call;
   mx::StationPosition pos;
   int hours = mx::MachineHoursToUtc();
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
     } else if (a == "--station" && i + 1 < args.size()) {
       mode = a;
       dir = args[++i];
+    } else if (a == "--call" && i + 1 < args.size()) {
+      mode = a;
+      call = args[++i];
     } else if (a == "--locator" && i + 1 < args.size()) {
       mx::Status s = mx::LocatorToPosition(args[++i], &pos);
       if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 2;
@@ -92,6 +98,14 @@ int main(int argc, char** argv) {
     mx::Status s = mx::LoadConfiguration(fs, file, &c);
     if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 1;
     std::fputs(mx::DumpConfig(c).c_str(), stdout);
+    return 0;
+  }
+  if (mode == "--call") {
+    // The call sent to the TNC with MYCALL; CONFIG.REC has no field for it.
+    std::string path = mx::platform::DirName(file) + mx::kStationCallFile;
+    mx::Status s = mx::WriteStationCall(fs, path, call);
+    if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 1;
+    std::printf("wrote %s (%s)\n", path.c_str(), mx::StationCallOf(call).c_str());
     return 0;
   }
   if (mode == "--station") {
