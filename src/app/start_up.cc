@@ -175,7 +175,7 @@ RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
 
   // Step 2: file handles.
   if (CountOpenableHandles() < 10) {
-    st.windows->ShowWindow(kFiles20Window, 0, true, false, true);
+    st.windows->ShowWindow(kFiles20Window, 0, true, true);
     ExitHandler(st);
     out.lines = {"Marantix needs at least 10 free file handles."};
     return out;
