@@ -56,7 +56,8 @@ class HashWorld : public mx::SpotWorld {
   }
   bool ReadTally(int country, mx::SpotTally* tally) override {
     if (country % 7 == 0) return false;
-    for (size_t i = 0; i < tally->size(); ++i) (*tally)[i] = static_cast<uint8_t>((country * 31 + i) % 3 == 0);
+    for (size_t i = 0; i < tally->size(); ++i)
+      (*tally)[i] = static_cast<uint8_t>((country * 31 + i) % 3 == 0);
     return true;
   }
 };
@@ -112,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c.SpotFreqWord = data[1] % 8;
   c.SpotRule = static_cast<uint8_t>("DXBMSQ"[data[2] % 6]);
   c.SpotConfirmedRule = (data[3] & 3) == 0 ? "Y" : (data[3] & 3) == 1 ? "N" : "";
-  for (size_t i = 0; i < c.SpotAlerts.size(); ++i) c.SpotAlerts[i] = (data[2] >> (i % 8)) & 1 ? "N" : "Y";
+  for (size_t i = 0; i < c.SpotAlerts.size(); ++i)
+    c.SpotAlerts[i] = (data[2] >> (i % 8)) & 1 ? "N" : "Y";
   station.entry.packet_display_on = (data[3] & 4) != 0;
   console.Screen().Fill(2, 8, 78, 8, {' ', 0x1E});
   mx::platform::CellGrid before = console.Screen().Snapshot();

@@ -29,7 +29,9 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
-char At(std::string_view s, size_t pos1) { return pos1 <= s.size() ? s[pos1 - 1] : ' '; }
+char At(std::string_view s, size_t pos1) {
+  return pos1 <= s.size() ? s[pos1 - 1] : ' ';
+}
 
 void ErrorBeep(Station& station) {
   if (!IsExactly(station.config.ErrorBeep, "Y")) return;

@@ -53,8 +53,9 @@ bool DxSpotsList(Station& station) {
   PacketState& p = PacketOf(station);
   std::vector<std::string> items = p.spots.OldestFirst();
   if (items.empty()) items.push_back("There is no data to display");
-  PickSpec spec{20, 5, 62, std::min(7 + static_cast<int>(items.size()), 22), " DX Spots ",
-                station.platform.console.Monochrome() ? kMono : kColour};
+  PickSpec spec{20,           5,
+                62,           std::min(7 + static_cast<int>(items.size()), 22),
+                " DX Spots ", station.platform.console.Monochrome() ? kMono : kColour};
   display::ConsoleKeyWaiter plain(station.platform.console);
   display::KeyWaiter& keys = station.wait_key ? *station.wait_key : plain;
   PickResult pick;

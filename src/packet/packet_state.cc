@@ -22,6 +22,8 @@ PacketDisplayCover::PacketDisplayCover(Station& station) : state_(PacketOf(stati
   ++state_.covers;
 }
 
-PacketDisplayCover::~PacketDisplayCover() { --state_.covers; }
+PacketDisplayCover::~PacketDisplayCover() {
+  --state_.covers;
+}
 
 }  // namespace mx

@@ -64,7 +64,9 @@ void DrawHistory(Station& station, int bottom_row, int top_row) {
   PacketOf(station).history.Draw(station.platform.console.Screen(), bottom_row, top_row);
 }
 
-const ScrollBack& PacketHistory(Station& station) { return PacketOf(station).history; }
+const ScrollBack& PacketHistory(Station& station) {
+  return PacketOf(station).history;
+}
 
 void ParseSpot(Station& station, std::string_view line) {
   PacketState& p = PacketOf(station);

@@ -31,7 +31,7 @@ struct PickSpec {
 };
 
 struct PickResult {
-  int index = 0;  // 0-based item chosen
+  int index = 0;              // 0-based item chosen
   platform::KeyWord key = 0;  // Enter, Escape or Tab
 };
 

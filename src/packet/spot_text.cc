@@ -43,8 +43,8 @@ void AppendPadded(std::string& out, std::string_view text, size_t width) {
 }
 }  // namespace
 
-std::string SpotEntryText(std::string_view call, std::string_view freq_word,
-                          std::string_view time, bool needed) {
+std::string SpotEntryText(std::string_view call, std::string_view freq_word, std::string_view time,
+                          bool needed) {
   std::string out;
   AppendPadded(out, call, 15);
   out.push_back(' ');

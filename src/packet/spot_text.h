@@ -22,7 +22,7 @@ std::optional<std::string> SpotFrequencyDigits(std::string_view word);
 
 // The listed text: call padded to 15, a blank, frequency word padded to 11, a blank, time
 // padded to 5, then " NEED!" or " Have!", the whole padded to 40.
-std::string SpotEntryText(std::string_view call, std::string_view freq_word,
-                          std::string_view time, bool needed);
+std::string SpotEntryText(std::string_view call, std::string_view freq_word, std::string_view time,
+                          bool needed);
 
 }  // namespace mx

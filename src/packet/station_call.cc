@@ -29,8 +29,8 @@ Status WriteStationCall(platform::FileSystem& fs, const std::string& path, std::
                          "a call sign is 1 to 11 letters, digits, \"/\" or \"-\"");
   }
   checked += "\n";
-  return fs.WriteAllAtomic(path, std::span(reinterpret_cast<const uint8_t*>(checked.data()),
-                                           checked.size()));
+  return fs.WriteAllAtomic(
+      path, std::span(reinterpret_cast<const uint8_t*>(checked.data()), checked.size()));
 }
 
 }  // namespace mx

@@ -17,9 +17,13 @@ namespace {
 // Long enough for a full transmit ring at 300 bit/s; the sequence goes on after it either way.
 constexpr int kDrainLimitMs = 6000;
 
-drivers::SerialPort* Port(Station& station) { return station.packet_port.get(); }
+drivers::SerialPort* Port(Station& station) {
+  return station.packet_port.get();
+}
 
-void Pause(Station& station, int ms) { station.platform.clock.SleepMs(ms); }
+void Pause(Station& station, int ms) {
+  station.platform.clock.SleepMs(ms);
+}
 
 void Send(Station& station, std::string_view text) {
   if (drivers::SerialPort* port = Port(station)) port->SendString(text);
@@ -154,8 +158,8 @@ bool StartPacket(Station& station, bool initialise) {
     station.packet_port = drivers::SerialPort::MakePacketPort(station.program_dir);
   }
   drivers::SerialPort& port = *station.packet_port;
-  uint16_t result = port.OpenPort(station.config.TncPort, station.config.TncPortAddress,
-                                  station.config.TncIrq);
+  uint16_t result =
+      port.OpenPort(station.config.TncPort, station.config.TncPortAddress, station.config.TncIrq);
   if (result != drivers::kOpened && result != drivers::kAlreadyOpen) {
     WritePlainLine(station, "I can not configure the Packet Communications port.");
     WritePlainLine(station, "Please check your settings in Setup");

@@ -59,7 +59,9 @@ class SnapshotKeys : public display::KeyWaiter {
     for (int c = 1; c <= 80; ++c) s.push_back(static_cast<char>(At(c, row).ch));
     return s;
   }
-  platform::Cell At(int col, int row) const { return shot[static_cast<size_t>((row - 1) * 80 + col - 1)]; }
+  platform::Cell At(int col, int row) const {
+    return shot[static_cast<size_t>((row - 1) * 80 + col - 1)];
+  }
   platform::CellGrid shot{};
   bool taken = false;
 
@@ -155,8 +157,7 @@ TEST_F(PacketCommands, PacketWindowKeysAndEcho) {
 TEST_F(PacketCommands, PacketWindowShowsHistoryAndReceivedLines) {
   for (int i = 1; i <= 25; ++i) CompletePacketLine(station, "old " + std::to_string(i));
   peer.Play("new line\r\ncmd:");
-  ASSERT_TRUE(testing::Eventually(
-      [&] { return station.packet_port->ReceiveRing().count == 14; }));
+  ASSERT_TRUE(testing::Eventually([&] { return station.packet_port->ReceiveRing().count == 14; }));
   console.Pause(50).Press(kEsc);  // the bytes are taken while no key is waiting
   console.record = true;
   PacketWindow(station);
@@ -172,8 +173,7 @@ TEST_F(PacketCommands, PacketWindowShowsHistoryAndReceivedLines) {
 
 TEST_F(PacketCommands, PacketWindowKeysComeBeforeAFlood) {
   peer.Play(std::string(900, 'z'));
-  ASSERT_TRUE(testing::Eventually(
-      [&] { return station.packet_port->ReceiveRing().count == 900; }));
+  ASSERT_TRUE(testing::Eventually([&] { return station.packet_port->ReceiveRing().count == 900; }));
   console.Type("x").Press(kEsc);
   PacketWindow(station);
   EXPECT_EQ(Sent(), "\x11x");

@@ -84,7 +84,8 @@ class RecordingConsole : public platform::FakeConsole {
     }
     std::string Row(int row) const {
       std::string s;
-      for (int c = 1; c <= platform::kScreenCols; ++c) s.push_back(static_cast<char>(At(c, row).ch));
+      for (int c = 1; c <= platform::kScreenCols; ++c)
+        s.push_back(static_cast<char>(At(c, row).ch));
       return s;
     }
   };

@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 std::string Piece(std::mt19937& rng) {
-  static const char* kPieces[] = {"DX de ", "W3LPL:", "  ", "14025.0", "7025.5", "144300.0",
-                                  "JA1ABC", "cmd:", "\r", "\n", "\b", "\x1b[2J", "1234Z",
-                                  "14195.00", "DL1XX/P", "\x7f", "\xff", ".", "3"};
+  static const char* kPieces[] = {
+      "DX de ", "W3LPL:",  "  ",    "14025.0",  "7025.5",  "144300.0", "JA1ABC", "cmd:", "\r", "\n",
+      "\b",     "\x1b[2J", "1234Z", "14195.00", "DL1XX/P", "\x7f",     "\xff",   ".",    "3"};
   switch (rng() % 4) {
     case 0:
       return std::string(1 + rng() % 100, static_cast<char>(0x20 + rng() % 95));

@@ -1,12 +1,13 @@
 // The TNC stream: line building, the scroll-back, the display rule and the region scroll.
+#include "packet/packet_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "packet/packet_line.h"
 #include "packet/chime.h"
-#include "packet/packet_stream.h"
+#include "packet/packet_line.h"
 #include "packet/scroll_back.h"
 #include "packet_fixture.h"
 
@@ -34,7 +35,8 @@ TEST(PacketLine, BuildsLinesFromPrintableBytesOnly) {
       {"cr ends a line", "abc\r", {"abc"}},
       {"line feeds never appear", "abc\r\ndef\r\n", {"abc", "def"}},
       {"a lone cr is an empty line", "\r", {""}},
-      {"100 characters become 78 and 22", s100 + "\r",
+      {"100 characters become 78 and 22",
+       s100 + "\r",
        {std::string(78, 'x'), std::string(22, 'x')}},
       {"78 characters complete without cr", std::string(78, 'y'), {std::string(78, 'y')}},
       {"cmd: completes at once", "cmd:", {"cmd:"}},
@@ -42,7 +44,8 @@ TEST(PacketLine, BuildsLinesFromPrintableBytesOnly) {
       {"cmd: only as the whole line", "xcmd:\r", {"xcmd:"}},
       {"backspace removes a character", "abd\bc\r", {"abc"}},
       {"backspace on an empty line is ignored", "\b\bab\r", {"ab"}},
-      {"control and high bytes are dropped", std::string("a\x1b[2Jb\x7f\x80\xff\x07\0c\r", 13),
+      {"control and high bytes are dropped",
+       std::string("a\x1b[2Jb\x7f\x80\xff\x07\0c\r", 13),
        {"a[2Jbc"}},
       {"nothing completes without an end", "abc", {}},
   };

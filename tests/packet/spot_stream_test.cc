@@ -136,7 +136,8 @@ TEST(StationSpotWorld, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
     out.write(reinterpret_cast<const char*>(dl.bytes.data()), kCountryRecordSize);
   }
   std::unique_ptr<platform::File> file;
-  ASSERT_TRUE(f.fs.Open((dir / "COUNTRY.PBF").string(), platform::OpenMode::kReadWrite, &file).ok());
+  ASSERT_TRUE(
+      f.fs.Open((dir / "COUNTRY.PBF").string(), platform::OpenMode::kReadWrite, &file).ok());
   AssignTable table;
   table.SetEntry(CharIndex('J'), CharIndex('A'), kCountryEntryBase + 1);
   table.SetEntry(CharIndex('D'), CharIndex('L'), kCountryEntryBase + 2);

@@ -30,11 +30,12 @@ TEST(SpotText, FrequencyWordToDigits) {
     std::optional<std::string> digits;
   };
   const Case cases[] = {
-      {"14025.0", "00014025000"}, {"7025.5", "00007025500"},   {"14025.05", "00014025050"},
-      {"1825.0", "00001825000"},  {"50125.0", "00050125000"},  {"7025.", "00007025000"},
-      {"144300.0", std::nullopt}, {"14025", std::nullopt},     {"702.5", std::nullopt},
-      {"14O25.0", std::nullopt},  {"1402.50", "00001402500"},   {"14025.0x", std::nullopt}, {"14025.000x", "00014025000"},
-      {"-7025.5", std::nullopt},  {"", std::nullopt},          {"1.2.3.4", std::nullopt},
+      {"14025.0", "00014025000"},    {"7025.5", "00007025500"},  {"14025.05", "00014025050"},
+      {"1825.0", "00001825000"},     {"50125.0", "00050125000"}, {"7025.", "00007025000"},
+      {"144300.0", std::nullopt},    {"14025", std::nullopt},    {"702.5", std::nullopt},
+      {"14O25.0", std::nullopt},     {"1402.50", "00001402500"}, {"14025.0x", std::nullopt},
+      {"14025.000x", "00014025000"}, {"-7025.5", std::nullopt},  {"", std::nullopt},
+      {"1.2.3.4", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(SpotFrequencyDigits(c.word), c.digits) << c.word;
 }
@@ -92,8 +93,7 @@ TEST_F(Spots, DuplicatesAreListedOnce) {
   for (const char* c : {"JA1ABC", "K1ABC"}) world.countries[c] = 100;
   world.tallies[100] = {};
   EXPECT_EQ(Parse(ClusterLine("W3LPL", "14025.0", "JA1ABC")), SpotOutcome::kNeed);
-  EXPECT_EQ(Parse(ClusterLine("DL1XX", "14025.0", "JA1ABC", "", "1240Z")),
-            SpotOutcome::kDuplicate);
+  EXPECT_EQ(Parse(ClusterLine("DL1XX", "14025.0", "JA1ABC", "", "1240Z")), SpotOutcome::kDuplicate);
   EXPECT_EQ(Parse(ClusterLine("W3LPL", "14026.0", "JA1ABC")), SpotOutcome::kNeed);
   EXPECT_EQ(Parse(ClusterLine("W3LPL", "14030.0", "K1ABC")), SpotOutcome::kNeed);
   // Not the last key any more, but still in the list.
@@ -120,17 +120,18 @@ TEST_F(Spots, AlertsAndCountriesDecideWhatIsWanted) {
     SpotOutcome want;
   };
   const Case cases[] = {
-      {"14195.0", "JA1ABC", SpotOutcome::kDropped},  // 20 m SSB off
-      {"14025.0", "JA2ABC", SpotOutcome::kNeed},     // 20 m CW on
-      {"7195.0", "JA3ABC", SpotOutcome::kNeed},      // LSB counts as SSB
-      {"3790.0", "JA4ABC", SpotOutcome::kNeed},      // 80 m phone
-      {"430100.0", "JA4ABC", SpotOutcome::kNotSpot}, // point at position 7
-      {"5357.0", "JA4ABC", SpotOutcome::kDropped},   // 60 m: no band
-      {"14030.0", "MM0ABC", SpotOutcome::kDropped},  // country above 499
-      {"14031.0", "XX0ABC", SpotOutcome::kDropped},  // no country
-      {"14032.0", "ZZ9ZZZ", SpotOutcome::kDropped},  // unresolved
+      {"14195.0", "JA1ABC", SpotOutcome::kDropped},   // 20 m SSB off
+      {"14025.0", "JA2ABC", SpotOutcome::kNeed},      // 20 m CW on
+      {"7195.0", "JA3ABC", SpotOutcome::kNeed},       // LSB counts as SSB
+      {"3790.0", "JA4ABC", SpotOutcome::kNeed},       // 80 m phone
+      {"430100.0", "JA4ABC", SpotOutcome::kNotSpot},  // point at position 7
+      {"5357.0", "JA4ABC", SpotOutcome::kDropped},    // 60 m: no band
+      {"14030.0", "MM0ABC", SpotOutcome::kDropped},   // country above 499
+      {"14031.0", "XX0ABC", SpotOutcome::kDropped},   // no country
+      {"14032.0", "ZZ9ZZZ", SpotOutcome::kDropped},   // unresolved
   };
-  for (const auto& c : cases) EXPECT_EQ(Parse(ClusterLine("W3LPL", c.freq, c.call)), c.want) << c.call;
+  for (const auto& c : cases)
+    EXPECT_EQ(Parse(ClusterLine("W3LPL", c.freq, c.call)), c.want) << c.call;
 }
 
 TEST(SpotRules, JudgeTallyByRuleAndConfirmation) {
@@ -143,12 +144,12 @@ TEST(SpotRules, JudgeTallyByRuleAndConfirmation) {
     SpotVerdict want;
   };
   const Case cases[] = {
-      {'S', "Y", false, 5, 1, SpotVerdict::kNeed},  {'S', "N", false, 5, 1, SpotVerdict::kHave},
-      {'S', "Y", true, 5, 1, SpotVerdict::kHave},   {'S', "N", false, 5, 2, SpotVerdict::kNeed},
-      {'S', "N", false, 3, 1, SpotVerdict::kNeed},  {'B', "N", false, 5, 2, SpotVerdict::kHave},
-      {'B', "N", false, 3, 1, SpotVerdict::kNeed},  {'M', "N", false, 3, 1, SpotVerdict::kHave},
-      {'M', "N", false, 3, 2, SpotVerdict::kNeed},  {'X', "N", false, 11, 2, SpotVerdict::kHave},
-      {'X', "Y", false, 11, 2, SpotVerdict::kNeed}, {'X', "Y", true, 1, 2, SpotVerdict::kHave},
+      {'S', "Y", false, 5, 1, SpotVerdict::kNeed},   {'S', "N", false, 5, 1, SpotVerdict::kHave},
+      {'S', "Y", true, 5, 1, SpotVerdict::kHave},    {'S', "N", false, 5, 2, SpotVerdict::kNeed},
+      {'S', "N", false, 3, 1, SpotVerdict::kNeed},   {'B', "N", false, 5, 2, SpotVerdict::kHave},
+      {'B', "N", false, 3, 1, SpotVerdict::kNeed},   {'M', "N", false, 3, 1, SpotVerdict::kHave},
+      {'M', "N", false, 3, 2, SpotVerdict::kNeed},   {'X', "N", false, 11, 2, SpotVerdict::kHave},
+      {'X', "Y", false, 11, 2, SpotVerdict::kNeed},  {'X', "Y", true, 1, 2, SpotVerdict::kHave},
       {'D', "N", true, 5, 1, SpotVerdict::kDropped}, {'Q', "N", true, 5, 1, SpotVerdict::kNeed},
       {'S', "", true, 5, 1, SpotVerdict::kNeed},  // neither "Y" nor "N": never had
   };
@@ -196,7 +197,8 @@ TEST_F(Spots, TheFiftyFirstSpotReplacesTheOldest) {
   world.tallies[100] = {};
   auto call = [](int i) { return "JA" + std::to_string(i) + "AA"; };
   for (int i = 1; i <= 52; ++i) world.countries[call(i)] = 100;
-  for (int i = 1; i <= 51; ++i) EXPECT_EQ(Parse(ClusterLine("W3LPL", "14025.0", call(i))), SpotOutcome::kNeed);
+  for (int i = 1; i <= 51; ++i)
+    EXPECT_EQ(Parse(ClusterLine("W3LPL", "14025.0", call(i))), SpotOutcome::kNeed);
   EXPECT_TRUE(packet().spots.Wrapped());
   EXPECT_EQ(packet().spots.Count(), 1);
   std::vector<std::string> listed = Listed();

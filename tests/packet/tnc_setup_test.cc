@@ -154,9 +154,10 @@ TEST(StationCall, OnlyAPlainCallSignIsTaken) {
     const char* call;
   };
   const Case cases[] = {
-      {"n0call\n", "N0CALL"}, {"  DL1ABC/P  \r\nmore", "DL1ABC/P"}, {"W1AW-7", "W1AW-7"},
-      {"", ""},               {"K1ABC\rMYCALL X", "K1ABC"},         {"K1 ABC", ""},
-      {"ABCDEFGHIJKL", ""},   {"K1ABC;", ""},
+      {"n0call\n", "N0CALL"},       {"  DL1ABC/P  \r\nmore", "DL1ABC/P"},
+      {"W1AW-7", "W1AW-7"},         {"", ""},
+      {"K1ABC\rMYCALL X", "K1ABC"}, {"K1 ABC", ""},
+      {"ABCDEFGHIJKL", ""},         {"K1ABC;", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(StationCallOf(c.text), c.call) << c.text;
 }
