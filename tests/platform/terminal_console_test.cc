@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace mx::platform {
 namespace {
@@ -317,6 +318,38 @@ TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(out.find("LOGBOOK"), std::string::npos);
   EXPECT_FALSE(pty_.Modes().c_lflag & (ECHO | ICANON));
+}
+
+TEST_F(TerminalConsoleTest, AttributesBecomeTheRightColoursAndRenditions) {
+  // The PC numbers colours blue = 1, red = 4; terminals the other way round. Each case draws
+  // one cell on a blank screen and looks for the rendition the terminal type defines.
+  struct Case {
+    const char* term;
+    uint8_t attr;
+    std::vector<std::string> wanted;
+  } cases[] = {
+      {"xterm-256color", 0x1F, {"\x1b[97m", "\x1b[44m"}},  // bright white on blue
+      {"xterm-256color", 0x4E, {"\x1b[93m", "\x1b[41m"}},  // yellow on red
+      {"xterm-256color", 0x31, {"\x1b[34m", "\x1b[46m"}},  // blue on cyan
+      {"xterm-256color", 0x8A, {"5m", "\x1b[92m"}},        // blinking light green
+      {"screen", 0x1E, {"1m", "\x1b[33m", "\x1b[44m"}},    // yellow is bold brown here
+      {"vt100", 0x70, {"7m"}},                             // monochrome: reverse
+      {"vt100", 0x01, {"4m"}},                             // monochrome: underline
+      {"vt100", 0x0F, {"1m"}},                             // monochrome: bright
+  };
+  for (const Case& c : cases) {
+    auto console = OpenConsole(c.term);
+    ASSERT_TRUE(console) << c.term;
+    console->Present();
+    pty_.Output();
+    console->Screen().Put(40, 12, {'W', c.attr});
+    console->Present();
+    std::string out = pty_.Output();
+    for (const std::string& w : c.wanted) {
+      EXPECT_NE(out.find(w), std::string::npos)
+          << c.term << " attribute " << int(c.attr) << " lacks " << w.substr(1);
+    }
+  }
 }
 
 TEST_F(TerminalConsoleTest, TerminalsWithFewOrNoColours) {
