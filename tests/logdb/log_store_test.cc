@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/bytes.h"
+#include "entry/entry_state.h"
 #include "isam/isam_errors.h"
 #include "log_test_util.h"
 #include "platform/file_system.h"
@@ -70,6 +71,42 @@ TEST_F(LogStoreTest, NewStoreHeader) {
   for (size_t i = 21; i < 99; ++i) EXPECT_EQ(h[i], 0) << i;
   for (size_t i = 111; i < 256; ++i) EXPECT_EQ(h[i], 0) << i;
   EXPECT_TRUE(log->Open());
+}
+
+TEST_F(LogStoreTest, AddContactRunsChecksAutopilotTimesAndCountsInRangeCountries) {
+  EntryState entry;
+  entry.autopilot = true;
+  entry.frozen_date = "930315";
+  entry.frozen_time = "2210";
+  log->entry = &entry;
+  std::vector<ContactRecord> counted;
+  bool pass = false;
+  int checked_field = 0;
+  log->hooks.check_fields = [&](ContactRecord&, int field) {
+    checked_field = field;
+    return pass;
+  };
+  log->hooks.country_count = [] { return 340; };
+  log->hooks.count_contact = [&](const ContactRecord& c) { counted.push_back(c); };
+  ContactRecord c = MakeContact("W1ABC", "930101", "1200", 291);
+  // A field check fails: nothing stored, nothing counted.
+  EXPECT_FALSE(log->AddContact(c, 291, 17, false, false));
+  EXPECT_EQ(checked_field, 17);
+  EXPECT_EQ(log->ContactCount(), 0);
+  pass = true;
+  // Checks on: the totals follow the country test, and Autopilot's frozen date and time are
+  // stored, whatever the flag passed.
+  ASSERT_TRUE(log->AddContact(c, 291, 17, false, false));
+  ASSERT_EQ(counted.size(), 1u);
+  EXPECT_EQ(Read(1).Date(), "930315");
+  EXPECT_EQ(Read(1).Time(), "2210");
+  EXPECT_EQ(counted[0], Read(1));
+  ASSERT_TRUE(log->AddContact(c, 999, 17, false, true));  // outside the country table
+  EXPECT_EQ(counted.size(), 1u);
+  // Checks skipped (the conversion's merge): stored as given, counted only when asked.
+  ASSERT_TRUE(log->AddContact(c, 0, 0, true, false));
+  EXPECT_EQ(Read(3).Date(), "930101");
+  EXPECT_EQ(counted.size(), 1u);
 }
 
 TEST_F(LogStoreTest, FreedSlotsAreReusedLastFreedFirst) {
