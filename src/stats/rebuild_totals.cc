@@ -43,7 +43,8 @@ namespace {
 
 constexpr uint32_t kBatch = 4096;  // slots read at a time: 1 MiB
 
-// Step 4 and 5: every Tally cleared and made durable with zero master totals.
+// Every Tally cleared, the last record included (every record is a country the counting
+// accepts), and made durable together with zero master totals.
 Status ClearCounters(RebuildContext& ctx, CachedTallyTable& cache) {
   Status s = cache.Load();
   if (!s.ok()) return s;
