@@ -98,6 +98,7 @@ int Build(const std::vector<std::string>& args) {
             built.exact_only);
   PrintList("prefixes longer than four characters (the four-character prefix decides)",
             built.long_prefixes);
+  PrintList("continuation rows and the prefixes that lead to them", built.row_nodes);
   PrintList("three-character prefixes given their most common country to fit the 88 rows",
             built.collapsed);
   PrintList("entities over the limit of 400 countries (left out)", built.over_limit);

@@ -264,6 +264,18 @@ class TrieBuilder {
     return Status::Ok();
   }
   int rows() const { return static_cast<int>(rows_.size()); }
+  // "row: node node ..." for each continuation row, in row order.
+  std::vector<std::string> RowNodes() const {
+    std::map<int, std::string> by_row;
+    for (const auto& [row, nodes] : nodes_) {
+      std::string line = std::to_string(rows_.at(row)) + ":";
+      for (const std::string& n : nodes) line += " " + n;
+      by_row[rows_.at(row)] = line;
+    }
+    std::vector<std::string> out;
+    for (const auto& [r, line] : by_row) out.push_back(line);
+    return out;
+  }
 
  private:
   // Labels of all four-character texts beginning with the first character of t.
@@ -504,6 +516,7 @@ Status Build(const Input& in, Output* out) {
   TrieBuilder trie(labels, area_rows);
   s = trie.Run(&out->assign, &out->collapsed);
   out->continuation_rows = trie.rows();
+  out->row_nodes = trie.RowNodes();
   if (!s.ok()) return s;
   AssignTable patched = out->assign;
   patched.ApplyStartupOverrides();

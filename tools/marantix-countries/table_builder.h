@@ -49,6 +49,7 @@ struct Output {
   std::vector<std::string> long_prefixes;  // prefixes longer than four characters
   std::vector<std::string> wae_parents;    // "entity -> parent"
   std::vector<std::string> collapsed;      // 3-character prefixes given one entry to fit 88 rows
+  std::vector<std::string> row_nodes;      // the prefixes sharing each continuation row
   size_t exact_calls = 0;
   int continuation_rows = 0, choice_rows = 0;
 };
