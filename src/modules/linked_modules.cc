@@ -1,11 +1,11 @@
 #include "modules/modules.h"
 
+#include "countries/pick_list.h"
 #include "station/station.h"
 
 namespace mx {
 
-// Filled in once the country pick list lands.
-void LinkedModules::BuildPickList(Station&) {}
-void LinkedModules::LoadPickList(Station&) {}
+void LinkedModules::BuildPickList(Station& station) { EndOnIoError(mx::BuildPickList(station)); }
+void LinkedModules::LoadPickList(Station& station) { EndOnIoError(mx::LoadPickList(station)); }
 
 }  // namespace mx
