@@ -162,6 +162,7 @@ RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
                                                       st.platform.speaker, st.config);
   st.windows->SetKeyWaiter(st.wait_key);
   st.contact = ContactRecord{};
+  st.has_parameters = !args.args.empty();
   st.entry = EntryState{};
   st.entry.autopilot = false;  // the clock stays off the logo until the entry state is set
 
