@@ -192,10 +192,7 @@ void PickCountry(Station& station) {
   e.country = CallCountryListPick(station, e.country);
   if (e.current_field == 3) e.current_field = 4;
   if (e.country == 0) return;
-  std::string call = station.contact.Call();
-  station.contact.SetCall("");  // resolved with an empty call and the given country
-  CallResolveCall(station, true, true);
-  station.contact.SetCall(call);
+  CallResolveCall(station, "", true, true);  // the chosen country, shown
   if (IsBlank(station.contact.Qth())) station.contact.SetPaddedQth(CallCountryName(station));
 }
 
@@ -231,7 +228,11 @@ void RstDefaults(Station& station) {
   station.contact.SetRstReceived(rst);
   ShowField(station, 28, rst);
   ShowField(station, 32, rst);
-  station.entry.current_field += 2;
+  // Two fields on; from the last fields this wraps like the next-field keys instead of
+  // leaving the entry loop.
+  int& f = station.entry.current_field;
+  f += 2;
+  if (f > 17) f -= 17;
 }
 
 void ShiftDate(Station& station, int days) {

@@ -24,10 +24,15 @@
 namespace mx {
 
 ResolveResult CallResolveCall(Station& station, bool use_given, bool allow_choice) {
+  return CallResolveCall(station, station.contact.Call(), use_given, allow_choice);
+}
+
+ResolveResult CallResolveCall(Station& station, const std::string& call, bool use_given,
+                              bool allow_choice) {
   if (!station.countries) return {};
-  // A failed read of the country file ends the run; the entry loop's exit path reports it.
-  Status st = ResolveCall(station, station.contact.Call(), &station.entry.country, use_given,
-                          allow_choice, station.contact, false);
+  // A failed read of the country file shows nothing; the entry goes on without a country.
+  Status st = ResolveCall(station, call, &station.entry.country, use_given, allow_choice,
+                          station.contact, false);
   if (!st.ok()) return {};
   return {station.countries->country_found};
 }

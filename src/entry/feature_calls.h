@@ -16,7 +16,10 @@ struct Station;
 struct ResolveResult {
   bool found = false;  // CountryFound: the country number and buffer are set and shown
 };
+// Resolves the contact's call (or, with a call given, that text) and shows the country.
 ResolveResult CallResolveCall(Station& station, bool use_given, bool allow_choice);
+ResolveResult CallResolveCall(Station& station, const std::string& call, bool use_given,
+                              bool allow_choice);
 std::string CallCountryName(Station& station);  // of the country buffer; empty when none
 void CallClearLocation(Station& station);
 void CallShowBandMarks(Station& station);

@@ -2,6 +2,7 @@
 
 #include "clock/dates.h"
 #include "config/config_record.h"
+#include "countries/country_tables.h"
 #include "entry/entry_ops.h"
 #include "entry/entry_screen.h"
 #include "entry/entry_windows.h"
@@ -251,13 +252,11 @@ int NameField(Station& s) {
 int LocationField(Station& s) {
   EntryState& e = s.entry;
   if (!e.country_contacts && IsExactly(s.config.CountryPromptAtCall, "N")) {
-    bool found = false;
-    if (!IsBlank(C(s).Call()) && e.exit_key == kExitEnter && !e.exact_previous) {
-      found = CallResolveCall(s, false, true).found;
-      if (found) C(s).SetPaddedQth("");
-    }
-    // PENDING(countries): CountryFound is the resolver's flag; until it is linked, only this
-    // pass's resolution counts.
+    if (!IsBlank(C(s).Call()) && e.exit_key == kExitEnter && !e.exact_previous &&
+        CallResolveCall(s, false, true).found)
+      C(s).SetPaddedQth("");
+    // CountryFound of the latest resolution, here or at the call-sign field.
+    bool found = s.countries && s.countries->country_found;
     if (IsBlank(C(s).Qth()) && found) C(s).SetPaddedQth(CallCountryName(s));
   }
   std::string q = Pad(C(s).Qth(), 30);

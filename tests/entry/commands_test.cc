@@ -85,6 +85,12 @@ TEST_F(EntryScreenTest, RstDefaultsByMode) {
     EXPECT_EQ(Cells(32, 4, 3), c.rst);
     EXPECT_EQ(entry().current_field, 6);
   }
+  // On the QSL-received field it wraps instead of ending the entry loop.
+  Init(false);
+  entry().current_field = 16;
+  console().Press(key::F(9));
+  Pass();
+  EXPECT_EQ(entry().current_field, 1);
 }
 
 TEST_F(EntryScreenTest, DateShiftsWithAutopilotOffOnly) {
