@@ -204,6 +204,9 @@ bool ReadRadio(Station& s, ContactRecord& target, std::string* digits, bool reme
   if (!s.config.RadioEnabled) return false;
   if (!s.entry.radio_port_open && !OpenRadio(s)) return false;
   const char family = Family(s);
+  // The reading flushes the port, so a report being collected has lost its rest.
+  RadioStateOf(s).auto_line.clear();
+  RadioStateOf(s).line_complete = false;
   if (s.config.RadioAutoInfo) {
     if (KindOf(family) == RadioKind::kText) Send(s, "AI1;");
     WaitSent(s);
@@ -359,7 +362,9 @@ bool RadioIdle(Station& s) {
   RadioState& st = RadioStateOf(s);
   const uint8_t end = EndOfReplyByte(Family(s), s.config.RadioTerminator);
   bool changed = false;
-  while (!port.ReceiveEmpty()) {
+  // At most one ring's worth per call, so a radio that floods the port cannot keep the key
+  // wait from seeing the operator's keys.
+  for (int n = 0; n < drivers::kRadioReceiveSize && !port.ReceiveEmpty(); ++n) {
     uint8_t b = port.ReadByte();
     if (st.auto_line.size() < kTextMax) st.auto_line.push_back(static_cast<char>(b));
     if (b == end) st.line_complete = true;

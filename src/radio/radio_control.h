@@ -64,7 +64,8 @@ void CloseRadio(Station& station);
 // Auto-information, for the idle hook: takes every byte waiting on the radio port into the
 // line being collected; a completed line is applied to station.contact (family C "IF" lines,
 // D..S frequency and mode reports) unless the display is blanked. Returns true when Freq,
-// Band or Mode changed, so the caller redraws them. Does nothing (false) unless
+// Band or Mode changed, so the caller redraws them. Takes at most 128 bytes per call, so a
+// flooding radio cannot hold up the key wait. Does nothing (false) unless
 // RadioAutoInfo, RadioEnabled and Autopilot are all set and the port is open.
 bool RadioIdle(Station& station);
 

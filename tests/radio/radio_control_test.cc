@@ -349,6 +349,33 @@ TEST_F(RadioControlTest, AutoInformationIsIgnoredWhileBlankedOrOff) {
   ExpectUntouched();
 }
 
+TEST_F(RadioControlTest, FloodWhileIdleKeepsEachPassShort) {
+  Configure("C", ';');
+  station.config.RadioAutoInfo = 1;
+  ASSERT_TRUE(OpenRadio(station));
+  Prefill();
+  peer.Send(std::string(1000, 'Z'));
+  ASSERT_TRUE(station.radio_port->WaitReceive(2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the ring is full by now
+  for (int i = 0; i < 20; ++i) {
+    size_t before = station.radio_port->ReceiveRing().count;
+    EXPECT_FALSE(RadioIdle(station));
+    EXPECT_LE(before - std::min<size_t>(before, station.radio_port->ReceiveRing().count), 128u);
+  }
+  ExpectUntouched();
+  EXPECT_LE(RadioStateOf(station).auto_line.size(), 255u);
+  // The flood's unterminated line is dropped at the next end byte; the line after it applies.
+  std::string line = "IF00021200000" + std::string(16, '0') + "3" + std::string(7, '0') + ";";
+  peer.Send(";" + line);
+  bool changed = false;
+  for (int i = 0; i < 200 && !changed; ++i) {
+    station.radio_port->WaitReceive(10);
+    changed = RadioIdle(station);
+  }
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(station.contact.Freq(), "21.200");
+}
+
 TEST_F(RadioControlTest, PeriodicPollOnlyForFamilyTWithTheVariant) {
   Configure("T");
   station.config.RadioVariant = 0;
