@@ -298,7 +298,12 @@ size_t KeyDecoder::DecodeEscape(std::span<const uint8_t> p, bool settle,
     Emit(AltKeyForChar(c), keys);
     return 2;
   }
-  // Esc followed by Esc, a control byte or a non-ASCII byte: the Esc is a key of its own.
+  // Alt with Enter, Backspace or Tab: the enhanced keyboard's words (scan code, no character).
+  if (c == 0x0D || c == 0x08 || c == 0x7F || c == 0x09) {
+    Emit(c == 0x0D ? MakeKey(0x1C, 0) : c == 0x09 ? MakeKey(0xA5, 0) : MakeKey(0x0E, 0), keys);
+    return 2;
+  }
+  // Esc followed by Esc, another control byte or a non-ASCII byte: the Esc is a key of its own.
   Emit(key::kEsc, keys);
   return 1;
 }

@@ -60,7 +60,8 @@ const Case kCases[] = {
      "1\x1b"
      "0",
      {0x7800, 0x8100}},
-    {"esc then enter", "\x1b\r", {key::kEsc, key::kEnter}},
+    {"alt-enter, alt-backspace, alt-tab", "\x1b\r\x1b\x7f\x1b\t", {0x1C00, 0x0E00, 0xA500}},
+    {"esc then ctrl-a", "\x1b\x01", {key::kEsc, 0x1E01}},
     // Alt by the meta bit.
     {"meta x", "\xf8", {0x2D00}},
     {"meta minus", "\xad", {key::kAltMinus}},
