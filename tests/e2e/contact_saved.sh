@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Types a whole contact on the real program, saves it, quits, and finds it in the log.
+marantix="$1" setup="$2" tools="$3"
+source "$(dirname "$0")/tmux_helpers.sh"
+"$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null
+start_session "cd '$work/station' && ./marantix; echo EXIT-CODE=\$?; sleep 600"
+wait_for "Version 2.01"
+keys Space
+wait_for "CONTACT ENTRY"
+type_keys() { for k in "$@"; do keys "$k"; sleep 0.15; done; }
+# Autopilot is on: call, reports, name, then the location field offers the New England states.
+type_keys W1AW Enter 599 Enter 579 Enter HIRAM Enter
+wait_for "Select One"
+type_keys Enter NEWINGTON Enter N Enter N Enter
+wait_for "Add this record?"
+keys Y
+sleep 0.5
+keys Escape
+sleep 0.3
+keys Y
+wait_for "EXIT-CODE=0"
+list="$(cd "$work/station" && "$tools/marantix-log" list)"
+echo "$list"
+echo "$list" | grep -q "W1AW .* 599 579 20  14.010 SSB 100  HIRAM" || { echo "the contact is not in the log"; exit 1; }
+(cd "$work/station" && "$tools/marantix-log" check >/dev/null) || { echo "the log does not check"; exit 1; }
+echo "e2e contact saved: passed"
