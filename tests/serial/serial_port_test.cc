@@ -124,6 +124,23 @@ TEST(SerialDevicePath, ComFileOfTheProgramDirectoryElseTtyS) {
   std::filesystem::remove_all(dir);
 }
 
+// The program's instances find port n as COMn of the program directory (here a link to a pty).
+TEST_F(SerialPortTest, ProgramInstancesOpenComNOfTheProgramDirectory) {
+  std::string dir = ::testing::TempDir() + "serial_com_" + std::to_string(getpid()) + "/";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_symlink(pty_->SlavePath(), dir + "COM3");
+  auto radio = SerialPort::MakeRadioPort(dir);
+  auto packet = SerialPort::MakePacketPort(dir);
+  EXPECT_EQ(radio->ReceiveSize(), kRadioReceiveSize);
+  EXPECT_EQ(packet->ReceiveSize(), kPacketReceiveSize);
+  ASSERT_EQ(radio->OpenPort(3, 0x3E8, 4), kOpened);
+  WriteAll(pty_->Master(), {0x7E});
+  EXPECT_TRUE(radio->WaitReceive(2000));
+  EXPECT_EQ(radio->ReadByte(), 0x7E);
+  radio->ClosePort();
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(SerialPortTest, OpenResultCodes) {
   auto port = Make(kRadioReceiveSize);
   EXPECT_EQ(port->OpenPort(0, 0x3F8, 4), kBadPortNumber);
