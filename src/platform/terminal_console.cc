@@ -179,7 +179,8 @@ Status TerminalConsole::Start(const Options& options) {
   curses_ = newterm(type, curses_out_, curses_in_);
   if (curses_ == nullptr) {
     return Status::Error(StatusCode::kUnsupported,
-                         std::string("the terminal type \"") + type + "\" is not known here");
+                         std::string("the terminal type \"") + type +
+                             "\" is not known here; try TERM=xterm-256color");
   }
   set_term(curses_);
   SetProgramModes();
