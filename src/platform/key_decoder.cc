@@ -8,14 +8,16 @@ namespace {
 constexpr uint8_t kEscByte = 0x1B;
 
 // Escape sequences of the terminals in common use. Where terminals disagree each form has its
-// own row; a row's comment names who sends it. Sequences not listed are dropped whole.
+// own row; each group's comment names who sends which form, in row order. Sequences not listed
+// are dropped whole.
 //   xterm:   xterm and its followers (gnome-terminal, konsole, kitty, alacritty, iTerm2), and
 //            what tmux and screen send to the program inside them
 //   VT220:   the DEC editing keypad forms, also sent by the Linux console, screen and tmux
 //   linux:   the Linux console's own F1-F5
 //   rxvt:    rxvt and urxvt
 constexpr KeySequence kTable[] = {
-    // Cursor keys: normal mode (all), application mode (all, after the keypad is switched on).
+    // Cursor keys: normal mode (all); application mode (all, when a terminal was left in it:
+    // we never switch it on).
     {"\x1b[A", key::kUp},
     {"\x1b[B", key::kDown},
     {"\x1b[C", key::kRight},
