@@ -51,6 +51,33 @@ DataFile::DataFile(std::unique_ptr<platform::File> file, std::string path,
   h_ = DecodeHeader(header_slot_);
 }
 
+bool DataFile::CacheGet(int32_t recno, std::span<uint8_t> out) const {
+  size_t line = static_cast<size_t>(recno) % kCacheSlots;
+  if (cache_tag_.empty() || cache_tag_[line] != recno) return false;
+  const uint8_t* p = cache_data_.data() + line * static_cast<size_t>(h_.slot_length);
+  std::copy(p, p + out.size(), out.begin());
+  return true;
+}
+
+void DataFile::CachePut(int32_t recno, std::span<const uint8_t> slot) {
+  size_t len = static_cast<size_t>(h_.slot_length);
+  if (slot.size() != len) return CacheDrop(recno);
+  if (cache_tag_.empty()) {  // made on first use: most opens (checks, tests) never need it
+    cache_tag_.assign(kCacheSlots, 0);
+    cache_data_.assign(kCacheSlots * len, 0);
+  }
+  size_t line = static_cast<size_t>(recno) % kCacheSlots;
+  cache_tag_[line] = recno;
+  std::copy(slot.begin(), slot.end(), cache_data_.begin() + static_cast<long>(line * len));
+}
+
+void DataFile::CacheDrop(int32_t recno) {
+  size_t line = static_cast<size_t>(recno) % kCacheSlots;
+  if (!cache_tag_.empty() && cache_tag_[line] == recno) cache_tag_[line] = 0;
+}
+
+void DataFile::CacheClear() { std::fill(cache_tag_.begin(), cache_tag_.end(), 0); }
+
 DataFile::~DataFile() = default;
 
 int DataFile::Create(platform::FileSystem& fs, const std::string& path, int slot_length,
@@ -149,10 +176,12 @@ int DataFile::CheckRecordNumber(int32_t recno) const {
 int DataFile::ReadSlot(int32_t recno, std::span<uint8_t> out) {
   if (int e = CheckRecordNumber(recno)) return e;
   size_t want = std::min(out.size(), static_cast<size_t>(h_.slot_length));
+  if (CacheGet(recno, out.first(want))) return kIsamOk;
   size_t got = 0;
   if (!file_->ReadAt(static_cast<uint64_t>(recno) * h_.slot_length, out.first(want), &got).ok() ||
       got != want)
     return kErrDataRead;
+  if (want == static_cast<size_t>(h_.slot_length)) CachePut(recno, out.first(want));
   return kIsamOk;
 }
 
@@ -181,6 +210,7 @@ int DataFile::MarkUnsaved() {
 
 void DataFile::Restore(int32_t recno, std::span<const uint8_t> old_slot,
                        const DataHeader& old_header, bool truncate) {
+  CacheClear();
   bool ok = true;
   if (truncate) {
     ok = file_->Truncate(static_cast<uint64_t>(old_header.slot_count + 1) * h_.slot_length).ok();
@@ -219,6 +249,7 @@ int DataFile::AddRecord(std::span<const uint8_t> rec, int32_t* recno) {
   }
   h_ = next;
   *recno = r;
+  CachePut(r, slot);
   return kIsamOk;
 }
 
@@ -244,6 +275,8 @@ int DataFile::DeleteRecord(int32_t recno) {
     return e;
   }
   h_ = next;
+  std::copy(link, link + 4, old_slot.begin());
+  CachePut(recno, old_slot);
   return kIsamOk;
 }
 
@@ -263,6 +296,7 @@ int DataFile::WriteRecord(int32_t recno, std::span<const uint8_t> rec) {
     Restore(recno, old_slot, h_, false);
     return e;
   }
+  CachePut(recno, slot);
   return kIsamOk;
 }
 

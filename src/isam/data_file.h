@@ -95,8 +95,19 @@ class DataFile {
   void Restore(int32_t recno, std::span<const uint8_t> old_slot, const DataHeader& old_header,
                bool truncate);
 
+  // A direct-mapped cache of recently read or written slots, so listing a few contacts costs
+  // no system calls when they were seen lately. Written through on every successful change;
+  // emptied whenever a change fails (the disk may then hold anything for that slot).
+  bool CacheGet(int32_t recno, std::span<uint8_t> out) const;
+  void CachePut(int32_t recno, std::span<const uint8_t> slot);
+  void CacheDrop(int32_t recno);
+  void CacheClear();
+  static constexpr size_t kCacheSlots = 32768;  // 8 MiB of 256-byte slots
+
   std::unique_ptr<platform::File> file_;
   std::string path_;
+  std::vector<int32_t> cache_tag_;   // record number held by each cache line, 0 for none
+  std::vector<uint8_t> cache_data_;  // kCacheSlots slots
   std::vector<uint8_t> header_slot_;  // raw header bytes, so uninterpreted ones survive
   DataHeader h_;
   bool broken_ = false;
