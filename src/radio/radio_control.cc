@@ -58,16 +58,21 @@ bool WaitByteUntil(Station& s, int64_t deadline) {
 }
 
 // Appends to reply every byte that arrives within ms (read as it comes, so a long status
-// block never overflows the ring), up to the length of a text.
+// block never overflows the ring), up to the length of a text. A flood ends it at the
+// deadline, or after kCollectMax bytes when the clock does not move.
 void CollectFor(Station& s, int ms, std::string* reply) {
+  constexpr int kCollectMax = 4 * kTextMax;
   drivers::SerialPort& port = Port(s);
-  int64_t deadline = s.platform.clock.MonotonicMs() + ms;
+  auto& clock = s.platform.clock;
+  int64_t deadline = clock.MonotonicMs() + ms;
+  int taken = 0;
   do {
-    while (!port.ReceiveEmpty()) {
+    while (!port.ReceiveEmpty() && taken < kCollectMax) {
       uint8_t b = port.ReadByte();
+      ++taken;
       if (reply && reply->size() < kTextMax) reply->push_back(static_cast<char>(b));
     }
-  } while (WaitByteUntil(s, deadline));
+  } while (taken < kCollectMax && clock.MonotonicMs() < deadline && WaitByteUntil(s, deadline));
 }
 
 // Sends command and collects the reply; true when it has more than 5 bytes.

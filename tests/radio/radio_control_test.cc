@@ -264,7 +264,7 @@ TEST_F(RadioControlTest, MisbehavingPeersFailWithinTheLimit) {
 }
 
 TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
-  for (const char* family : {"C", "D"}) {
+  for (const char* family : {"C", "D", "V"}) {
     SCOPED_TRACE(family);
     Configure(family, family[0] == 'C' ? ';' : 0xFD);
     station.entry.radio_port_open = false;
@@ -277,8 +277,9 @@ TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
     EXPECT_LT(Ms() - start, 1500);
     ExpectUntouched();
     flood.join();
-    peer.SetResponder(family[0] == 'C' ? testing::TextPeer("00014025000", '3')
-                                       : testing::AddressedPeer(0x1E, "00014025000", 0x03));
+    peer.SetResponder(family[0] == 'C'   ? testing::TextPeer("00014025000", '3')
+                      : family[0] == 'D' ? testing::AddressedPeer(0x1E, "00014025000", 0x03)
+                                         : testing::EchoPeer('V', "00014025000", 0x03));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(ReadRadio(station));
     EXPECT_EQ(station.contact.Freq(), "14.025");
