@@ -20,7 +20,9 @@ function(mx_test name)
   target_compile_definitions(test_${name} PRIVATE MX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              MX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${name};${A_LABELS}")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 120)
+  # Labels through the directory, so a list of them stays a list (-L threaded finds them).
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${name} ${A_LABELS})
 endfunction()
 
 # Adds every immediate subfolder of the calling folder that has a CMakeLists.txt.

@@ -14,7 +14,7 @@ constexpr uint8_t kLetterScan[26] = {
 }  // namespace
 
 uint8_t ScanForAscii(uint8_t ch) {
-  if (std::isalpha(ch)) return kLetterScan[std::tolower(ch) - 'a'];
+  if (ch < 0x80 && std::isalpha(ch)) return kLetterScan[std::tolower(ch) - 'a'];
   if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(ch - '1' + 2);
   switch (ch) {
     case '0': case ')': return 11;
