@@ -1,14 +1,14 @@
 // The log store against SQLite 3 (the same 256-byte record as a row with the same three
 // indexes, WAL, synchronous=FULL, one transaction per add) and against the floor of one durable
-// write (a 256-byte pwrite appending to a file, plus fdatasync, on the same file system), at 1 000 and 100 000
-// contacts, and 1 000 000 when MX_BENCH_LARGE=1. Files go to MX_BENCH_DIR (default /tmp).
+// write (a 256-byte pwrite appending to a file, plus fdatasync, on the same file system), at 1 000
+// and 100 000 contacts, and 1 000 000 when MX_BENCH_LARGE=1. Files go to MX_BENCH_DIR (default
+// /tmp).
 //
 //   bench_logstore --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +62,9 @@ ContactRecord Contact(int64_t i, int64_t n) {
   return c;
 }
 
-std::string CallOf(int64_t i, int64_t n) { return Contact(i, n).Call(); }
+std::string CallOf(int64_t i, int64_t n) {
+  return Contact(i, n).Call();
+}
 
 // A log of n contacts, written as a data file and rebuilt (adding a million contacts one by one
 // with a durable write each would take long).
@@ -82,7 +84,8 @@ std::unique_ptr<LogStore> MakeLog(platform::FileSystem& fs, const std::string& d
       ContactRecord c = Contact(i, n);
       chunk.insert(chunk.end(), c.bytes.begin(), c.bytes.end());
       if (chunk.size() >= (1u << 20) || i + 1 == n) {
-        (void)f->WriteAt(static_cast<uint64_t>(i + 1) * kLogSlotLength - chunk.size() + kLogSlotLength, chunk);
+        (void)f->WriteAt(
+            static_cast<uint64_t>(i + 1) * kLogSlotLength - chunk.size() + kLogSlotLength, chunk);
         chunk.clear();
       }
     }
@@ -171,7 +174,8 @@ void BM_DurableOverwriteFloor(benchmark::State& state) {
   std::string path = FreshDir("floor2") + "floor.dat";
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   uint8_t slot[256] = {1};
-  if (pwrite(fd, slot, sizeof slot, 0) != sizeof slot || fsync(fd) != 0) state.SkipWithError("setup");
+  if (pwrite(fd, slot, sizeof slot, 0) != sizeof slot || fsync(fd) != 0)
+    state.SkipWithError("setup");
   for (auto _ : state) {
     slot[1]++;
     if (pwrite(fd, slot, sizeof slot, 0) != sizeof slot || fdatasync(fd) != 0)
@@ -252,7 +256,8 @@ void BM_CopyDataFile(benchmark::State& state) {
   std::string from = log->DataPath(), to = from + ".copy";
   std::vector<char> buf(1 << 20);
   for (auto _ : state) {
-    int in = open(from.c_str(), O_RDONLY), out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open(from.c_str(), O_RDONLY),
+        out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ssize_t got;
     while ((got = read(in, buf.data(), buf.size())) > 0)
       if (write(out, buf.data(), static_cast<size_t>(got)) != got) state.SkipWithError("copy");

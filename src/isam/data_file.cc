@@ -76,7 +76,9 @@ void DataFile::CacheDrop(int32_t recno) {
   if (!cache_tag_.empty() && cache_tag_[line] == recno) cache_tag_[line] = 0;
 }
 
-void DataFile::CacheClear() { std::fill(cache_tag_.begin(), cache_tag_.end(), 0); }
+void DataFile::CacheClear() {
+  std::fill(cache_tag_.begin(), cache_tag_.end(), 0);
+}
 
 DataFile::~DataFile() = default;
 
@@ -240,7 +242,7 @@ int DataFile::AddRecord(std::span<const uint8_t> rec, int32_t* recno) {
     next.slot_count += 1;
   }
   int e = file_->WriteAt(static_cast<uint64_t>(r) * h_.slot_length, slot).ok() ? kIsamOk
-                                                                                 : kErrDataWrite;
+                                                                               : kErrDataWrite;
   if (!e) e = WriteHeader(next);
   if (!e && !file_->Sync().ok()) e = kErrDataSync;
   if (e) {
@@ -267,7 +269,7 @@ int DataFile::DeleteRecord(int32_t recno) {
   next.first_free = recno;
   next.free_count += 1;
   int e = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, link).ok() ? kIsamOk
-                                                                                    : kErrDataWrite;
+                                                                                   : kErrDataWrite;
   if (!e) e = WriteHeader(next);
   if (!e && !file_->Sync().ok()) e = kErrDataSync;
   if (e) {

@@ -22,9 +22,9 @@ namespace mx::drivers {
 constexpr int32_t kNoFreeSlot = -1;
 
 namespace data_header {
-constexpr size_t kFirstFree = 0;   // int32, -1 when the chain is empty
-constexpr size_t kFreeCount = 4;   // int32
-constexpr size_t kSlotCount = 8;   // int32, highest record number ever allocated
+constexpr size_t kFirstFree = 0;    // int32, -1 when the chain is empty
+constexpr size_t kFreeCount = 4;    // int32
+constexpr size_t kSlotCount = 8;    // int32, highest record number ever allocated
 constexpr size_t kSlotLength = 12;  // int32
 constexpr size_t kKeyCount = 16;    // int32
 constexpr size_t kUnsaved = 20;     // byte, 1 while changes are not yet made durable
@@ -62,9 +62,8 @@ class DataFile {
                     int key_count, std::unique_ptr<DataFile>* out);
   // Opens and checks the header, the size and (when the flag is clear) the free chain.
   // A set unsaved-changes flag fails with kErrOpenIndex unless allow_unsaved.
-  static int Open(platform::FileSystem& fs, const std::string& path, int slot_length,
-                  int key_count, bool allow_unsaved, std::unique_ptr<DataFile>* out,
-                  std::string* detail);
+  static int Open(platform::FileSystem& fs, const std::string& path, int slot_length, int key_count,
+                  bool allow_unsaved, std::unique_ptr<DataFile>* out, std::string* detail);
 
   const DataHeader& Header() const { return h_; }
   int32_t LiveCount() const { return h_.slot_count - h_.free_count; }
@@ -106,8 +105,8 @@ class DataFile {
 
   std::unique_ptr<platform::File> file_;
   std::string path_;
-  std::vector<int32_t> cache_tag_;   // record number held by each cache line, 0 for none
-  std::vector<uint8_t> cache_data_;  // kCacheSlots slots
+  std::vector<int32_t> cache_tag_;    // record number held by each cache line, 0 for none
+  std::vector<uint8_t> cache_data_;   // kCacheSlots slots
   std::vector<uint8_t> header_slot_;  // raw header bytes, so uninterpreted ones survive
   DataHeader h_;
   bool broken_ = false;

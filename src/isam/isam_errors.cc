@@ -4,38 +4,70 @@ namespace mx::drivers {
 
 std::string IsamErrorText(int error) {
   switch (error) {
-    case kIsamOk: return "no error";
-    case kErrStartBuffers: return "not enough page buffers";
-    case kErrOpenIndex: return "index unusable or log not closed cleanly";
-    case kErrKeyNotFound: return "key not found";
-    case kErrDataMissing: return "data file missing";
-    case kErrDataOpen: return "data file cannot be opened";
-    case kErrBadHeader: return "data file header does not describe this log";
-    case kErrBadSize: return "data file size is not a whole number of slots";
-    case kErrSizeMismatch: return "data file header does not match its size";
-    case kErrChainOutside: return "free chain points outside the file";
-    case kErrChainLoop: return "free chain loops";
-    case kErrLocked: return "log in use by another program";
-    case kErrDataRead: return "data file read failed";
-    case kErrDataWrite: return "data file write failed";
-    case kErrDataSync: return "data file could not be made durable";
-    case kErrCreate: return "file pair cannot be created";
-    case kErrRecordNumber: return "record number outside the file";
-    case kErrNotOpen: return "file pair not open";
-    case kErrBroken: return "writes refused after an earlier failure";
-    case kErrSlotDeleted: return "slot is deleted";
-    case kErrBadKeyTable: return "key descriptor table not usable";
-    case kErrIndexIo: return "index read or write failed";
-    case kErrDuplicateEntry: return "key already stored for this record";
-    case kErrBadKey: return "key number or key length out of range";
-    case kErrNoMoreKeys: return "no more keys in range";
-    case kErrSaveFile: return "save file cannot be made or read";
-    case kErrRename: return "rename failed";
-    case kErrOldSize: return "old data file is not a whole number of slots";
-    case kErrVersionLabel: return "version label cannot be written";
-    case kErrNoChange: return "record unchanged";
-    case kErrAlreadyDeleted: return "record already deleted";
-    case kErrUndoFailed: return "a failed change could not be undone";
+    case kIsamOk:
+      return "no error";
+    case kErrStartBuffers:
+      return "not enough page buffers";
+    case kErrOpenIndex:
+      return "index unusable or log not closed cleanly";
+    case kErrKeyNotFound:
+      return "key not found";
+    case kErrDataMissing:
+      return "data file missing";
+    case kErrDataOpen:
+      return "data file cannot be opened";
+    case kErrBadHeader:
+      return "data file header does not describe this log";
+    case kErrBadSize:
+      return "data file size is not a whole number of slots";
+    case kErrSizeMismatch:
+      return "data file header does not match its size";
+    case kErrChainOutside:
+      return "free chain points outside the file";
+    case kErrChainLoop:
+      return "free chain loops";
+    case kErrLocked:
+      return "log in use by another program";
+    case kErrDataRead:
+      return "data file read failed";
+    case kErrDataWrite:
+      return "data file write failed";
+    case kErrDataSync:
+      return "data file could not be made durable";
+    case kErrCreate:
+      return "file pair cannot be created";
+    case kErrRecordNumber:
+      return "record number outside the file";
+    case kErrNotOpen:
+      return "file pair not open";
+    case kErrBroken:
+      return "writes refused after an earlier failure";
+    case kErrSlotDeleted:
+      return "slot is deleted";
+    case kErrBadKeyTable:
+      return "key descriptor table not usable";
+    case kErrIndexIo:
+      return "index read or write failed";
+    case kErrDuplicateEntry:
+      return "key already stored for this record";
+    case kErrBadKey:
+      return "key number or key length out of range";
+    case kErrNoMoreKeys:
+      return "no more keys in range";
+    case kErrSaveFile:
+      return "save file cannot be made or read";
+    case kErrRename:
+      return "rename failed";
+    case kErrOldSize:
+      return "old data file is not a whole number of slots";
+    case kErrVersionLabel:
+      return "version label cannot be written";
+    case kErrNoChange:
+      return "record unchanged";
+    case kErrAlreadyDeleted:
+      return "record already deleted";
+    case kErrUndoFailed:
+      return "a failed change could not be undone";
   }
   return "error " + std::to_string(error);
 }

@@ -56,7 +56,8 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Create(platform::FileSystem& fs,
   if (!KeyTableUsable(keys)) return nullptr;
   PairPaths paths = PathsOf(name);
   std::unique_ptr<DataFile> data;
-  result->error = DataFile::Create(fs, paths.data, slot_length, static_cast<int>(keys.size()), &data);
+  result->error =
+      DataFile::Create(fs, paths.data, slot_length, static_cast<int>(keys.size()), &data);
   if (result->error) return nullptr;
   // An index without its data file belongs to nothing.
   if (fs.Exists(paths.index)) (void)fs.Remove(paths.index);
@@ -73,7 +74,8 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Create(platform::FileSystem& fs,
     return nullptr;
   }
   *result = IsamResult{};
-  return std::unique_ptr<IsamFileBlock>(new IsamFileBlock(paths, std::move(data), std::move(index)));
+  return std::unique_ptr<IsamFileBlock>(
+      new IsamFileBlock(paths, std::move(data), std::move(index)));
 }
 
 std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
@@ -86,8 +88,8 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
   if (!KeyTableUsable(keys)) return nullptr;
   PairPaths paths = PathsOf(name);
   std::unique_ptr<DataFile> data;
-  result->error = DataFile::Open(fs, paths.data, slot_length, static_cast<int>(keys.size()),
-                                 false, &data, detail);
+  result->error = DataFile::Open(fs, paths.data, slot_length, static_cast<int>(keys.size()), false,
+                                 &data, detail);
   if (result->error) return nullptr;
   std::unique_ptr<KeyIndex> index;
   result->error = KeyIndex::Open(paths.index, MaxLengths(keys), false, &index);
@@ -112,7 +114,8 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
     return nullptr;
   }
   *result = IsamResult{};
-  return std::unique_ptr<IsamFileBlock>(new IsamFileBlock(paths, std::move(data), std::move(index)));
+  return std::unique_ptr<IsamFileBlock>(
+      new IsamFileBlock(paths, std::move(data), std::move(index)));
 }
 
 bool IsamFileBlock::Set(int error) {
@@ -162,11 +165,21 @@ bool IsamFileBlock::PutRec(int32_t recno, std::span<const uint8_t> record) {
   return Writable() && Set(data_->WriteRecord(recno, record));
 }
 
-int32_t IsamFileBlock::NextRecordNumber() const { return data_ ? data_->NextRecordNumber() : 0; }
-int32_t IsamFileBlock::FileLen() const { return data_ ? data_->Header().slot_count + 1 : 0; }
-int32_t IsamFileBlock::UsedRecs() const { return data_ ? data_->LiveCount() : 0; }
-int IsamFileBlock::KeyCount() const { return index_ ? index_->KeyCount() : 0; }
-int IsamFileBlock::SlotLength() const { return data_ ? data_->Header().slot_length : 0; }
+int32_t IsamFileBlock::NextRecordNumber() const {
+  return data_ ? data_->NextRecordNumber() : 0;
+}
+int32_t IsamFileBlock::FileLen() const {
+  return data_ ? data_->Header().slot_count + 1 : 0;
+}
+int32_t IsamFileBlock::UsedRecs() const {
+  return data_ ? data_->LiveCount() : 0;
+}
+int IsamFileBlock::KeyCount() const {
+  return index_ ? index_->KeyCount() : 0;
+}
+int IsamFileBlock::SlotLength() const {
+  return data_ ? data_->Header().slot_length : 0;
+}
 
 bool IsamFileBlock::AddKey(int key, int32_t recno, const std::string& text) {
   if (!Writable()) return false;

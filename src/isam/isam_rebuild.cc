@@ -178,8 +178,7 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
   size_t old_len = static_cast<size_t>(old_slot_length);
   if (old_len == 0 || size % old_len != 0 || size == 0) {
     *detail = paths.data + ": its size of " + std::to_string(size) +
-              " bytes is not a whole number of " + std::to_string(old_slot_length) +
-              "-byte slots";
+              " bytes is not a whole number of " + std::to_string(old_slot_length) + "-byte slots";
     return kErrOldSize;
   }
   std::string tmp = WithExtension(paths.data, ".TMP");

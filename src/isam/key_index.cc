@@ -1,11 +1,11 @@
 #include "isam/key_index.h"
 
 #include <lmdb.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "isam/isam_errors.h"
 
@@ -15,7 +15,9 @@ namespace {
 // Room for any log on a 64-bit address space; the file itself grows only as pages are used.
 constexpr size_t kMapSize = size_t{16} << 30;
 
-int Fail(int rc) { return rc == MDB_NOTFOUND ? kErrKeyNotFound : kErrIndexIo; }
+int Fail(int rc) {
+  return rc == MDB_NOTFOUND ? kErrKeyNotFound : kErrIndexIo;
+}
 
 // A read-only transaction with one cursor, closed when it goes out of scope.
 class ReadCursor {
@@ -54,7 +56,9 @@ KeyIndex::KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsign
                    unsigned meta)
     : env_(env), max_length_(std::move(max_length)), dbi_(std::move(dbis)), meta_(meta) {}
 
-KeyIndex::~KeyIndex() { mdb_env_close(env_); }
+KeyIndex::~KeyIndex() {
+  mdb_env_close(env_);
+}
 
 int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, bool create,
                    std::unique_ptr<KeyIndex>* out) {
@@ -63,7 +67,8 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
   if (mdb_env_create(&env) != 0) return kErrIndexIo;
   mdb_env_set_mapsize(env, kMapSize);
   mdb_env_set_maxdbs(env, static_cast<MDB_dbi>(max_length.size() + 1));
-  int rc = mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOTLS, 0644);
+  int rc =
+      mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOTLS, 0644);
   if (rc != 0) {
     mdb_env_close(env);
     return create ? kErrCreate : kErrOpenIndex;
@@ -199,7 +204,9 @@ int KeyIndex::WriteStamp(const IndexStamp& stamp) {
   return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
 }
 
-int KeyIndex::Sync() { return mdb_env_sync(env_, 1) == 0 ? kIsamOk : kErrIndexIo; }
+int KeyIndex::Sync() {
+  return mdb_env_sync(env_, 1) == 0 ? kIsamOk : kErrIndexIo;
+}
 
 // Bounds of a range as entry encodings: an entry is in [low, high] when its encoding is at or
 // after LowBound(low) and before HighBound(high). Record numbers never reach 0xFFFFFFFF.

@@ -55,14 +55,16 @@ LogCheckReport CheckLog(platform::FileSystem& fs, const std::string& base) {
     }
     e = index->ForEach(k, [&](const drivers::KeyPosition& p) {
       if (expected.erase({p.text, p.recno}) == 0)
-        Fault(&r, &n, "key " + std::to_string(k) + " of record " + std::to_string(p.recno) +
-                          " is in the index but not in the data file");
+        Fault(&r, &n,
+              "key " + std::to_string(k) + " of record " + std::to_string(p.recno) +
+                  " is in the index but not in the data file");
       return true;
     });
     if (e) Fault(&r, &n, paths.index + ": cannot be read");
     for (const auto& [text, rec] : expected)
-      Fault(&r, &n, "key " + std::to_string(k) + " of record " + std::to_string(rec) +
-                        " is missing from the index");
+      Fault(&r, &n,
+            "key " + std::to_string(k) + " of record " + std::to_string(rec) +
+                " is missing from the index");
   }
   if (n > kMaxListed) r.faults.push_back("... " + std::to_string(n - kMaxListed) + " more");
   r.consistent = n == 0;

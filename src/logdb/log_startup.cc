@@ -33,8 +33,10 @@ bool IsDamagedFile(int error) {
     case drivers::kErrBadSize:
     case drivers::kErrSizeMismatch:
     case drivers::kErrChainOutside:
-    case drivers::kErrChainLoop: return true;
-    default: return false;
+    case drivers::kErrChainLoop:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -83,13 +85,13 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
   if (!log.Open(&detail)) {
     int e = log.IsamError();
     // A missing data file beside a save file is a rebuild that stopped after moving it away.
-    bool interrupted = st.platform.fs.Exists(
-        platform::ResolveFileName(platform::DirName(log.Base()),
-                                  log.Base().substr(platform::DirName(log.Base()).size()) + ".SAV"));
+    bool interrupted = st.platform.fs.Exists(platform::ResolveFileName(
+        platform::DirName(log.Base()),
+        log.Base().substr(platform::DirName(log.Base()).size()) + ".SAV"));
     if (e == drivers::kErrDataMissing && !interrupted) {
       if (!log.Create() || !log.WriteVersionLabel())
-        return Stop({"The log " + log.DataPath() + " cannot be created: " +
-                     drivers::IsamErrorText(log.IsamError())});
+        return Stop({"The log " + log.DataPath() +
+                     " cannot be created: " + drivers::IsamErrorText(log.IsamError())});
     } else if (IsDamagedFile(e)) {
       return Stop(DamagedLines(log, detail));
     } else {
@@ -104,9 +106,9 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
       if (IsDamagedFile(log.IsamError())) {
         for (const std::string& l : DamagedLines(log, detail)) lines.push_back(l);
       } else {
-        lines.push_back("The log " + log.DataPath() + " cannot be opened: " +
-                        drivers::IsamErrorText(log.IsamError()) + " (ISAM Error = " +
-                        std::to_string(log.IsamError()) + ")");
+        lines.push_back("The log " + log.DataPath() +
+                        " cannot be opened: " + drivers::IsamErrorText(log.IsamError()) +
+                        " (ISAM Error = " + std::to_string(log.IsamError()) + ")");
       }
       return Stop(lines);
     }

@@ -11,9 +11,8 @@ using drivers::IsamFileBlock;
 using drivers::IsamResult;
 
 const drivers::KeyTable& LogKeyTable() {
-  static const drivers::KeyTable kTable = {{kKeyMaxLength[1], true},
-                                           {kKeyMaxLength[2], true},
-                                           {kKeyMaxLength[3], true}};
+  static const drivers::KeyTable kTable = {
+      {kKeyMaxLength[1], true}, {kKeyMaxLength[2], true}, {kKeyMaxLength[3], true}};
   return kTable;
 }
 
@@ -25,9 +24,13 @@ std::string BuildSlotKey(std::span<const uint8_t> slot, int key) {
 
 LogStore::LogStore(platform::FileSystem& fs, std::string base) : fs_(fs), base_(std::move(base)) {}
 
-LogStore::~LogStore() { CloseLogStore(); }
+LogStore::~LogStore() {
+  CloseLogStore();
+}
 
-std::string LogStore::DataPath() const { return drivers::PathsOf(base_).data; }
+std::string LogStore::DataPath() const {
+  return drivers::PathsOf(base_).data;
+}
 
 bool LogStore::Set(int error) {
   result_ = IsamResult{error == 0, error};
@@ -193,8 +196,12 @@ void LogStore::FlushLog() {
   Take(file_->Flush() ? IsamResult{} : file_->Result());
 }
 
-int32_t LogStore::ContactCount() const { return file_ ? file_->UsedRecs() : 0; }
-int32_t LogStore::SlotCount() const { return file_ ? file_->FileLen() : 0; }
+int32_t LogStore::ContactCount() const {
+  return file_ ? file_->UsedRecs() : 0;
+}
+int32_t LogStore::SlotCount() const {
+  return file_ ? file_->FileLen() : 0;
+}
 
 bool LogStore::ReadContact(int32_t recno, ContactRecord* out) {
   if (!file_) return Set(drivers::kErrNotOpen);
@@ -220,8 +227,8 @@ bool LogStore::WriteVersionLabel() {
 
 bool LogStore::Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail) {
   CloseLogStore();
-  return Set(drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey,
-                                  progress, detail));
+  return Set(drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
+                                  detail));
 }
 
 bool LogStore::FirstKey(int key, const std::string& low, const std::string& high,

@@ -104,8 +104,7 @@ class LogStore {
   // Ordered access for the browser and the previous-contacts list: keys within [low, high].
   bool FirstKey(int key, const std::string& low, const std::string& high,
                 drivers::KeyPosition* out);
-  bool LastKey(int key, const std::string& low, const std::string& high,
-               drivers::KeyPosition* out);
+  bool LastKey(int key, const std::string& low, const std::string& high, drivers::KeyPosition* out);
   bool NextKey(int key, const std::string& high, drivers::KeyPosition* pos);
   bool PrevKey(int key, const std::string& low, drivers::KeyPosition* pos);
   // Up to max contacts in range from the first, with their record numbers.

@@ -23,7 +23,7 @@ class KeyIndexTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::vector<std::pair<std::string, int32_t>> All(int key, const std::string& lo,
-                                                    const std::string& hi) {
+                                                   const std::string& hi) {
     std::vector<KeyPosition> v;
     EXPECT_EQ(ix->List(key, lo, hi, 100, &v), kIsamOk);
     std::vector<std::pair<std::string, int32_t>> out;
@@ -42,11 +42,12 @@ TEST_F(KeyIndexTest, OrderIsUnsignedBytesPrefixFirstThenRecordNumber) {
   ix->Add(1, "\xF0", 4);
   ix->Add(1, "", 5);
   using V = std::vector<std::pair<std::string, int32_t>>;
-  EXPECT_EQ(All(1, "", "\xFF"), (V{{"", 5}, {"AB", 3}, {"AB", 7}, {std::string("AB\0", 3), 1},
-                                  {"ABC", 2}, {"\xF0", 4}}));
+  EXPECT_EQ(
+      All(1, "", "\xFF"),
+      (V{{"", 5}, {"AB", 3}, {"AB", 7}, {std::string("AB\0", 3), 1}, {"ABC", 2}, {"\xF0", 4}}));
   EXPECT_EQ(All(1, "AB", "AB"), (V{{"AB", 3}, {"AB", 7}}));
-  EXPECT_EQ(All(1, "AB", std::string("AB\xFF")), (V{{"AB", 3}, {"AB", 7},
-                                                    {std::string("AB\0", 3), 1}, {"ABC", 2}}));
+  EXPECT_EQ(All(1, "AB", std::string("AB\xFF")),
+            (V{{"AB", 3}, {"AB", 7}, {std::string("AB\0", 3), 1}, {"ABC", 2}}));
   // A bound longer than the key's maximum still bounds correctly.
   EXPECT_EQ(All(1, std::string("ABC\0\0", 5), "\xFF"), (V{{"\xF0", 4}}));
   EXPECT_EQ(ix->Add(1, "AB", 3), kErrDuplicateEntry);

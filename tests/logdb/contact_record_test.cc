@@ -14,12 +14,11 @@ TEST(CallKeyPart, PrefixOfTwoToFourBeforeSlashIsDropped) {
     const char* call;
     const char* part;
   } cases[] = {
-      {"VE3/W1ABC", "W1ABC      "},   // slash at position 4
-      {"W1ABC", "W1ABC      "},
-      {"KH6/W1ABC", "W1ABC      "},
-      {"VP2E/W1AB", "W1AB       "},   // slash at position 5
-      {"F/W1ABC", "F/W1ABC    "},     // slash at position 2: kept
-      {"W1ABC/VE3", "W1ABC/VE3  "},   // slash at position 6: kept
+      {"VE3/W1ABC", "W1ABC      "},  // slash at position 4
+      {"W1ABC", "W1ABC      "},     {"KH6/W1ABC", "W1ABC      "},
+      {"VP2E/W1AB", "W1AB       "},  // slash at position 5
+      {"F/W1ABC", "F/W1ABC    "},    // slash at position 2: kept
+      {"W1ABC/VE3", "W1ABC/VE3  "},  // slash at position 6: kept
       {"W1ABC/P", "W1ABC/P    "},
   };
   for (const Case& c : cases) EXPECT_EQ(CallKeyPart(c.call), c.part) << c.call;

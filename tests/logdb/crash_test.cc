@@ -4,12 +4,11 @@
 // log checks consistent. MX_CRASH_KILLS sets the number of kills (default 10), MX_CRASH_SEED
 // the seed (printed, for a rerun).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,9 +62,10 @@ void Say(int fd, const std::string& line) {
   for (int id = first_id, version = first_id;; ++version) {
     int what = static_cast<int>(rng() % 10);
     if (live.empty() || what < 5) {
-      ContactRecord c = MakeContact(calls[rng() % 5], "93" + std::to_string(1000 + rng() % 1200).substr(1) + "1",
-                                    std::to_string(1000 + rng() % 1000).substr(1) + "0",
-                                    static_cast<int>(rng() % 5) + 1, "V" + std::to_string(version));
+      ContactRecord c =
+          MakeContact(calls[rng() % 5], "93" + std::to_string(1000 + rng() % 1200).substr(1) + "1",
+                      std::to_string(1000 + rng() % 1000).substr(1) + "0",
+                      static_cast<int>(rng() % 5) + 1, "V" + std::to_string(version));
       c.SetPaddedRemarks("ID" + std::to_string(id));
       int32_t r = log.FileBlock()->NextRecordNumber();
       Say(fd, "P A " + std::to_string(id) + " " + c.Name());
@@ -174,8 +174,10 @@ TEST(CrashTest, AcknowledgedOperationsSurviveKill9) {
         break;
       }
       ++acked_total;
-      if (e.op == 'D') model.erase(e.id);
-      else model[e.id] = e.name;
+      if (e.op == 'D')
+        model.erase(e.id);
+      else
+        model[e.id] = e.name;
     }
     platform::PosixFileSystem fs;
     {
@@ -206,8 +208,8 @@ TEST(CrashTest, AcknowledgedOperationsSurviveKill9) {
       log.CloseLogStore();
     }
     LogCheckReport report = CheckLog(fs, base);
-    EXPECT_TRUE(report.consistent) << "round " << round << ": "
-                                   << (report.faults.empty() ? "" : report.faults[0]);
+    EXPECT_TRUE(report.consistent)
+        << "round " << round << ": " << (report.faults.empty() ? "" : report.faults[0]);
     if (::testing::Test::HasFailure()) break;
   }
   std::cout << "crash test: " << acked_total << " acknowledged operations checked\n";

@@ -50,7 +50,8 @@ struct Fixture {
     ContactRecord n = c3;
     switch (op) {
       case Op::kAppend:
-      case Op::kReuse: return log->AddContact(MakeContact("NEW", "930301", "0800", 77), 0, 0, true, false);
+      case Op::kReuse:
+        return log->AddContact(MakeContact("NEW", "930301", "0800", 77), 0, 0, true, false);
       case Op::kUpdateKeys:
         n.SetPaddedCall("W9XYZ");
         n.SetPaddedDate("930405");
@@ -59,7 +60,8 @@ struct Fixture {
       case Op::kUpdateName:
         n.SetPaddedName("CHANGED");
         return log->UpdateContact(n, c3, 3);
-      case Op::kDelete: return log->DeleteContact(c3, 3);
+      case Op::kDelete:
+        return log->DeleteContact(c3, 3);
     }
     return false;
   }
@@ -75,11 +77,16 @@ std::vector<ContactRecord> Untouched(const std::vector<ContactRecord>& v) {
 
 const char* Name(Op op) {
   switch (op) {
-    case Op::kAppend: return "append";
-    case Op::kReuse: return "add into a freed slot";
-    case Op::kUpdateKeys: return "update changing keys";
-    case Op::kUpdateName: return "update of the name";
-    case Op::kDelete: return "delete";
+    case Op::kAppend:
+      return "append";
+    case Op::kReuse:
+      return "add into a freed slot";
+    case Op::kUpdateKeys:
+      return "update changing keys";
+    case Op::kUpdateName:
+      return "update of the name";
+    case Op::kDelete:
+      return "delete";
   }
   return "";
 }

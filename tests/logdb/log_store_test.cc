@@ -222,7 +222,8 @@ TEST_F(LogStoreTest, SecondProgramIsRefusedBeforeWriting) {
 }
 
 TEST_F(LogStoreTest, FlaggedDataFileFailsToOpenAndRebuildKeepsEveryContact) {
-  for (int i = 1; i <= 5; ++i) Add(MakeContact("K" + std::to_string(i), "93010" + std::to_string(i), "1200"));
+  for (int i = 1; i <= 5; ++i)
+    Add(MakeContact("K" + std::to_string(i), "93010" + std::to_string(i), "1200"));
   std::vector<ContactRecord> live = testing::LiveContacts(*log);
   log->CloseLogStore();
   std::vector<uint8_t> b = ReadFileBytes(DataPath());

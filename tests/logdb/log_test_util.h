@@ -47,7 +47,7 @@ inline ContactRecord MakeContact(const std::string& call, const std::string& dat
 // Everything a reader of the store can observe.
 struct StoreView {
   int32_t contacts = 0, slots = 0;
-  std::vector<ContactRecord> slot_bytes;  // slots 1..slots-1, live or deleted
+  std::vector<ContactRecord> slot_bytes;                // slots 1..slots-1, live or deleted
   std::vector<std::vector<drivers::KeyPosition>> keys;  // per key, in index order
   bool operator==(const StoreView& o) const {
     if (contacts != o.contacts || slots != o.slots || slot_bytes != o.slot_bytes) return false;

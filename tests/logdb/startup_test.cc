@@ -61,8 +61,8 @@ class StartUpTest : public ::testing::Test {
     LogStore log(fs, dir.path + "MARANTIX");
     ASSERT_TRUE(log.Create());
     for (int i = 1; i <= n; ++i)
-      ASSERT_TRUE(log.AddContact(MakeContact("K" + std::to_string(i), "930101", "1200"), 0, 0,
-                                 true, false));
+      ASSERT_TRUE(log.AddContact(MakeContact("K" + std::to_string(i), "930101", "1200"), 0, 0, true,
+                                 false));
     ASSERT_TRUE(log.WriteVersionLabel());
   }
 

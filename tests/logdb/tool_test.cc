@@ -1,9 +1,9 @@
 // marantix-log over a real log directory: check, list in key order, rebuild.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/wait.h>
 
 #include "log_test_util.h"
 #include "logdb/log_store.h"

@@ -14,7 +14,9 @@
 namespace mx::logtool {
 namespace {
 
-std::string Base(const Options& o) { return o.dir + "MARANTIX"; }
+std::string Base(const Options& o) {
+  return o.dir + "MARANTIX";
+}
 
 // Takes the log's lock, so nothing runs on a log the program has open.
 bool LockLog(LogStore& log) {
@@ -39,8 +41,8 @@ int RunCheck(const Options& o) {
   LogStore log(fs, Base(o));
   if (!LockLog(log)) return 2;
   LogCheckReport r = CheckLog(fs, Base(o));
-  std::cout << log.DataPath() << ": " << r.slots << " slots, " << r.live << " contacts, "
-            << r.free << " free\n";
+  std::cout << log.DataPath() << ": " << r.slots << " slots, " << r.live << " contacts, " << r.free
+            << " free\n";
   for (const std::string& f : r.faults) std::cout << "  " << f << "\n";
   std::cout << (r.consistent ? "consistent\n" : "NOT consistent\n");
   return r.consistent ? 0 : 1;
@@ -88,8 +90,8 @@ int RunList(const Options& o) {
   if (!LockLog(log)) return 2;
   std::string detail;
   if (!log.Open(&detail)) {
-    std::cerr << "marantix-log: " << log.DataPath() << " cannot be opened: "
-              << drivers::IsamErrorText(log.IsamError())
+    std::cerr << "marantix-log: " << log.DataPath()
+              << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())
               << (detail.empty() ? "" : " (" + detail + ")")
               << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "")
               << "\n";
