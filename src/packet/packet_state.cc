@@ -18,6 +18,13 @@ PacketState& PacketOf(Station& station) {
   return *station.packet;
 }
 
+void SuspendPacketDisplay(Station& station) { ++PacketOf(station).covers; }
+
+void ResumePacketDisplay(Station& station) {
+  PacketState& p = PacketOf(station);
+  if (p.covers > 0) --p.covers;
+}
+
 PacketDisplayCover::PacketDisplayCover(Station& station) : state_(PacketOf(station)) {
   ++state_.covers;
 }

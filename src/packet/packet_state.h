@@ -51,6 +51,11 @@ struct PacketState {
 // The station's packet state, made (in its reset form) when there is none yet.
 PacketState& PacketOf(Station& station);
 
+// Suspending and resuming the packet display around a full-screen function (the browser, a
+// rebuild): lines keep arriving into the scroll-back but are not drawn. Calls nest.
+void SuspendPacketDisplay(Station& station);
+void ResumePacketDisplay(Station& station);
+
 // Keeps received lines from being drawn while the screen is covered by something the window
 // stack does not know of: the browser, a rebuild, the spot list or the DX SPOT form.
 class PacketDisplayCover {

@@ -137,6 +137,13 @@ TEST_F(PacketDisplay, LinesAreStoredButNotDrawnWhileHiddenOrCovered) {
   }
   station.entry.display_blanked = false;
   station.entry.packet_display_on = true;
+  SuspendPacketDisplay(station);
+  SuspendPacketDisplay(station);
+  ResumePacketDisplay(station);
+  Feed("suspended\r");
+  EXPECT_EQ(screen.RowText(15), std::string(80, '.'));
+  ResumePacketDisplay(station);
+  ResumePacketDisplay(station);  // an extra resume does not go below zero
   Feed("shown\r");
   EXPECT_EQ(screen.RowText(15).substr(0, 8), ".shown  ");
 }
