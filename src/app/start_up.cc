@@ -153,9 +153,10 @@ int CountOpenableHandles() {
   return static_cast<int>(fds.size());
 }
 
-RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
+namespace {
+
+RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   RunOutcome out;
-  KeyWaits waits(st, duties);
   st.wait_key = &waits.WaitKey();
   st.idle_read = &waits.IdleRead();
   st.windows = std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock,
@@ -234,6 +235,25 @@ RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
   Shutdown(st);
   ExitHandler(st);
   return out;
+}
+
+}  // namespace
+
+RunOutcome RunMarantix(Station& st, const StartArgs& args, IdleDuties& duties) {
+  KeyWaits waits(st, duties);
+  try {
+    RunOutcome out = RunStages(st, args, waits);
+    st.wait_key = nullptr;  // the waits end with this call
+    st.idle_read = nullptr;
+    return out;
+  } catch (...) {
+    // Whatever ends the run (a termination signal, a run-time I/O error), files and ports
+    // are closed before it goes on up.
+    ExitHandler(st);
+    st.wait_key = nullptr;
+    st.idle_read = nullptr;
+    throw;
+  }
 }
 
 }  // namespace mx::app

@@ -58,6 +58,10 @@ bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
     script_.front().ms -= step;
     if (script_.front().ms <= 0) script_.pop_front();
   } else if (script_.empty()) {
+    if (quit_at_end_) {
+      quit_ = true;
+      return false;
+    }
     if (idle_ms_ >= idle_limit_ms_) throw ScriptEnded();
     idle_ms_ += std::max<int64_t>(step, 1);
   }

@@ -27,6 +27,10 @@ class FakeConsole : public Console {
   FakeConsole& Pause(int ms);                // the next key waits this long in fake time
   size_t KeysLeft() const;
   void set_idle_limit_ms(int64_t ms) { idle_limit_ms_ = ms; }
+  // When the script is used up, the next wait reports a termination request (as a SIGTERM
+  // would) instead of throwing ScriptEnded.
+  void QuitWhenScriptEnds() { quit_at_end_ = true; }
+  bool QuitRequested() const override { return quit_; }
 
   ScreenBuffer& Screen() override { return screen_; }
   void Present() override { ++presents_; }
@@ -56,6 +60,8 @@ class FakeConsole : public Console {
   std::deque<Step> script_;
   int64_t idle_limit_ms_ = 60 * 60 * 1000;
   int64_t idle_ms_ = 0;
+  bool quit_at_end_ = false;
+  bool quit_ = false;
   int presents_ = 0, bells_ = 0, suspends_ = 0, resumes_ = 0;
 };
 

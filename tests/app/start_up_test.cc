@@ -106,6 +106,15 @@ TEST_F(StartUpTest, EscThenNReturnsToTheSameFieldAndEscThenYEnds) {
   EXPECT_TRUE(again.Lock(&message)) << message;
 }
 
+TEST_F(StartUpTest, ATerminationRequestEndsThroughTheExitHandler) {
+  t.console.Type(" ").Type("W1AW").QuitWhenScriptEnds();
+  EXPECT_THROW(Run(), QuitRequested);
+  EXPECT_EQ(t.station->log, nullptr) << "the exit handler closed the log";
+  LogStore again(t.fs, t.dir + "MARANTIX");
+  std::string message;
+  EXPECT_TRUE(again.Lock(&message)) << message;
+}
+
 TEST_F(StartUpTest, WithAutopilotOffTheCursorStartsOnTheDate) {
   ConfigRecord c = DefaultConfig({41.714775, -72.727260}, 5);
   c.AutopilotOffAtStart = 1;
