@@ -10,6 +10,7 @@
 #include "packet/packet_line.h"
 #include "packet/scroll_back.h"
 #include "packet_fixture.h"
+#include "windows/window_stack.h"
 
 namespace mx {
 namespace {
@@ -137,6 +138,13 @@ TEST_F(PacketDisplay, LinesAreStoredButNotDrawnWhileHiddenOrCovered) {
   }
   station.entry.display_blanked = false;
   station.entry.packet_display_on = true;
+  station.windows = std::make_shared<display::WindowStack>(console, clock, speaker, station.config);
+  station.windows->ShowWindow(1, 0, false);
+  ASSERT_EQ(station.windows->Depth(), 1u);
+  platform::CellGrid with_window = screen.Snapshot();
+  Feed("under a window\r");
+  EXPECT_EQ(screen.Snapshot(), with_window) << "a fixed window covers the packet area";
+  station.windows->RemoveWindow(0);
   SuspendPacketDisplay(station);
   SuspendPacketDisplay(station);
   ResumePacketDisplay(station);
