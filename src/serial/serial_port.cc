@@ -353,10 +353,12 @@ void SerialPort::ReceiverLoop() {
       (void)!::read(control_fd_, &v, sizeof v);
     }
     if (failed) continue;
-    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+    const short trouble = POLLHUP | POLLERR | POLLNVAL;
+    if (fds[1].revents & (POLLIN | trouble)) {
       ssize_t n = device_->Read(buf, sizeof buf);
       std::lock_guard<std::mutex> lock(mu_);
-      if (n < 0) {
+      // A device in trouble with nothing to read would wake the loop for ever: give it up.
+      if (n < 0 || (n == 0 && (fds[1].revents & trouble))) {
         MarkFailedLocked();
         continue;
       }
