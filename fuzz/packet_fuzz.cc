@@ -7,18 +7,23 @@
 //    changes;
 //  - the spot list holds at most 50 entries of exactly 40 characters, no two with the same
 //    call and frequency, each with a call of at most 11 characters and a frequency that
-//    converts to 11 digits.
+//    converts to 11 digits;
+//  - the whole input read as TNCSETUP.INI gives at least one command, each of at most 255
+//    characters with no line end in it, and never more commands than line ends plus one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/config_record.h"
 #include "packet/packet_state.h"
 #include "packet/packet_stream.h"
 #include "packet/spot_rules.h"
 #include "packet/spot_text.h"
+#include "packet/tnc_setup.h"
 #include "platform/clock.h"
 #include "platform/fake_console.h"
 #include "platform/file_system.h"
@@ -95,9 +100,22 @@ void CheckState(mx::Station& station, const mx::platform::CellGrid& before) {
   }
 }
 
+void CheckSetupFile(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> lines = mx::TncSetupLines(text);
+  size_t ends = 0;
+  for (char ch : text) ends += ch == '\r' || ch == '\n';
+  Check(!lines.empty() && lines.size() <= ends + 1, "command count");
+  for (const std::string& l : lines) {
+    Check(l.size() <= mx::kTncSetupLineMax, "command length");
+    Check(l.find_first_of("\r\n") == std::string::npos, "line end in a command");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckSetupFile(data, size);
   if (size < 4) return 0;
   mx::platform::FakeClock clock;
   mx::platform::FakeConsole console(clock);
