@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -328,6 +329,27 @@ TEST_F(SerialPortTest, PeerGoneNeverBlocksTheProgram) {
   EXPECT_TRUE(port->TransmitEmpty());
   EXPECT_TRUE(port->WaitTransmitEmpty(0));
   port->ClosePort();
+}
+
+double CpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The receiver sleeps in poll: an idle port, and one whose peer has gone, cost no CPU.
+TEST_F(SerialPortTest, IdleAndFailedPortsDoNotSpin) {
+  auto port = Make(kRadioReceiveSize);
+  ASSERT_EQ(port->OpenPort(1, 0x3F8, 4), kOpened);
+  double start = CpuMs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_LT(CpuMs() - start, 30.0);
+  pty_->CloseMaster();
+  ASSERT_TRUE(Eventually([&] { return port->DeviceFailed(); }));
+  start = CpuMs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_LT(CpuMs() - start, 30.0);
 }
 
 TEST_F(SerialPortTest, ConcurrentFloodAndReadsStayConsistent) {
