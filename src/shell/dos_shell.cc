@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/process_runner.h"
 #include "radio/radio_control.h"
+#include "radio/radio_state.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
 
@@ -51,7 +52,8 @@ void RestoreAfterChild(Station& st, const ShellSaved& saved, bool final_pause) {
   screen.Load(saved.screen);
   screen.SetCursor(saved.cursor.col, saved.cursor.row);
   screen.SetCursorShape(saved.cursor.shape);
-  if (st.config.RadioEnabled) ReadRadio(st);
+  // Into the remembered radio frequency: the contact's Freq, Mode and Band are refreshed.
+  if (st.config.RadioEnabled) ReadRadio(st, st.contact, &RadioStateOf(st).remembered_frequency, false);
   if (st.config.TncEnabled) PacketAfterShell(st, final_pause);
 }
 
