@@ -1,0 +1,97 @@
+#include "logdb/batch_add.h"
+
+namespace mx {
+
+struct DeferredSyncFileSystem::Entry {
+  std::unique_ptr<platform::File> file;  // the base file; null once the opener closed it
+  bool pending = false;                  // a sync was deferred and not yet made
+  Status closed_sync;                    // a sync made when the opener closed it
+};
+
+namespace {
+
+class DeferredFile : public platform::File {
+ public:
+  DeferredFile(std::shared_ptr<DeferredSyncFileSystem::Entry> e, const bool& deferring)
+      : e_(std::move(e)), deferring_(deferring) {}
+  // Closing a file with a deferred sync syncs it first: nothing written here is left unsynced.
+  ~DeferredFile() override {
+    if (e_->pending) e_->closed_sync = e_->file->Sync();
+    e_->pending = false;
+    e_->file.reset();
+  }
+  Status ReadAt(uint64_t o, std::span<uint8_t> out, size_t* got) override {
+    return e_->file->ReadAt(o, out, got);
+  }
+  Status WriteAt(uint64_t o, std::span<const uint8_t> data) override {
+    return e_->file->WriteAt(o, data);
+  }
+  Status Sync() override {
+    if (deferring_) {
+      e_->pending = true;
+      return Status::Ok();
+    }
+    e_->pending = false;
+    return e_->file->Sync();
+  }
+  Status Size(uint64_t* size) override { return e_->file->Size(size); }
+  Status Truncate(uint64_t size) override { return e_->file->Truncate(size); }
+
+ private:
+  std::shared_ptr<DeferredSyncFileSystem::Entry> e_;
+  const bool& deferring_;
+};
+
+}  // namespace
+
+DeferredSyncFileSystem::~DeferredSyncFileSystem() = default;
+
+Status DeferredSyncFileSystem::Open(const std::string& path, platform::OpenMode mode,
+                                    std::unique_ptr<platform::File>* out) {
+  auto e = std::make_shared<Entry>();
+  Status s = base_.Open(path, mode, &e->file);
+  if (!s.ok()) return s;
+  files_.push_back(e);
+  *out = std::make_unique<DeferredFile>(e, deferring_);
+  return Status::Ok();
+}
+
+Status DeferredSyncFileSystem::SyncDeferred() {
+  Status first;
+  for (auto& e : files_) {
+    Status s = e->closed_sync;
+    if (e->pending && e->file) s = e->file->Sync();
+    e->pending = false;
+    if (!s.ok() && first.ok()) first = s;
+  }
+  return first;
+}
+
+BatchAdd::BatchAdd(platform::FileSystem& fs, const std::string& base) : fs_(fs), store_(fs_, base) {}
+
+BatchAdd::~BatchAdd() {
+  // An unfinished batch still leaves every written contact durable, with the flag set.
+  fs_.SetDeferring(false);
+  (void)fs_.SyncDeferred();
+}
+
+bool BatchAdd::Open(std::string* detail) { return store_.Open(detail); }
+
+bool BatchAdd::Add(const ContactRecord& contact) {
+  if (!store_.AddContact(contact, contact.Country(), 0, true, false)) return false;
+  // Only after the first durable add is the unsaved-changes flag on disk.
+  fs_.SetDeferring(true);
+  ++added_;
+  return true;
+}
+
+bool BatchAdd::Finish() {
+  fs_.SetDeferring(false);
+  bool ok = fs_.SyncDeferred().ok();
+  store_.FlushLog();
+  ok = store_.Ok() && ok;
+  store_.CloseLogStore();
+  return store_.Ok() && ok;
+}
+
+}  // namespace mx

@@ -1,0 +1,73 @@
+// Adding many contacts with one durable commit at the end (imports and merges). The contacts
+// are added through an own LogStore over the same file pair whose files defer their syncs:
+// the first contact is added durably (so the unsaved-changes flag is on disk before any other
+// change), the rest without a sync each, and Finish makes data and index durable and clears
+// the flag. A crash part-way leaves the flag set, so the next open rebuilds the index from
+// the data file: the contacts written so far are kept, none is half-stored.
+//
+// The caller holds the log's lock and has closed its own store on the pair for the batch.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logdb/log_store.h"
+#include "platform/file_system.h"
+
+namespace mx {
+
+// Files opened here defer Sync while deferring is on; SyncDeferred syncs each file that had
+// a sync deferred (every file opened here stays known until SyncDeferred).
+class DeferredSyncFileSystem : public platform::FileSystem {
+ public:
+  explicit DeferredSyncFileSystem(platform::FileSystem& base) : base_(base) {}
+  ~DeferredSyncFileSystem() override;
+  void SetDeferring(bool on) { deferring_ = on; }
+  bool Deferring() const { return deferring_; }
+  Status SyncDeferred();
+
+  Status Open(const std::string& path, platform::OpenMode mode,
+              std::unique_ptr<platform::File>* out) override;
+  bool Exists(const std::string& path) override { return base_.Exists(path); }
+  Status Remove(const std::string& path) override { return base_.Remove(path); }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return base_.Rename(from, to);
+  }
+  Status SyncDir(const std::string& dir) override { return base_.SyncDir(dir); }
+  Status Lock(const std::string& path, std::unique_ptr<platform::FileLock>* out) override {
+    return base_.Lock(path, out);
+  }
+
+  struct Entry;  // one file opened here
+
+ private:
+  platform::FileSystem& base_;
+  bool deferring_ = false;
+  std::vector<std::shared_ptr<Entry>> files_;
+};
+
+// One batch over the pair named base. Add returns AddContact's result (skip_checks: the caller
+// has checked the contact); Finish must be called for the batch to be durable and returns
+// false when it could not be.
+class BatchAdd {
+ public:
+  BatchAdd(platform::FileSystem& fs, const std::string& base);
+  ~BatchAdd();
+  BatchAdd(const BatchAdd&) = delete;
+  BatchAdd& operator=(const BatchAdd&) = delete;
+
+  bool Open(std::string* detail = nullptr);
+  bool Add(const ContactRecord& contact);
+  bool Finish();
+  LogStore& Store() { return store_; }
+  int IsamError() const { return store_.IsamError(); }
+  int added() const { return added_; }
+
+ private:
+  DeferredSyncFileSystem fs_;
+  LogStore store_;
+  int added_ = 0;
+};
+
+}  // namespace mx

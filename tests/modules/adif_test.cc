@@ -1,0 +1,308 @@
+// ADIF reading and writing, the contact mapping, and whole-log import and export.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "logdb/log_store.h"
+#include "modules/adif_reader.h"
+#include "modules/adif_transfer.h"
+#include "modules/contact_adif.h"
+#include "modules/dxcc_table.h"
+#include "platform/file_system.h"
+
+namespace mx {
+namespace {
+
+TEST(AdifReader, HeaderFieldsCaseAndEor) {
+  // The header example of the standard: free text, fields, <eoh> in lower case.
+  const std::string text =
+      "Generated for a test\r\n<adif_ver:5>3.1.0 <programid:7>MonoLog\r\n<EOH>\r\n"
+      "<call:4>VK9X <qso_date:8:D>19901106 <TIME_on:4>0730 <band:3>40m <eor>\r\n"
+      "<CALL:5>W1ABC <NAME:3>Bob <eoR>\r\n";
+  AdifFile f;
+  ASSERT_TRUE(ParseAdif(text, &f).ok());
+  ASSERT_EQ(f.header.size(), 2u);
+  EXPECT_EQ(f.header[0].name, "ADIF_VER");
+  EXPECT_EQ(f.header[1].value, "MonoLog");
+  ASSERT_EQ(f.records.size(), 2u);
+  EXPECT_EQ(f.records[0].Get("CALL"), "VK9X");
+  EXPECT_EQ(f.records[0].Get("QSO_DATE"), "19901106");  // the data type is not data
+  EXPECT_EQ(f.records[0].Get("BAND"), "40m");
+  EXPECT_EQ(f.records[1].Get("NAME"), "Bob");
+  EXPECT_EQ(f.records[1].offset, text.find("<CALL:5>"));
+}
+
+TEST(AdifReader, LengthCountsBytesIncludingCrLfAndBrackets) {
+  AdifFile f;
+  ASSERT_TRUE(ParseAdif("<CALL:3>K1A<ADDRESS:15>1 Main\r\n<x>town<EOR>", &f).ok());
+  ASSERT_EQ(f.records.size(), 1u);
+  EXPECT_EQ(f.records[0].Get("ADDRESS"), "1 Main\r\n<x>town");
+}
+
+TEST(AdifReader, MalformedFilesGiveAClearError) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"<CALL:20>W1ABC<EOR>", "field CALL of length 20 runs past the end of the file"},
+      {"<CALL:5>W1ABC <EOR><CALL:4>K1AB", "the last record has no <EOR>"},
+      {"<CALL:5>W1ABC <EOR", "a tag has no closing '>'"},
+      {"<CALL:x5>W1ABC<EOR>", "field CALL has a bad length"},
+      {"header only <ADIF_VER:5>3.1.0", "the header has no <EOH>"},
+      {"<CALL:99999999999>", "field CALL has a bad length"},
+  };
+  for (const Case& c : cases) {
+    AdifFile f;
+    Status s = ParseAdif(c.text, &f);
+    EXPECT_FALSE(s.ok()) << c.text;
+    EXPECT_NE(s.message().find(c.message), std::string::npos) << c.text << ": " << s.message();
+  }
+}
+
+ContactRecord Contact(const std::string& date, const std::string& time, const std::string& call,
+                      int country) {
+  ContactRecord c;
+  c.SetPaddedDate(date);
+  c.SetPaddedTime(time);
+  c.SetPaddedCall(call);
+  c.SetPaddedRstSent("599");
+  c.SetPaddedRstReceived("579");
+  c.SetPaddedBand("20");
+  c.SetPaddedFreq("14.025");
+  c.SetPaddedMode("CW");
+  c.SetPaddedPower("100");
+  c.SetPaddedName("Bob");
+  c.SetPaddedQth("Boston, MA");
+  c.SetPaddedRemarks("first contact");
+  c.SetPaddedAddress1("1 Main St");
+  c.SetPaddedAddress2("Boston MA 02101");
+  c.SetPaddedQslSent("L");
+  c.SetPaddedQslReceived("N");
+  c.SetCqZone(5);
+  c.SetCountry(static_cast<int16_t>(country));
+  return c;
+}
+
+TEST(ContactAdif, WritesEveryFieldWithFourDigitYear) {
+  ContactRecord c = Contact("930215", "1234", "W1ABC", 2);
+  std::string t = AdifRecordText(c, 291, "USA");
+  for (const char* f : {"<CALL:5>W1ABC", "<QSO_DATE:8>19930215", "<TIME_ON:4>1234", "<BAND:3>20M",
+                        "<FREQ:6>14.025", "<MODE:2>CW", "<RST_SENT:3>599", "<RST_RCVD:3>579",
+                        "<TX_PWR:3>100", "<NAME:3>Bob", "<QTH:10>Boston, MA",
+                        "<ADDRESS:26>1 Main St\r\nBoston MA 02101", "<COMMENT:13>first contact",
+                        "<QSL_SENT:1>Q", "<QSL_RCVD:1>N", "<CQZ:1>5", "<DXCC:3>291",
+                        "<COUNTRY:3>USA", "<APP_MARANTIX_COUNTRY:1>2"})
+    EXPECT_NE(t.find(f), std::string::npos) << f << " in " << t;
+  EXPECT_EQ(t.substr(t.size() - 7), "<EOR>\r\n");
+}
+
+TEST(ContactAdif, TwoDigitYearIsNineteenYy) {
+  EXPECT_EQ(AdifDateOf("000105"), "19000105");
+  EXPECT_EQ(AdifDateOf("991231"), "19991231");
+  AdifFile f;
+  ASSERT_TRUE(ParseAdif("<CALL:5>W1ABC<QSO_DATE:8>19930215<TIME_ON:6>123456<BAND:3>20m"
+                        "<FREQ:9>14.025000<MODE:4>RTTY<RST_RCVD:3>599<TX_PWR:5>100.0<EOR>",
+                        &f)
+                  .ok());
+  ContactRecord c;
+  std::string why;
+  ASSERT_TRUE(ContactFromAdif(f.records[0], {}, &c, &why)) << why;
+  EXPECT_EQ(c.Date(), "930215");
+  EXPECT_EQ(c.Time(), "1234");
+  EXPECT_EQ(c.Freq(), "14.025");
+  EXPECT_EQ(c.Mode(), "TTY");
+  EXPECT_EQ(c.Power(), "100 ");
+  EXPECT_EQ(c.Call(), "W1ABC      ");
+}
+
+TEST(ContactAdif, RefusedRecordsSayWhy) {
+  // One good record; each case changes (or drops, with an empty value) one field.
+  const std::vector<std::pair<std::string, std::string>> good = {
+      {"CALL", "W1ABC"}, {"QSO_DATE", "19930215"}, {"TIME_ON", "1234"}, {"BAND", "20m"},
+      {"FREQ", "14.025"}, {"MODE", "CW"},          {"RST_RCVD", "599"}, {"TX_PWR", "100"}};
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* reason;  // empty: the record is stored
+  } cases[] = {
+      {"CALL", "", "no CALL"},
+      {"CALL", "W1ABCDEFGHIJK", "CALL \"W1ABCDEFGHIJK\""},
+      {"QSO_DATE", "19930230", "QSO_DATE \"19930230\""},
+      {"QSO_DATE", "930215", "QSO_DATE"},
+      {"TIME_ON", "2460", "TIME_ON \"2460\""},
+      {"BAND", "11m", "BAND \"11M\""},
+      {"MODE", "FT8", "MODE \"FT8\""},
+      {"MODE", "USB", ""},
+      {"MODE", "AM", "MODE"},  // AM only with the AM column on
+      {"RST_RCVD", "099", "RST_RCVD"},
+      {"TX_PWR", "", "TX_PWR"},
+      {"TX_PWR", "10000", "TX_PWR"},
+      {"QSL_SENT", "X", "QSL_SENT"},
+      {"QSL_RCVD", "R", ""},
+      {"CQZ", "41", "CQZ"},
+  };
+  for (const Case& k : cases) {
+    std::string text;
+    bool replaced = false;
+    for (const auto& [name, value] : good) {
+      std::string v = name == k.field ? (replaced = true, k.value) : value;
+      if (!v.empty()) text += AdifFieldText(name, v);
+    }
+    if (!replaced) text += AdifFieldText(k.field, k.value);
+    AdifFile f;
+    ASSERT_TRUE(ParseAdif(text + "<EOR>", &f).ok()) << text;
+    ContactRecord c;
+    std::string why;
+    bool ok = ContactFromAdif(f.records[0], {}, &c, &why);
+    if (*k.reason == 0) {
+      EXPECT_TRUE(ok) << text << ": " << why;
+    } else {
+      EXPECT_FALSE(ok) << text;
+      EXPECT_EQ(why.rfind(k.reason, 0), 0u) << text << ": " << why;
+    }
+  }
+}
+
+TEST(DxccTable, ExactCallsPrefixesAndSlashes) {
+  DxccTable t;
+  t.Parse("K,United States,291,NA,05,08,37.53,91.67,5.0,AA K N W =KH2/K1ABC;\n"
+          "VE,Canada,1,NA,05,09,44.35,78.75,5.0,CY0(1)[9] VE VA;\n"
+          "KH2,Guam,103,OC,27,64,13.37,-144.70,-10.0,AH2 KH2;\n"
+          "*TA1,European Turkey,390,EU,20,39,41.02,-28.97,-2.0,TA1;\n");
+  EXPECT_EQ(t.EntityOfCall("W1ABC"), 291);
+  EXPECT_EQ(t.EntityOfCall("KH2XX"), 103);  // the longest prefix wins
+  EXPECT_EQ(t.EntityOfCall("KH2/K1ABC"), 291);  // an exact call of another entity
+  EXPECT_EQ(t.EntityOfCall("VE3/W1ABC"), 1);
+  EXPECT_EQ(t.EntityOfCall("W1ABC/VE3"), 1);
+  EXPECT_EQ(t.EntityOfCall("W1ABC/P"), 291);
+  EXPECT_EQ(t.EntityOfCall("CY0AA"), 1);
+  EXPECT_EQ(t.EntityOfCall("TA1XX"), 0);  // WAE-only rows are not DXCC entities
+}
+
+TEST(DxccTable, RealCtyCsvReads) {
+  if (!std::filesystem::exists(kCtyCsvPath)) GTEST_SKIP() << "no cty.csv";
+  platform::PosixFileSystem fs;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(fs.ReadAll(kCtyCsvPath, &bytes).ok());
+  DxccTable t;
+  t.Parse(std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(t.EntityOfCall("W1AW"), 291);
+  EXPECT_EQ(t.EntityOfCall("VE3ABC"), 1);
+  EXPECT_EQ(t.EntityOfCall("DL1ABC"), 230);
+  EXPECT_EQ(t.EntityOfCall("JA1ABC"), 339);
+}
+
+class AdifLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("mx_adif_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Base(const char* name) { return (dir_ / name).string(); }
+  std::vector<ContactRecord> Contacts(const std::string& base) {
+    LogStore log(fs_, base);
+    EXPECT_TRUE(log.Open());
+    std::vector<ContactRecord> out;
+    for (int32_t r = 1; r < log.SlotCount(); ++r) {
+      ContactRecord c;
+      EXPECT_TRUE(log.ReadContact(r, &c));
+      if (c.DeleteMark() == 0) out.push_back(c);
+    }
+    return out;
+  }
+  std::filesystem::path dir_;
+  platform::PosixFileSystem fs_;
+};
+
+TEST_F(AdifLog, RoundTripGivesTheSameContacts) {
+  std::vector<ContactRecord> fixture = {
+      Contact("930215", "1234", "W1ABC", 2), Contact("921231", "0001", "VE3/W1ABC", 1),
+      Contact("000105", "2359", "DL1XYZ", 120), Contact("991231", "0000", "4U1UN", 999)};
+  fixture[1].SetPaddedQslSent("B");
+  fixture[1].SetPaddedBand("OSC");
+  fixture[1].SetPaddedMode("FST");
+  fixture[2].SetPaddedQslSent("Y");
+  fixture[2].SetPaddedQslReceived(" ");
+  fixture[2].SetPaddedAddress2("");
+  fixture[2].SetPaddedRstSent("");
+  fixture[3].SetPaddedMode("AMT");
+  fixture[3].SetCqZone(0);
+  {
+    LogStore log(fs_, Base("SRC"));
+    ASSERT_TRUE(log.Create());
+    for (const ContactRecord& c : fixture) ASSERT_TRUE(log.AddContact(c, 0, 0, true, false));
+    ASSERT_TRUE(log.DeleteContact(fixture[0], 1));  // a deleted slot is not exported
+  }
+  std::string text;
+  int written = 0;
+  {
+    LogStore log(fs_, Base("SRC"));
+    ASSERT_TRUE(log.Open());
+    ASSERT_TRUE(ExportAdif(log, nullptr, nullptr,
+                           [&](std::string_view t) {
+                             text += t;
+                             return Status::Ok();
+                           },
+                           &written)
+                    .ok());
+  }
+  EXPECT_EQ(written, 3);
+  {
+    LogStore empty(fs_, Base("DST"));
+    ASSERT_TRUE(empty.Create());
+  }
+  AdifReadRules rules;
+  rules.am_allowed = true;
+  int counted = 0;
+  ImportOutcome r = ImportAdif(fs_, Base("DST"), text, rules, [&](const ContactRecord&) {
+    ++counted;
+    return Status::Ok();
+  });
+  ASSERT_TRUE(r.status.ok()) << r.status.ToString();
+  EXPECT_EQ(r.stored, 3);
+  EXPECT_EQ(counted, 3);
+  EXPECT_TRUE(r.rejected.empty());
+  std::vector<ContactRecord> back = Contacts(Base("DST"));
+  ASSERT_EQ(back.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(back[i], fixture[i + 1]) << i;
+}
+
+TEST_F(AdifLog, RejectedRecordsAreListedAndNotStored) {
+  {
+    LogStore empty(fs_, Base("DST"));
+    ASSERT_TRUE(empty.Create());
+  }
+  std::string text = AdifHeaderText() +
+                     AdifRecordText(Contact("930215", "1234", "W1ABC", 2), 0, "") +
+                     AdifRecordText(Contact("930215", "2460", "K1BAD", 2), 0, "") +
+                     AdifRecordText(Contact("930216", "0100", "W2XYZ", 2), 0, "");
+  ImportOutcome r = ImportAdif(fs_, Base("DST"), text, {}, nullptr);
+  ASSERT_TRUE(r.status.ok());
+  EXPECT_EQ(r.stored, 2);
+  ASSERT_EQ(r.rejected.size(), 1u);
+  EXPECT_EQ(r.rejected[0].number, 2);
+  EXPECT_EQ(r.rejected[0].Text().find("Record 2 (byte "), 0u);
+  EXPECT_NE(r.rejected[0].Text().find("K1BAD): TIME_ON \"2460\""), std::string::npos);
+  std::vector<ContactRecord> back = Contacts(Base("DST"));
+  ASSERT_EQ(back.size(), 2u);
+  for (const ContactRecord& c : back) EXPECT_NE(c.Call(), "K1BAD      ");
+}
+
+TEST_F(AdifLog, MalformedFileStoresNothing) {
+  {
+    LogStore empty(fs_, Base("DST"));
+    ASSERT_TRUE(empty.Create());
+  }
+  std::string text = AdifRecordText(Contact("930215", "1234", "W1ABC", 2), 0, "") + "<CALL:30>K1";
+  ImportOutcome r = ImportAdif(fs_, Base("DST"), text, {}, nullptr);
+  EXPECT_FALSE(r.status.ok());
+  EXPECT_EQ(r.stored, 0);
+  EXPECT_TRUE(Contacts(Base("DST")).empty());
+}
+
+}  // namespace
+}  // namespace mx
