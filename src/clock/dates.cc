@@ -24,7 +24,9 @@ bool ReadDigits(std::string_view s, size_t pos, size_t n, int* out) {
   return true;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -89,8 +91,7 @@ std::string StoredTimeOf(int64_t seconds) {
 
 bool ReadStoredDateTime(std::string_view date, std::string_view time, DayTime* out) {
   int yy, mm, dd, hh = 0, mi = 0;
-  if (!ReadDigits(date, 0, 2, &yy) || !ReadDigits(date, 2, 2, &mm) ||
-      !ReadDigits(date, 4, 2, &dd))
+  if (!ReadDigits(date, 0, 2, &yy) || !ReadDigits(date, 2, 2, &mm) || !ReadDigits(date, 4, 2, &dd))
     return false;
   if (!ReadDigits(time, 0, 2, &hh) || !ReadDigits(time, 2, 2, &mi)) return false;
   out->day = platform::DaysFromCivil(1900 + yy, mm, dd);

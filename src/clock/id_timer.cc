@@ -32,7 +32,9 @@ void IdTimer::Install(HandlerSlots& slots) {
   alternator_ = 0;
 }
 
-void IdTimer::Remove(HandlerSlots& slots) { slots.RestoreHandler(kIdTimerSlot); }
+void IdTimer::Remove(HandlerSlots& slots) {
+  slots.RestoreHandler(kIdTimerSlot);
+}
 
 bool IdTimer::Toggle(bool monochrome) {
   platform::ScreenBuffer& screen = console_.Screen();
@@ -127,16 +129,20 @@ IdTimer& TimerOf(Station& station) {
   if (!station.handler_slots)
     station.handler_slots = std::make_shared<HandlerSlots>(station.platform.ticks);
   if (!station.id_timer)
-    station.id_timer = std::make_shared<IdTimer>(station.platform.console,
-                                                 station.platform.speaker, station.platform.clock);
+    station.id_timer = std::make_shared<IdTimer>(station.platform.console, station.platform.speaker,
+                                                 station.platform.clock);
   return *station.id_timer;
 }
 
 }  // namespace
 
-void InstallIdTimer(Station& station) { TimerOf(station).Install(*station.handler_slots); }
+void InstallIdTimer(Station& station) {
+  TimerOf(station).Install(*station.handler_slots);
+}
 
-void RemoveIdTimer(Station& station) { TimerOf(station).Remove(*station.handler_slots); }
+void RemoveIdTimer(Station& station) {
+  TimerOf(station).Remove(*station.handler_slots);
+}
 
 void ToggleIdTimer(Station& station) {
   if (TimerOf(station).Toggle(station.platform.console.Monochrome()))

@@ -12,7 +12,7 @@
 namespace mx {
 namespace {
 
-constexpr uint8_t kText = 112;  // black on grey, the converters' windows
+constexpr uint8_t kText = 112;    // black on grey, the converters' windows
 constexpr uint8_t kField = 0x0F;  // 15 on 0, the number being typed
 
 // The converters read keys like the field editors do: through the program's idle read.
@@ -41,14 +41,18 @@ double ReadNumber(Station& s, int col, int row, int width) {
   return value;
 }
 
-uint8_t Upper(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 32) : ch; }
+uint8_t Upper(uint8_t ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 32) : ch;
+}
 
 void Write(Station& s, int col, int row, const std::string& text) {
   s.platform.console.Screen().WriteText(col, row, text, kText);
 }
 
 // Pascal's Round: halves away from zero.
-long RoundHalfAway(double v) { return static_cast<long>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+long RoundHalfAway(double v) {
+  return static_cast<long>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
 
 }  // namespace
 
@@ -56,7 +60,8 @@ std::string TemperatureResult(bool from_fahrenheit, double value) {
   double r = from_fahrenheit ? (value - 32) / 9 * 5 : value / 5 * 9 + 32;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%3ld", RoundHalfAway(r));
-  return std::string(from_fahrenheit ? "Centigrade temperature is " : "Fahrenheit temperature is ") +
+  return std::string(from_fahrenheit ? "Centigrade temperature is "
+                                     : "Fahrenheit temperature is ") +
          buf;
 }
 

@@ -19,9 +19,13 @@
 namespace mx {
 namespace {
 
-platform::ScreenBuffer& Screen(Station& s) { return s.platform.console.Screen(); }
+platform::ScreenBuffer& Screen(Station& s) {
+  return s.platform.console.Screen();
+}
 
-void NextField(EntryState& e) { e.current_field = e.current_field >= 17 ? 1 : e.current_field + 1; }
+void NextField(EntryState& e) {
+  e.current_field = e.current_field >= 17 ? 1 : e.current_field + 1;
+}
 
 // A jump key: its target field becomes editable once (the return field is set by EditField).
 void Jump(Station& s, VisitFlag flag, int field) {
@@ -53,28 +57,72 @@ bool DispatchAltKey(Station& s, int k) {
   bool tnc = s.config.TncEnabled != 0;
   (void)tnc;
   switch (k) {
-    case 16: CallShowWorkedConfirmedTotals(s); break;
-    case 17: if (e.country != 0) CallShowCountryStatus(s); break;
-    case 18: EditPreviousContacts(s); break;
-    case 19: Jump(s, kVisitRemarks, 14); break;
-    case 20: ToggleIdTimer(s); break;
-    case 22: CallUtilityMenu(s); break;
-    case 23: RebuildMasterFile(s); break;
-    case 24: CallDosShell(s); break;
-    case 25: Jump(s, kVisitPower, 9); break;
-    case 30: ToggleAutopilot(s); e.current_field = 1; break;
-    case 31: Jump(s, kVisitAddress, 12); break;
-    case 32: if (e.round_table) RoundTableOperation(s, 6); break;
-    case 33: Jump(s, kVisitFreq, 7); break;
-    case 34: CallRunExternalProgram(s); break;
-    case 38: if (e.autopilot) SetUtcState(s, false); break;
-    case 44: CallShowZoneTotals(s); break;
-    case 45: PickCountry(s); break;
-    case 46: ToggleCountryContacts(s); break;
-    case 48: Jump(s, kVisitBand, 6); break;
-    case 49: ToggleRoundTable(s); break;
-    case 50: Jump(s, kVisitMode, 8); break;
-    default: return false;
+    case 16:
+      CallShowWorkedConfirmedTotals(s);
+      break;
+    case 17:
+      if (e.country != 0) CallShowCountryStatus(s);
+      break;
+    case 18:
+      EditPreviousContacts(s);
+      break;
+    case 19:
+      Jump(s, kVisitRemarks, 14);
+      break;
+    case 20:
+      ToggleIdTimer(s);
+      break;
+    case 22:
+      CallUtilityMenu(s);
+      break;
+    case 23:
+      RebuildMasterFile(s);
+      break;
+    case 24:
+      CallDosShell(s);
+      break;
+    case 25:
+      Jump(s, kVisitPower, 9);
+      break;
+    case 30:
+      ToggleAutopilot(s);
+      e.current_field = 1;
+      break;
+    case 31:
+      Jump(s, kVisitAddress, 12);
+      break;
+    case 32:
+      if (e.round_table) RoundTableOperation(s, 6);
+      break;
+    case 33:
+      Jump(s, kVisitFreq, 7);
+      break;
+    case 34:
+      CallRunExternalProgram(s);
+      break;
+    case 38:
+      if (e.autopilot) SetUtcState(s, false);
+      break;
+    case 44:
+      CallShowZoneTotals(s);
+      break;
+    case 45:
+      PickCountry(s);
+      break;
+    case 46:
+      ToggleCountryContacts(s);
+      break;
+    case 48:
+      Jump(s, kVisitBand, 6);
+      break;
+    case 49:
+      ToggleRoundTable(s);
+      break;
+    case 50:
+      Jump(s, kVisitMode, 8);
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -84,26 +132,65 @@ void DispatchOtherKey(Station& s, int k) {
   EntryState& e = s.entry;
   bool tnc = s.config.TncEnabled != 0;
   switch (k) {
-    case 59: ShowHelp(s); break;
-    case 60: ToggleRadio(s); break;
-    case 61: BlankDisplay(s); break;
-    case 62: ChooseDigitalMode(s); break;
-    case 63: ConversionUtilities(s); break;
-    case 64: RoundTableOperation(s, 7); break;
-    case 65: if (tnc) CallPickSpot(s); break;
-    case 66: if (tnc) CallTogglePacketDisplay(s, false); break;
-    case 67: RstDefaults(s); break;
-    case 68: QuickSave(s); break;
-    case 72: if (e.round_table) RoundTableOperation(s, 4); break;
-    case 80: if (e.round_table) RoundTableOperation(s, 5); break;
-    case 91: if (tnc) CallPacketWindow(s); break;
-    case 93: CallRadioBack(s); break;
-    case 97: if (e.round_table) RoundTableOperation(s, 1); break;
-    case 104: if (tnc) CallDxSpotEntry(s); break;
-    case 105: CallToggleChime(s); break;
-    case 130: ShiftDate(s, -1); break;
-    case 131: ShiftDate(s, +1); break;
-    default: break;  // not a command: the same field is edited again
+    case 59:
+      ShowHelp(s);
+      break;
+    case 60:
+      ToggleRadio(s);
+      break;
+    case 61:
+      BlankDisplay(s);
+      break;
+    case 62:
+      ChooseDigitalMode(s);
+      break;
+    case 63:
+      ConversionUtilities(s);
+      break;
+    case 64:
+      RoundTableOperation(s, 7);
+      break;
+    case 65:
+      if (tnc) CallPickSpot(s);
+      break;
+    case 66:
+      if (tnc) CallTogglePacketDisplay(s, false);
+      break;
+    case 67:
+      RstDefaults(s);
+      break;
+    case 68:
+      QuickSave(s);
+      break;
+    case 72:
+      if (e.round_table) RoundTableOperation(s, 4);
+      break;
+    case 80:
+      if (e.round_table) RoundTableOperation(s, 5);
+      break;
+    case 91:
+      if (tnc) CallPacketWindow(s);
+      break;
+    case 93:
+      CallRadioBack(s);
+      break;
+    case 97:
+      if (e.round_table) RoundTableOperation(s, 1);
+      break;
+    case 104:
+      if (tnc) CallDxSpotEntry(s);
+      break;
+    case 105:
+      CallToggleChime(s);
+      break;
+    case 130:
+      ShiftDate(s, -1);
+      break;
+    case 131:
+      ShiftDate(s, +1);
+      break;
+    default:
+      break;  // not a command: the same field is edited again
   }
 }
 
@@ -114,10 +201,16 @@ void DispatchExitKey(Station& station, int exit_key) {
   switch (exit_key) {
     case 1:
       return;  // Esc: the entry loop asks for confirmation
-    case 15: case 73: case 99: case 116:
+    case 15:
+    case 73:
+    case 99:
+    case 116:
       NextField(e);
       return;
-    case 81: case 98: case 115: case 150:
+    case 81:
+    case 98:
+    case 115:
+    case 150:
       PreviousField(station);
       return;
     case 28:

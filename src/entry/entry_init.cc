@@ -63,7 +63,8 @@ void InitEntryState(Station& station) {
   if (mono || cfg.ForceMonochrome)
     e.edit_attr = 0x70;
   else
-    e.edit_attr = static_cast<uint8_t>(((cfg.EditBackground & 0x0F) << 4) | (cfg.EditForeground & 0x0F));
+    e.edit_attr =
+        static_cast<uint8_t>(((cfg.EditBackground & 0x0F) << 4) | (cfg.EditForeground & 0x0F));
   if (cfg.RadioEnabled) console.Screen().Put(80, 25, {247, 78});
   FillDefaults(station);
   console.Screen().WriteText(55, 25, "OFF", Attr(station, 48, 15));

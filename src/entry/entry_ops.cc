@@ -30,7 +30,9 @@ std::string TrimRight(std::string_view s) {
   return std::string(s);
 }
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos;
+}
 
 platform::KeyWord MessageBox(Station& station, std::string_view text, bool prompt_flag,
                              std::string_view prompt, std::string_view title) {

@@ -37,11 +37,11 @@ struct EntryState {
   bool radio_port_open = false;
   bool packet_port_open = false;
   uint32_t idle_counter = 9999;
-  uint32_t idle_threshold = 800;  // idle passes (milliseconds) between clock updates
-  bool hold_clock = false;        // the modules' hold flag
-  bool last_radio_read_ok = false;  // the last reading at the call-sign field succeeded
+  uint32_t idle_threshold = 800;        // idle passes (milliseconds) between clock updates
+  bool hold_clock = false;              // the modules' hold flag
+  bool last_radio_read_ok = false;      // the last reading at the call-sign field succeeded
   platform::CellGrid blanked_screen{};  // the screen F3 blanked, put back on unblanking
-  uint8_t blanked_edit_attr = 0x4E;      // the edit colours in force when F3 blanked
+  uint8_t blanked_edit_attr = 0x4E;     // the edit colours in force when F3 blanked
   // Attributes of the field being edited and of the others.
   uint8_t edit_attr = 0x4E;
   uint8_t normal_attr = 0x1F;

@@ -1,7 +1,7 @@
 #include "entry/entry_windows.h"
 
-#include "station/station.h"
 #include "kit/console_keys.h"
+#include "station/station.h"
 #include "windows/window_stack.h"
 
 namespace mx {
@@ -16,8 +16,9 @@ uint8_t ShowWin(Station& station, int number, int effect, bool wait, bool remove
   // No window stack: nothing is drawn, but a waiting window still takes its key.
   (void)number, (void)effect, (void)remove_after, (void)no_save;
   if (!wait) return 0;
-  platform::KeyWord k = station.wait_key ? station.wait_key->WaitKey()
-                                         : display::ConsoleKeyWaiter(station.platform.console).WaitKey();
+  platform::KeyWord k = station.wait_key
+                            ? station.wait_key->WaitKey()
+                            : display::ConsoleKeyWaiter(station.platform.console).WaitKey();
   uint8_t ch = platform::CharOf(k);
   return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 32) : ch;
 }

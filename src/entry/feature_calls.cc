@@ -57,12 +57,18 @@ int CallCountryListPick(Station& station, int current) {
 }
 
 // PENDING(packet, logdb browser): the previous-contacts panel and the browser.
-PreviousResult CallShowPreviousContacts(Station&) { return {}; }
+PreviousResult CallShowPreviousContacts(Station&) {
+  return {};
+}
 void CallShowAllContacts(Station&) {}
 void CallShowCountryContacts(Station&, int) {}
-bool CallEditPreviousContacts(Station& station, int) { return station.entry.previous_found; }
+bool CallEditPreviousContacts(Station& station, int) {
+  return station.entry.previous_found;
+}
 
-bool CallReadRadio(Station& station) { return ReadRadio(station); }
+bool CallReadRadio(Station& station) {
+  return ReadRadio(station);
+}
 
 void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq) {
   SetRadioMode(station, ModeToSend(mode, freq));
@@ -76,14 +82,24 @@ void CallSetRadioFrequency(Station& station, const std::string& freq) {
 std::string CallBandOfFrequencyText(const std::string& freq) {
   return BandOfFrequencyText(freq);
 }
-void CallRadioBack(Station& station) { RadioBack(station); }
+void CallRadioBack(Station& station) {
+  RadioBack(station);
+}
 
 // PENDING(packet): TogglePacketDisplay of the previous-contacts panel.
 void CallTogglePacketDisplay(Station&, bool) {}
-void CallPickSpot(Station& station) { PickSpot(station); }
-void CallPacketWindow(Station& station) { PacketWindow(station); }
-void CallDxSpotEntry(Station& station) { DxSpotEntry(station); }
-void CallToggleChime(Station& station) { ToggleChime(station); }
+void CallPickSpot(Station& station) {
+  PickSpot(station);
+}
+void CallPacketWindow(Station& station) {
+  PacketWindow(station);
+}
+void CallDxSpotEntry(Station& station) {
+  DxSpotEntry(station);
+}
+void CallToggleChime(Station& station) {
+  ToggleChime(station);
+}
 
 void InstallEntryChecks(Station& station) {
   if (!station.log) return;
@@ -96,11 +112,13 @@ void InstallEntryChecks(Station& station) {
 bool CallAddContact(Station& station, ContactRecord& contact) {
   if (!station.log) return false;
   if (!station.log->hooks.check_fields) InstallEntryChecks(station);
-  return station.log->AddContact(contact, station.entry.country, station.entry.current_field,
-                                 false, true);
+  return station.log->AddContact(contact, station.entry.country, station.entry.current_field, false,
+                                 true);
 }
 
-bool CallRebuildLog(Station& station) { return !station.log || RebuildLog(station, false); }
+bool CallRebuildLog(Station& station) {
+  return !station.log || RebuildLog(station, false);
+}
 
 void CallShowWorkedConfirmedTotals(Station& station) {
   // A read error of the country file leaves the window unshown; the entry goes on.
@@ -112,9 +130,15 @@ void CallShowCountryStatus(Station& station) {
 void CallShowZoneTotals(Station& station) {
   if (station.totals) ShowZoneTotals(station);
 }
-void CallUtilityMenu(Station& station) { UtilityMenu(station); }
+void CallUtilityMenu(Station& station) {
+  UtilityMenu(station);
+}
 
-void CallDosShell(Station& station) { DosShell(station); }
-void CallRunExternalProgram(Station& station) { RunExternalProgram(station); }
+void CallDosShell(Station& station) {
+  DosShell(station);
+}
+void CallRunExternalProgram(Station& station) {
+  RunExternalProgram(station);
+}
 
 }  // namespace mx

@@ -21,7 +21,9 @@ namespace {
 
 using display::EditMode;
 
-bool IsJumpKey(int k) { return k == 48 || k == 50 || k == 25 || k == 33 || k == 19 || k == 31; }
+bool IsJumpKey(int k) {
+  return k == 48 || k == 50 || k == 25 || k == 33 || k == 19 || k == 31;
+}
 
 // Field editors read keys through the program's idle read; without one (a bare test station)
 // they read the console directly.
@@ -56,7 +58,9 @@ int EditPopUp(Station& s, int window, int left, std::string& text, const StoreTe
   return exit;
 }
 
-ContactRecord& C(Station& s) { return s.contact; }
+ContactRecord& C(Station& s) {
+  return s.contact;
+}
 
 int DateField(Station& s) {
   EntryState& e = s.entry;
@@ -172,14 +176,17 @@ int BandField(Station& s) {
 }
 
 // Sends Mode (SSB as LSB or USB by the frequency) to the radio.
-void SendRadioMode(Station& s) { CallSetRadioMode(s, C(s).Mode(), C(s).Freq()); }
+void SendRadioMode(Station& s) {
+  CallSetRadioMode(s, C(s).Mode(), C(s).Freq());
+}
 
 int FrequencyField(Station& s) {
   EntryState& e = s.entry;
   int exit = kExitEnter;
   if (e.visit[kVisitFreq] || !e.autopilot) {
     std::string f = Pad(C(s).Freq(), 6);
-    exit = EditField(s, 40, e.entry_row, f, ">>>>>>", [&](const std::string& v) { C(s).SetFreq(v); });
+    exit =
+        EditField(s, 40, e.entry_row, f, ">>>>>>", [&](const std::string& v) { C(s).SetFreq(v); });
     std::string text = C(s).Freq();
     if (!text.empty() && text[0] == '0') {
       // 07.040 becomes 7.0400: the leading zero goes and zeros fill the end (not blanks).
@@ -210,7 +217,8 @@ int ModeField(Station& s) {
   EntryState& e = s.entry;
   if (e.visit[kVisitMode] || !e.autopilot) {
     std::string m = Pad(C(s).Mode(), 3);
-    int exit = EditField(s, 47, e.entry_row, m, ">>>", [&](const std::string& v) { C(s).SetMode(v); });
+    int exit =
+        EditField(s, 47, e.entry_row, m, ">>>", [&](const std::string& v) { C(s).SetMode(v); });
     if (exit == kExitEnter) {
       e.visit[kVisitMode] = false;
       if (s.config.RadioEnabled) SendRadioMode(s);
@@ -230,7 +238,8 @@ int PowerField(Station& s) {
   EntryState& e = s.entry;
   if (e.visit[kVisitPower] || !e.autopilot) {
     std::string p = Pad(C(s).Power(), 4);
-    int exit = EditField(s, 51, e.entry_row, p, ">>>>", [&](const std::string& v) { C(s).SetPower(v); });
+    int exit =
+        EditField(s, 51, e.entry_row, p, ">>>>", [&](const std::string& v) { C(s).SetPower(v); });
     if (exit == kExitEnter) {
       e.visit[kVisitPower] = false;
       s.config.DefaultPower = C(s).Power();
@@ -260,8 +269,8 @@ int LocationField(Station& s) {
     if (IsBlank(C(s).Qth()) && found) C(s).SetPaddedQth(CallCountryName(s));
   }
   std::string q = Pad(C(s).Qth(), 30);
-  int exit = EditPopUp(s, win::kQth, 46, q, [&](const std::string& v) { C(s).SetQth(v); },
-                       EditMode::kEditInPlace);
+  int exit = EditPopUp(
+      s, win::kQth, 46, q, [&](const std::string& v) { C(s).SetQth(v); }, EditMode::kEditInPlace);
   ShowField(s, 65, Pad(C(s).Qth(), 30).substr(0, 11));
   return exit;
 }
@@ -350,23 +359,56 @@ void SwitchBandHeader(Station& s) {
 int RunFieldHandler(Station& station, int field) {
   int exit = 0;
   switch (field) {
-    case 1: exit = DateField(station); break;
-    case 2: exit = TimeField(station); break;
-    case 3: exit = CallField(station); break;
-    case 4: exit = ReportSentField(station); break;
-    case 5: exit = ReportReceivedField(station); break;
-    case 6: exit = BandField(station); break;
-    case 7: exit = FrequencyField(station); break;
-    case 8: exit = ModeField(station); break;
-    case 9: exit = PowerField(station); break;
-    case 10: exit = NameField(station); break;
-    case 11: exit = LocationField(station); break;
-    case 12: exit = Address1Field(station); break;
-    case 13: exit = Address2Field(station); break;
-    case 14: exit = RemarksField(station); break;
-    case 15: exit = QslSentField(station); break;
-    case 16: exit = QslReceivedField(station); break;
-    default: return station.entry.exit_key;  // the save position has no editor
+    case 1:
+      exit = DateField(station);
+      break;
+    case 2:
+      exit = TimeField(station);
+      break;
+    case 3:
+      exit = CallField(station);
+      break;
+    case 4:
+      exit = ReportSentField(station);
+      break;
+    case 5:
+      exit = ReportReceivedField(station);
+      break;
+    case 6:
+      exit = BandField(station);
+      break;
+    case 7:
+      exit = FrequencyField(station);
+      break;
+    case 8:
+      exit = ModeField(station);
+      break;
+    case 9:
+      exit = PowerField(station);
+      break;
+    case 10:
+      exit = NameField(station);
+      break;
+    case 11:
+      exit = LocationField(station);
+      break;
+    case 12:
+      exit = Address1Field(station);
+      break;
+    case 13:
+      exit = Address2Field(station);
+      break;
+    case 14:
+      exit = RemarksField(station);
+      break;
+    case 15:
+      exit = QslSentField(station);
+      break;
+    case 16:
+      exit = QslReceivedField(station);
+      break;
+    default:
+      return station.entry.exit_key;  // the save position has no editor
   }
   station.entry.exit_key = exit;
   return exit;

@@ -22,7 +22,9 @@ void AfterStored(Station& s) {
   ClearNameFields(s);
 }
 
-bool QslWantsLabel(const std::string& q) { return q == "B" || q == "D" || q == "M" || q == "Y"; }
+bool QslWantsLabel(const std::string& q) {
+  return q == "B" || q == "D" || q == "M" || q == "Y";
+}
 
 }  // namespace
 
@@ -38,8 +40,7 @@ void SaveContact(Station& station) {
   char ch = static_cast<char>(platform::CharOf(k));
   if (ch != 'Y' && ch != 'y') return;
   if (!CallAddContact(station, station.contact)) return;
-  if (QslWantsLabel(station.contact.QslSent()) &&
-      IsExactly(station.config.OfferQslLabel, "Y") &&
+  if (QslWantsLabel(station.contact.QslSent()) && IsExactly(station.config.OfferQslLabel, "Y") &&
       ShowWin(station, win::kPrtLabel, 2, true, true) == 'Y' && station.modules)
     station.modules->QslLabelForContact(station, station.contact);
   AfterStored(station);

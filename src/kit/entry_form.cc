@@ -38,8 +38,7 @@ void EntryForm::Draw(platform::ScreenBuffer& screen) const {
   }
 }
 
-int EntryForm::Run(platform::Console& console, KeyWaiter& keys, size_t start,
-                   size_t* last_field) {
+int EntryForm::Run(platform::Console& console, KeyWaiter& keys, size_t start, size_t* last_field) {
   Draw(console.Screen());
   if (fields_.empty()) return kFormAbandoned;
   size_t i = start < fields_.size() ? start : 0;

@@ -22,9 +22,9 @@ class KeyWaiter;
 
 struct FormField {
   int col = 1, row = 1;
-  std::string picture;          // "&", ">", "#" and shown literals, as the field editor takes
-  std::string value;            // edited in place; padded to the picture's width
-  std::string label;            // drawn at (label_col, row) when not empty
+  std::string picture;  // "&", ">", "#" and shown literals, as the field editor takes
+  std::string value;    // edited in place; padded to the picture's width
+  std::string label;    // drawn at (label_col, row) when not empty
   int label_col = 1;
   EditMode mode = EditMode::kTypeOver;
   // Optional: returns false to keep the cursor in the field (it may show its own message).

@@ -12,7 +12,9 @@ namespace {
 using platform::KeyWord;
 namespace key = platform::key;
 
-bool IsEditable(char p) { return p == '&' || p == '>' || p == '#'; }
+bool IsEditable(char p) {
+  return p == '&' || p == '>' || p == '#';
+}
 
 // Screen offsets (from the field's column) of the editable positions.
 std::vector<int> EditableOffsets(std::string_view picture) {
@@ -153,7 +155,8 @@ int EditPictureField(platform::Console& console, KeyWaiter& keys, const FieldSpe
     if (ch >= 32) {
       auto stored = AcceptByPicture(s.PictureAt(s.cursor), ch);
       if (!stored) continue;
-      if (!spec.allowed.empty() && spec.allowed.find(static_cast<char>(ch)) == std::string_view::npos)
+      if (!spec.allowed.empty() &&
+          spec.allowed.find(static_cast<char>(ch)) == std::string_view::npos)
         continue;
       if (first && spec.mode == EditMode::kTypeOver) s.text.assign(s.text.size(), ' ');
       s.Type(*stored, console.InsertState());
@@ -181,8 +184,8 @@ bool ReadNumberText(std::string_view text, double* value) {
   return true;
 }
 
-int EditNumberField(platform::Console& console, KeyWaiter& keys, FieldSpec spec,
-                    std::string& text, double* value) {
+int EditNumberField(platform::Console& console, KeyWaiter& keys, FieldSpec spec, std::string& text,
+                    double* value) {
   spec.allowed = "0123456789 ,$-+.";
   KeyFilter filter = [](KeyWord k) -> std::optional<int> {
     int scan = platform::ScanOf(k);

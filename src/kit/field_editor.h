@@ -35,8 +35,8 @@ struct FieldSpec {
   int col = 1;
   int row = 1;
   std::string_view picture;  // its editable positions give the field's width
-  uint8_t edit_attr = 0x4E;   // while editing
-  uint8_t done_attr = 0x1F;   // the value is redrawn in this once the edit ends
+  uint8_t edit_attr = 0x4E;  // while editing
+  uint8_t done_attr = 0x1F;  // the value is redrawn in this once the edit ends
   EditMode mode = EditMode::kTypeOver;
   // When not empty, only these characters are accepted (the picture still applies to case).
   std::string_view allowed;
@@ -62,8 +62,8 @@ int EditPictureField(platform::Console& console, KeyWaiter& keys, const FieldSpe
 // The numeric variant: accepts digits, blank, ",", "$", "-", "+" and "."; the text is read as
 // a real number (blanks, "," and "$" ignored; empty is 0) when the field is left, and a text
 // that does not read keeps the editor in the field. Enter and Esc end it (exit codes 28, 1).
-int EditNumberField(platform::Console& console, KeyWaiter& keys, FieldSpec spec,
-                    std::string& text, double* value);
+int EditNumberField(platform::Console& console, KeyWaiter& keys, FieldSpec spec, std::string& text,
+                    double* value);
 // Reads a numeric field's text as a real number; false when it does not read.
 bool ReadNumberText(std::string_view text, double* value);
 

@@ -32,7 +32,8 @@ void DrawFrame(platform::ScreenBuffer& s, const FrameSpec& f) {
 }  // namespace
 
 FramedWindow::FramedWindow(FramedWindow&& o) noexcept
-    : screen_(std::exchange(o.screen_, nullptr)), spec_(std::move(o.spec_)),
+    : screen_(std::exchange(o.screen_, nullptr)),
+      spec_(std::move(o.spec_)),
       saved_(std::move(o.saved_)) {}
 
 FramedWindow& FramedWindow::operator=(FramedWindow&& o) noexcept {
@@ -45,7 +46,9 @@ FramedWindow& FramedWindow::operator=(FramedWindow&& o) noexcept {
   return *this;
 }
 
-FramedWindow::~FramedWindow() { Close(); }
+FramedWindow::~FramedWindow() {
+  Close();
+}
 
 std::optional<FramedWindow> FramedWindow::Open(platform::ScreenBuffer& screen,
                                                const FrameSpec& spec) {

@@ -7,9 +7,8 @@ bool InEntryExitSet(int scan) {
       scan == 81 || scan == 91 || scan == 93 || scan == 104 || scan == 105 || scan == 115 ||
       scan == 116 || scan == 130 || scan == 131)
     return true;
-  return (scan >= 16 && scan <= 20) || (scan >= 22 && scan <= 25) ||
-         (scan >= 30 && scan <= 34) || (scan >= 44 && scan <= 46) ||
-         (scan >= 48 && scan <= 50) || (scan >= 59 && scan <= 68);
+  return (scan >= 16 && scan <= 20) || (scan >= 22 && scan <= 25) || (scan >= 30 && scan <= 34) ||
+         (scan >= 44 && scan <= 46) || (scan >= 48 && scan <= 50) || (scan >= 59 && scan <= 68);
 }
 
 std::optional<int> EntryKeyFilter(platform::KeyWord key) {

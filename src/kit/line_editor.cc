@@ -40,8 +40,8 @@ void Draw(platform::ScreenBuffer& screen, const LineSpec& spec, const LineState&
   screen.SetCursor(spec.col + static_cast<int>(s.cursor - s.first), spec.row);
 }
 
-void HandleKey(platform::Console& console, const LineSpec& spec, LineState& s,
-               platform::KeyWord k, bool first) {
+void HandleKey(platform::Console& console, const LineSpec& spec, LineState& s, platform::KeyWord k,
+               bool first) {
   uint8_t ch = platform::CharOf(k);
   if (ch >= 32 && ch != 127) {
     if (first && spec.clear_on_first_char) {
@@ -59,18 +59,35 @@ void HandleKey(platform::Console& console, const LineSpec& spec, LineState& s,
     return;
   }
   switch (k) {
-    case key::kLeft: if (s.cursor > 0) --s.cursor; break;
-    case key::kRight: if (s.cursor < s.text.size()) ++s.cursor; break;
-    case key::kHome: s.cursor = 0; break;
-    case key::kEnd: s.cursor = s.text.size(); break;
-    case key::kCtrlLeft: s.cursor = WordLeft(s.text, s.cursor); break;
-    case key::kCtrlRight: s.cursor = WordRight(s.text, s.cursor); break;
-    case key::kIns: console.SetInsertState(!console.InsertState()); break;
-    case key::kDel: if (s.cursor < s.text.size()) s.text.erase(s.cursor, 1); break;
+    case key::kLeft:
+      if (s.cursor > 0) --s.cursor;
+      break;
+    case key::kRight:
+      if (s.cursor < s.text.size()) ++s.cursor;
+      break;
+    case key::kHome:
+      s.cursor = 0;
+      break;
+    case key::kEnd:
+      s.cursor = s.text.size();
+      break;
+    case key::kCtrlLeft:
+      s.cursor = WordLeft(s.text, s.cursor);
+      break;
+    case key::kCtrlRight:
+      s.cursor = WordRight(s.text, s.cursor);
+      break;
+    case key::kIns:
+      console.SetInsertState(!console.InsertState());
+      break;
+    case key::kDel:
+      if (s.cursor < s.text.size()) s.text.erase(s.cursor, 1);
+      break;
     case key::kBackspace:
       if (s.cursor > 0) s.text.erase(--s.cursor, 1);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

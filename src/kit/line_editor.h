@@ -20,8 +20,8 @@ class KeyWaiter;
 
 struct LineSpec {
   int col = 1, row = 1;
-  int width = 20;           // visible cells
-  size_t max_length = 80;   // characters the text may hold
+  int width = 20;          // visible cells
+  size_t max_length = 80;  // characters the text may hold
   uint8_t attr = 0x70;
   bool clear_on_first_char = false;  // a printable first key replaces the text
   bool upper_case = false;           // letters are stored as capitals

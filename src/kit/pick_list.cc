@@ -37,8 +37,7 @@ int NextStartingWith(const std::vector<std::string>& items, int from, uint8_t ch
   for (int step = 1; step <= n; ++step) {
     int i = (from + step) % n;
     const std::string& s = items[static_cast<size_t>(i)];
-    if (!s.empty() && std::toupper(static_cast<unsigned char>(s[0])) == std::toupper(ch))
-      return i;
+    if (!s.empty() && std::toupper(static_cast<unsigned char>(s[0])) == std::toupper(ch)) return i;
   }
   return from;
 }
@@ -71,12 +70,24 @@ PickResult PickFromList(platform::Console& console, KeyWaiter& keys, const PickL
       break;
     }
     switch (k) {
-      case key::kUp: v.MoveTo(v.current - 1); break;
-      case key::kDown: v.MoveTo(v.current + 1); break;
-      case key::kPgUp: v.MoveTo(v.current - v.rows); break;
-      case key::kPgDn: v.MoveTo(v.current + v.rows); break;
-      case key::kHome: v.MoveTo(0); break;
-      case key::kEnd: v.MoveTo(v.count - 1); break;
+      case key::kUp:
+        v.MoveTo(v.current - 1);
+        break;
+      case key::kDown:
+        v.MoveTo(v.current + 1);
+        break;
+      case key::kPgUp:
+        v.MoveTo(v.current - v.rows);
+        break;
+      case key::kPgDn:
+        v.MoveTo(v.current + v.rows);
+        break;
+      case key::kHome:
+        v.MoveTo(0);
+        break;
+      case key::kEnd:
+        v.MoveTo(v.count - 1);
+        break;
       default:
         if (platform::CharOf(k) > 32 && v.count > 0)
           v.MoveTo(NextStartingWith(items, v.current, platform::CharOf(k)));

@@ -18,8 +18,11 @@ TEST(DatesTest, ShownAndStoredByDateOrder) {
     const char* order;
     const char* stored;
     const char* shown;
-  } cases[] = {{"M", "920315", "031592"}, {"D", "920315", "150392"}, {"Y", "920315", "920315"},
-               {"D", "920401", "010492"}, {"X", "920315", "920315"}};
+  } cases[] = {{"M", "920315", "031592"},
+               {"D", "920315", "150392"},
+               {"Y", "920315", "920315"},
+               {"D", "920401", "010492"},
+               {"X", "920315", "920315"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);
     EXPECT_EQ(DateToShown(c.stored, c.order), c.shown);

@@ -81,7 +81,8 @@ class EntryScreenTest : public ::testing::Test {
     int f = e.current_field;
     bool address = st().config.VisitAddressFields != 0;
     if (f == 17) return true;
-    if (!e.autopilot) return (f >= 12 && f <= 14 && !address && !e.visit[f == 14 ? kVisitRemarks : kVisitAddress]);
+    if (!e.autopilot)
+      return (f >= 12 && f <= 14 && !address && !e.visit[f == 14 ? kVisitRemarks : kVisitAddress]);
     if (f == 1 || f == 2) return true;
     if (f == 6) return !e.visit[kVisitBand];
     if (f == 7) return !e.visit[kVisitFreq];

@@ -18,15 +18,15 @@ TEST_F(EntryScreenTest, EachCheckAndItsWindow) {
   } cases[] = {
       {1, "022993", false, "Date Error"},  // 1993 is no leap year
       {1, "022992", true, nullptr},
-      {2, "1275", true, nullptr},          // minutes are not checked on their own
+      {2, "1275", true, nullptr},  // minutes are not checked on their own
       {2, "2360", false, "Invalid Time"},
-      {2, "24", false, "Invalid Time"},    // the two blanks are part of the number
+      {2, "24", false, "Invalid Time"},  // the two blanks are part of the number
       {3, "w1aw", true, nullptr},
       {3, "w1aw/p", true, nullptr},
       {3, "w1a#", false, "Invalid Call"},
-      {3, "ab", true, nullptr},            // too short to be checked
+      {3, "ab", true, nullptr},  // too short to be checked
       {4, "599", true, nullptr},
-      {5, "59", true, nullptr},            // phone report, third character blank
+      {5, "59", true, nullptr},  // phone report, third character blank
       {5, "509", false, "Invalid Report"},
       {5, "590", false, "Invalid Report"},
       {5, "159", false, "Invalid Report"},
@@ -38,7 +38,7 @@ TEST_F(EntryScreenTest, EachCheckAndItsWindow) {
       {7, "14.0x", false, "Invalid Frequency"},
       {7, "7x", false, "Invalid Frequency"},
       {8, "cw", true, nullptr},
-      {8, "am", false, "Mode Error"},      // AmModeColumn "N"
+      {8, "am", false, "Mode Error"},  // AmModeColumn "N"
       {8, "rtt", false, "Mode Error"},
       {9, "100", true, nullptr},
       {9, "1.5", true, nullptr},
@@ -47,7 +47,7 @@ TEST_F(EntryScreenTest, EachCheckAndItsWindow) {
       {15, "y", true, nullptr},
       {15, "q", false, "Invalid Entry"},
       {16, "n", true, nullptr},
-      {16, "l", false, "Invalid Entry"},   // L is a QSL-sent letter only
+      {16, "l", false, "Invalid Entry"},  // L is a QSL-sent letter only
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " '" + c.typed + "'");
@@ -57,8 +57,10 @@ TEST_F(EntryScreenTest, EachCheckAndItsWindow) {
     contact().SetPaddedRstReceived("");
     contact().SetPaddedPower("");
     entry().current_field = c.field;
-    if (c.typed[0]) console().Type(c.typed);
-    else console().Press(key::kHome);
+    if (c.typed[0])
+      console().Type(c.typed);
+    else
+      console().Press(key::kHome);
     console().Press(key::kEnter);
     if (!c.passes) console().Press(platform::KeyForChar(' ')).Press(key::kEsc);
     int exit = 0;

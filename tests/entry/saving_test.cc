@@ -25,7 +25,7 @@ class SavingTest : public EntryScreenTest {
     console().Type("w1aw").Press(key::kEnter);  // call: frozen date and time taken here
     Pass();
     t_.clock.Advance(5 * 60 * 1000);
-    UpdateClockFields(st());                     // the clock moves on meanwhile
+    UpdateClockFields(st());  // the clock moves on meanwhile
     console().Type("599").Press(key::kEnter).Press(key::kEnter);
     console().Type("Hiram").Press(key::kEnter);
     console().Type("Newington").Press(key::kEnter);

@@ -52,10 +52,10 @@ class FieldEditorTest : public ::testing::Test {
 TEST_F(FieldEditorTest, EditsByPictureAndMode) {
   const EditCase cases[] = {
       {"type-over clears the old value", ">>>>>>", "W1AW  ", Chars("k2"), "K2    "},
-      {"cursor key first keeps the value", ">>>>>>", "W1AW  ",
-       Join({{key::kEnd}, Chars("/p")}), "W1AW/P"},
-      {"Right first edits in place, overwriting", ">>>>", "ABCD",
-       Join({{key::kRight}, Chars("x")}), "AXCD", EditMode::kTypeOver, false},
+      {"cursor key first keeps the value", ">>>>>>", "W1AW  ", Join({{key::kEnd}, Chars("/p")}),
+       "W1AW/P"},
+      {"Right first edits in place, overwriting", ">>>>", "ABCD", Join({{key::kRight}, Chars("x")}),
+       "AXCD", EditMode::kTypeOver, false},
       {"Left first edits in place", ">>>>", "AB  ", Join({{key::kLeft}, Chars("z")}), "ZAB "},
       {"edit-in-place mode never clears", "####", "ab  ", Chars("c"), "cab ",
        EditMode::kEditInPlace},
@@ -65,10 +65,13 @@ TEST_F(FieldEditorTest, EditsByPictureAndMode) {
       {"'>' refuses control characters", ">>", "  ", {platform::CtrlKey('B'), 'x'}, "X "},
       {"skipped picture characters are not stored", "&&/&&/&&", "      ", Chars("123192"),
        "123192"},
-      {"Home then Del deletes the first character", ">>>>", "ABCD",
-       {key::kHome, key::kDel}, "BCD "},
-      {"Backspace deletes before the cursor", ">>>>", "ABCD",
-       Join({{key::kEnd, key::kBackspace}}), "ABD "},
+      {"Home then Del deletes the first character",
+       ">>>>",
+       "ABCD",
+       {key::kHome, key::kDel},
+       "BCD "},
+      {"Backspace deletes before the cursor", ">>>>", "ABCD", Join({{key::kEnd, key::kBackspace}}),
+       "ABD "},
       {"typing at the last position replaces it", ">>", "  ", Chars("abc"), "AC"},
       {"overwrite mode replaces under the cursor", ">>>>", "ABCD",
        Join({{key::kHome}, Chars("xy")}), "XYCD", EditMode::kTypeOver, false},
@@ -147,8 +150,8 @@ TEST(NumberTextTest, ReadsRealNumbers) {
     const char* text;
     bool ok;
     double value;
-  } cases[] = {{"212", true, 212}, {" 1,000", true, 1000}, {"$5", true, 5}, {"-40", true, -40},
-               {"  ", true, 0},    {"1-2", false, 0},    {"3.5", true, 3.5}};
+  } cases[] = {{"212", true, 212}, {" 1,000", true, 1000}, {"$5", true, 5},   {"-40", true, -40},
+               {"  ", true, 0},    {"1-2", false, 0},      {"3.5", true, 3.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     double v = -1;

@@ -73,7 +73,8 @@ TEST_F(KitTest, PickListShowsTheHighlightedItemScrolledIntoView) {
     std::vector<std::string> rows;
     Peek(platform::FakeConsole& c, KeyWaiter& i) : c(c), inner(i) {}
     platform::KeyWord WaitKey() override {
-      rows.push_back(c.Screen().RowText(6).substr(10, 6) + "|" + c.Screen().RowText(7).substr(10, 6));
+      rows.push_back(c.Screen().RowText(6).substr(10, 6) + "|" +
+                     c.Screen().RowText(7).substr(10, 6));
       return inner.WaitKey();
     }
   } peek(console_, keys_);
@@ -81,7 +82,8 @@ TEST_F(KitTest, PickListShowsTheHighlightedItemScrolledIntoView) {
   PickResult r = PickFromList(console_, peek, spec, items, 0);
   EXPECT_EQ(r.exit_code, 15);
   EXPECT_EQ(r.index, 2);
-  EXPECT_EQ(peek.rows, (std::vector<std::string>{"item 0|item 1", "item 0|item 1", "item 1|item 2"}));
+  EXPECT_EQ(peek.rows,
+            (std::vector<std::string>{"item 0|item 1", "item 0|item 1", "item 1|item 2"}));
 }
 
 TEST_F(KitTest, LineEditorEditsAndScrolls) {
