@@ -18,6 +18,7 @@
 #include "entry/feature_calls.h"
 #include "logdb/log_startup.h"
 #include "logdb/log_store.h"
+#include "packet/packet_state.h"
 #include "packet/tnc_setup.h"
 #include "stats/counters.h"
 #include "stats/log_store_totals_log.h"
@@ -119,6 +120,12 @@ bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
   *converted = r.conversion_ran;
   InstallCountingHooks(st);
   InstallEntryChecks(st);
+  st.log->hooks.suspend_packet_display = [&st](bool suspend) {
+    if (suspend)
+      SuspendPacketDisplay(st);
+    else
+      ResumePacketDisplay(st);
+  };
   st.log->hooks.fatal = [] {
     throw RunTimeIoError(Status::Error(StatusCode::kIoError, "the log store could not undo a failed change"));
   };
