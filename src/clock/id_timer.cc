@@ -116,10 +116,9 @@ void IdTimer::SoundAlarm() {
 void IdTimer::DrawCountdown(int minutes, int seconds, bool monochrome) {
   char text[8];
   std::snprintf(text, sizeof text, "%c:%02d", minutes == 0 ? ' ' : '0' + minutes, seconds);
-  platform::ScreenBuffer& screen = console_.Screen();
-  platform::CursorState cursor = screen.Cursor();
-  screen.WriteText(75, 25, text, monochrome ? 15 : 48);
-  screen.SetCursor(cursor.col, cursor.row);
+  // Cell writes leave the cursor where the program put it, so nothing needs restoring (and a
+  // restore from this thread could undo a move the program made meanwhile).
+  console_.Screen().WriteText(75, 25, text, monochrome ? 15 : 48);
   console_.WakeUp();
 }
 

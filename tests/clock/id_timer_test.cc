@@ -32,9 +32,11 @@ TEST_F(IdTimerTest, FirstCountdownReadsNineFiftyEightAfterEighteenTicks) {
   EXPECT_EQ(t_.console.Screen().Get(72, 25).attr, 48);
   AdvanceTicks(17);
   EXPECT_EQ(Countdown(), "    ");  // nothing drawn during the first second
+  t_.console.Screen().SetCursor(20, 4);  // the program's cursor, in the call field
   AdvanceTicks(1);
   EXPECT_EQ(Countdown(), "9:58");
   EXPECT_EQ(t_.console.Screen().Get(75, 25).attr, 48);
+  EXPECT_EQ(t_.console.Screen().Cursor().col, 20);
   AdvanceTicks(18);
   EXPECT_EQ(Countdown(), "9:58");  // the second second lasts 19 ticks
   AdvanceTicks(1);
