@@ -5,6 +5,7 @@
 #include <string>
 
 #include "log_commands.h"
+#include "modules/adif_command.h"
 #include "stats/totals_command.h"
 
 namespace {
@@ -14,6 +15,13 @@ int RunTotals(const mx::logtool::Options& o) {
   std::vector<std::string> args = o.args;
   if (!o.dir.empty()) args.insert(args.begin(), {"--station", o.dir});
   return mx::TotalsCommand(args, std::cout, std::cerr);
+}
+
+int RunImport(const mx::logtool::Options& o) {
+  return mx::ImportCommand(o.dir, o.args, std::cout, std::cerr);
+}
+int RunExport(const mx::logtool::Options& o) {
+  return mx::ExportCommand(o.dir, o.args, std::cout, std::cerr);
 }
 
 struct Command {
@@ -31,6 +39,10 @@ const Command kCommands[] = {
      "list [--key 1|2|3] [--from TEXT]   one row per contact in key order"},
     {"totals", RunTotals,
      "totals [--verify]           worked/confirmed counters; --verify recounts the log"},
+    {"import", RunImport,
+     "import FILE.adi            add the contacts of an ADIF file (one commit at the end)"},
+    {"export", RunExport,
+     "export [FILE.adi | -]      the whole log as ADIF 3.1 (default: standard output)"},
 };
 
 int Usage() {
