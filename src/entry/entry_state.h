@@ -27,6 +27,7 @@ struct EntryState {
   bool display_blanked = false;
   bool clock_suspend = false;
   bool packet_display_on = false;
+  platform::CellRect packet_display_saved;  // rows 7..16 as the packet data display found them
   int first_mode_column = 0;
   int second_mode_column = 0;
   int country = 0;
