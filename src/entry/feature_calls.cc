@@ -1,5 +1,6 @@
 #include "entry/feature_calls.h"
 
+#include "browse/previous_contacts.h"
 #include "countries/country_list.h"
 #include "countries/country_tables.h"
 #include "countries/location.h"
@@ -56,14 +57,16 @@ int CallCountryListPick(Station& station, int current) {
   return country;
 }
 
-// PENDING(packet, logdb browser): the previous-contacts panel and the browser.
-PreviousResult CallShowPreviousContacts(Station&) {
-  return {};
+PreviousResult CallShowPreviousContacts(Station& station) {
+  PreviousContacts r = ShowPreviousContacts(station, station.contact.Call());
+  return {r.found, r.filled};
 }
-void CallShowAllContacts(Station&) {}
-void CallShowCountryContacts(Station&, int) {}
-bool CallEditPreviousContacts(Station& station, int) {
-  return station.entry.previous_found;
+void CallShowAllContacts(Station& station) { ShowAllContacts(station); }
+void CallShowCountryContacts(Station& station, int country) {
+  ShowCountryContacts(station, country);
+}
+bool CallEditPreviousContacts(Station& station, int key_number) {
+  return EditPreviousContacts(station, key_number);
 }
 
 bool CallReadRadio(Station& station) {
@@ -86,8 +89,9 @@ void CallRadioBack(Station& station) {
   RadioBack(station);
 }
 
-// PENDING(packet): TogglePacketDisplay of the previous-contacts panel.
-void CallTogglePacketDisplay(Station&, bool) {}
+void CallTogglePacketDisplay(Station& station, bool redraw_only) {
+  TogglePacketDisplay(station, redraw_only);
+}
 void CallPickSpot(Station& station) {
   PickSpot(station);
 }
