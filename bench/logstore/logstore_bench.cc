@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -194,6 +195,48 @@ void BM_AddContact(benchmark::State& state) {
   log->FlushLog();
 }
 
+// The three durable writes taken in turn within each iteration, so a change of load on the
+// machine falls on all of them alike; the counters are the mean microseconds of each and the
+// ratios the targets speak of.
+void BM_AddSideBySide(benchmark::State& state) {
+  int64_t n = state.range(0);
+  LogStore* log = LogOf(n);
+  Sqlite* s = SqliteOf(n);
+  if (!log) return state.SkipWithError("log not made");
+  std::string path = FreshDir("floor3") + "floor.dat";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  uint8_t slot[256] = {1};
+  off_t at = 0;
+  double floor_us = 0, store_us = 0, sqlite_us = 0;
+  int64_t i = n + 10000000;
+  using Clock = std::chrono::steady_clock;
+  auto us = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    if (pwrite(fd, slot, sizeof slot, at) != sizeof slot || fdatasync(fd) != 0)
+      state.SkipWithError("write failed");
+    at += sizeof slot;
+    auto t1 = Clock::now();
+    if (!log->AddContact(Contact(i, n), 0, 0, true, false)) state.SkipWithError("add failed");
+    auto t2 = Clock::now();
+    s->Insert(Contact(i++, n));
+    auto t3 = Clock::now();
+    floor_us += us(t0, t1);
+    store_us += us(t1, t2);
+    sqlite_us += us(t2, t3);
+  }
+  close(fd);
+  double k = static_cast<double>(state.iterations());
+  state.counters["floor_us"] = floor_us / k;
+  state.counters["store_us"] = store_us / k;
+  state.counters["sqlite_us"] = sqlite_us / k;
+  state.counters["store/floor"] = store_us / floor_us;
+  state.counters["store/sqlite"] = store_us / sqlite_us;
+  log->FlushLog();
+}
+
 void BM_SqliteAdd(benchmark::State& state) {
   int64_t n = state.range(0);
   Sqlite* s = SqliteOf(n);
@@ -278,6 +321,7 @@ BENCHMARK(BM_DurableWriteFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableOverwriteFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddContact)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteAdd)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddSideBySide)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->MinTime(3);
 BENCHMARK(BM_ListPrevious8)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteListPrevious8)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildLog)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -219,7 +219,7 @@ void DataFile::Restore(int32_t recno, std::span<const uint8_t> old_slot,
   } else if (!old_slot.empty()) {
     ok = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, old_slot).ok();
   }
-  ok = WriteHeader(old_header) == kIsamOk && ok;
+
   h_ = old_header;
   if (!ok) broken_ = true;
 }
@@ -241,9 +241,10 @@ int DataFile::AddRecord(std::span<const uint8_t> rec, int32_t* recno) {
   } else {
     next.slot_count += 1;
   }
+  // The header's counts are written by Flush only: while the flag is set nothing reads them
+  // from the disk (a flagged file is rebuilt from its slots), so an add writes one block.
   int e = file_->WriteAt(static_cast<uint64_t>(r) * h_.slot_length, slot).ok() ? kIsamOk
                                                                                : kErrDataWrite;
-  if (!e) e = WriteHeader(next);
   if (!e && !file_->Sync().ok()) e = kErrDataSync;
   if (e) {
     Restore(r, old_slot, old, old_slot.empty());
@@ -270,7 +271,6 @@ int DataFile::DeleteRecord(int32_t recno) {
   next.free_count += 1;
   int e = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, link).ok() ? kIsamOk
                                                                                    : kErrDataWrite;
-  if (!e) e = WriteHeader(next);
   if (!e && !file_->Sync().ok()) e = kErrDataSync;
   if (e) {
     Restore(recno, std::span<const uint8_t>(old_slot).first(4), old, false);

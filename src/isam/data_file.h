@@ -4,7 +4,9 @@
 // the first change after an open or a flush and cleared only by Flush, so a file found flagged
 // was not closed cleanly and its counts and chain are not trusted (the rebuild reads its slots).
 //
-// Every change is all-or-nothing as seen through this object: a failed write or sync puts the
+// While the flag is set the header's counts on disk are stale (Flush writes them): nothing reads
+// them then, since a flagged file is rebuilt from its slots. Every change is all-or-nothing as
+// seen through this object: a failed write or sync puts the
 // old bytes back; when even that fails the object refuses further changes (Broken()).
 // All I/O goes through the platform File seam.
 #pragma once
@@ -89,8 +91,8 @@ class DataFile {
   int WriteHeader(const DataHeader& h);
   int CheckRecordNumber(int32_t recno) const;
   int CheckChain(std::string* detail);
-  // Puts back the slot bytes and header of before a failed change; marks the file broken
-  // when that fails too.
+  // Puts back the slot bytes and in-memory header of before a failed change; marks the file
+  // broken when the disk cannot be put back.
   void Restore(int32_t recno, std::span<const uint8_t> old_slot, const DataHeader& old_header,
                bool truncate);
 
