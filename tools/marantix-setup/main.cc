@@ -1,4 +1,5 @@
-// marantix-setup: writes and shows CONFIG.REC, and makes station directories.
+// marantix-setup: edits, writes and shows CONFIG.REC, and makes station directories.
+//   marantix-setup [FILE]               (the full-screen editor; FILE defaults to CONFIG.REC)
 //   marantix-setup --defaults [--locator LOC | --lat DEG --lon DEG] [--utc-hours H] [FILE]
 //   marantix-setup --show [FILE]
 //   marantix-setup --station DIR [--locator LOC | --lat DEG --lon DEG] [--utc-hours H]
@@ -14,13 +15,17 @@
 #include "config/default_config.h"
 #include "packet/station_call.h"
 #include "platform/file_system.h"
+#include "platform/terminal_console.h"
+#include "setup/setup_document.h"
+#include "setup/setup_editor.h"
 #include "station_dir.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: marantix-setup --defaults [--locator LOC | --lat DEG --lon DEG] "
+               "usage: marantix-setup [FILE]\n"
+               "       marantix-setup --defaults [--locator LOC | --lat DEG --lon DEG] "
                "[--utc-hours H] [FILE]\n"
                "       marantix-setup --show [FILE]\n"
                "       marantix-setup --station DIR [--locator LOC | --lat DEG --lon DEG] "
@@ -44,6 +49,34 @@ std::string ToolsDir(const char* argv0) {
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   std::string self = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
   return mx::platform::DirName(self);
+}
+
+// The full-screen editor on the terminal; the terminal is given back on every way out.
+int RunEditor(const std::string& file, int hours) {
+  mx::platform::PosixFileSystem fs;
+  mx::SetupDocument doc;
+  mx::Status s = mx::OpenSetup(fs, file, hours, &doc);
+  if (!s.ok()) return std::fprintf(stderr, "marantix-setup: %s\n", s.message().c_str()), 1;
+  auto console = mx::platform::TerminalConsole::Open(&s);
+  if (!console) return std::fprintf(stderr, "marantix-setup: %s\n", s.message().c_str()), 1;
+  mx::SetupKeyWaiter keys(*console);
+  mx::SetupEditor editor(*console, keys, fs, doc);
+  if (!doc.existed) editor.SetStatus(file + " not found: starting from the defaults");
+  int code = 0;
+  std::string failure;
+  mx::SetupOutcome outcome = mx::SetupOutcome::kLeft;
+  try {
+    outcome = editor.Run();
+  } catch (const mx::SetupQuit&) {
+    code = 128 + console->QuitSignal();
+  } catch (const std::exception& e) {
+    failure = e.what();
+    code = 1;
+  }
+  console->Close();
+  if (!failure.empty()) std::fprintf(stderr, "marantix-setup: %s\n", failure.c_str());
+  if (outcome == mx::SetupOutcome::kDiscarded) std::printf("the changes were not saved\n");
+  return code;
 }
 
 }  // namespace
@@ -115,5 +148,6 @@ int main(int argc, char** argv) {
     if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 1;
     return 0;
   }
+  if (mode.empty()) return RunEditor(file, hours);
   return Usage();
 }

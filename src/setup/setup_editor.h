@@ -1,0 +1,83 @@
+// The full-screen editor of the set-up program, in the logger's colours and keys: one page
+// of fields at a time (PgUp/PgDn change page; Enter, Tab and Down go to the next field, Up
+// and Shift-Tab back). Each field is checked when it is left: a value the logger would
+// misread keeps the cursor there with the message beside the field. F1 explains the field
+// under the cursor, F2 opens the radio-family list, F10 checks every field and saves, Esc
+// leaves and asks first when there are unsaved changes.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "setup/setup_document.h"
+#include "windows/window_stack.h"
+
+namespace mx::platform {
+class Console;
+class FileSystem;
+}  // namespace mx::platform
+
+namespace mx {
+
+// Thrown by SetupKeyWaiter when the program is asked to end (SIGTERM, SIGHUP, the terminal
+// went away): nothing more is saved.
+struct SetupQuit : std::runtime_error {
+  SetupQuit() : std::runtime_error("set-up ended by a signal") {}
+};
+
+// Blocks on the console for a key; throws SetupQuit once a quit was requested.
+class SetupKeyWaiter : public display::KeyWaiter {
+ public:
+  explicit SetupKeyWaiter(platform::Console& console) : console_(console) {}
+  platform::KeyWord WaitKey() override;
+
+ private:
+  platform::Console& console_;
+};
+
+enum class SetupOutcome {
+  kLeft,       // nothing was left unsaved
+  kDiscarded,  // the operator chose to leave without saving the changes
+};
+
+class SetupEditor {
+ public:
+  SetupEditor(platform::Console& console, display::KeyWaiter& keys, platform::FileSystem& fs,
+              SetupDocument& doc);
+  SetupEditor(const SetupEditor&) = delete;
+  SetupEditor& operator=(const SetupEditor&) = delete;
+
+  // Sets the line shown under the page when the editor starts (e.g. "started from defaults").
+  void SetStatus(std::string text) { status_ = std::move(text); }
+  SetupOutcome Run();
+
+ private:
+  enum Action { kNone = 1000, kNext, kPrevious, kNextPage, kPreviousPage, kHelp, kList,
+                kSave, kLeave };
+
+  void DrawScreen();
+  void DrawPage();
+  void DrawSample();
+  void DrawStatus();
+  void ShowFieldMessage(size_t index, const std::string& message);
+  void ShowHelp(size_t index);
+  bool PickFamily(std::string* letter);
+  bool ConfirmDiscard();
+  bool Save();  // false when a field is refused (the cursor is put there)
+  void GoTo(size_t index);
+  size_t FirstOfPage(int page) const;
+  size_t Step(size_t index, int direction) const;
+  int RightLimit(size_t index) const;
+  uint8_t Attr(uint8_t colour, uint8_t mono) const;
+
+  platform::Console& console_;
+  display::KeyWaiter& keys_;
+  platform::FileSystem& fs_;
+  SetupDocument& doc_;
+  int page_ = 0;
+  size_t current_ = 0;
+  std::string status_;
+};
+
+}  // namespace mx
