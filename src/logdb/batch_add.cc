@@ -75,19 +75,68 @@ BatchAdd::~BatchAdd() {
   (void)fs_.SyncDeferred();
 }
 
-bool BatchAdd::Open(std::string* detail) { return store_.Open(detail); }
+bool BatchAdd::Open(size_t expected, std::string* detail) {
+  if (!store_.Open(detail)) return false;
+  // Loading a key's index costs about as much per existing entry as per new one, but a
+  // hundred times less than inserting a key on its own.
+  bulk_ = expected >= 64 && expected * 16 >= static_cast<size_t>(store_.ContactCount());
+  if (!bulk_) return true;
+  drivers::KeyIndex& index = store_.FileBlock()->Index();
+  for (int k = 1; k <= kKeyCount; ++k) {
+    batches_.push_back(index.NewBatch(k));
+    drivers::KeyIndex::Batch& b = batches_.back();
+    int e = index.ForEach(k, [&](const drivers::KeyPosition& p) {
+      b.Add(p.text, p.recno);
+      return true;
+    });
+    if (e != drivers::kIsamOk) {
+      bulk_ = false;  // keys one by one, then
+      batches_.clear();
+      break;
+    }
+  }
+  return true;
+}
 
 bool BatchAdd::Add(const ContactRecord& contact) {
-  if (!store_.AddContact(contact, contact.Country(), 0, true, false)) return false;
+  if (!bulk_) {
+    if (!store_.AddContact(contact, contact.Country(), 0, true, false)) return false;
+  } else {
+    ContactRecord copy = contact;
+    copy.SetDeleteMark(0);
+    int32_t recno = 0;
+    if (!store_.FileBlock()->AddRecord(copy.bytes, &recno)) return false;
+    for (int k = 1; k <= kKeyCount; ++k) batches_[k - 1].Add(BuildKey(copy, k), recno);
+    new_records_.push_back(recno);
+  }
   // Only after the first durable add is the unsaved-changes flag on disk.
   fs_.SetDeferring(true);
   ++added_;
   return true;
 }
 
+bool BatchAdd::LoadKeys() {
+  drivers::IsamFileBlock& file = *store_.FileBlock();
+  bool loaded = true;
+  for (drivers::KeyIndex::Batch& b : batches_) loaded = loaded && file.Index().Load(b) == 0;
+  if (loaded) return true;
+  // A failed load leaves that key's index as it was: put the new keys in one by one (a key
+  // already there from a load that went through is no fault).
+  for (int32_t recno : new_records_) {
+    ContactRecord c;
+    if (!file.GetRec(recno, c.bytes)) return false;
+    for (int k = 1; k <= kKeyCount; ++k)
+      if (!file.AddKey(k, recno, BuildKey(c, k)) && file.Error() != drivers::kErrDuplicateEntry)
+        return false;
+  }
+  return true;
+}
+
 bool BatchAdd::Finish() {
   fs_.SetDeferring(false);
   bool ok = fs_.SyncDeferred().ok();
+  if (bulk_ && added_ > 0) ok = LoadKeys() && ok;
+  batches_.clear();
   store_.FlushLog();
   ok = store_.Ok() && ok;
   store_.CloseLogStore();

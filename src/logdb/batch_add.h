@@ -47,9 +47,13 @@ class DeferredSyncFileSystem : public platform::FileSystem {
   std::vector<std::shared_ptr<Entry>> files_;
 };
 
-// One batch over the pair named base. Add returns AddContact's result (skip_checks: the caller
-// has checked the contact); Finish must be called for the batch to be durable and returns
-// false when it could not be.
+// One batch over the pair named base. Add stores a contact the caller has checked; Finish must
+// be called for the batch to be durable and returns false when it could not be.
+//
+// Keys: a batch that is small beside the log adds each contact's keys as it goes; a large one
+// writes only the data slots as it goes and loads each key's whole index at Finish in one
+// sorted pass (the existing entries with the new ones), far faster than inserting keys one by
+// one. Until then the unsaved-changes flag on disk covers the slots written without keys.
 class BatchAdd {
  public:
   BatchAdd(platform::FileSystem& fs, const std::string& base);
@@ -57,7 +61,8 @@ class BatchAdd {
   BatchAdd(const BatchAdd&) = delete;
   BatchAdd& operator=(const BatchAdd&) = delete;
 
-  bool Open(std::string* detail = nullptr);
+  // expected: about how many contacts will be added (chooses how the keys are written).
+  bool Open(size_t expected, std::string* detail = nullptr);
   bool Add(const ContactRecord& contact);
   bool Finish();
   LogStore& Store() { return store_; }
@@ -65,9 +70,14 @@ class BatchAdd {
   int added() const { return added_; }
 
  private:
+  bool LoadKeys();
+
   DeferredSyncFileSystem fs_;
   LogStore store_;
   int added_ = 0;
+  bool bulk_ = false;
+  std::vector<drivers::KeyIndex::Batch> batches_;  // keys 1..3 at [0..2], when bulk_
+  std::vector<int32_t> new_records_;               // the slots added, when bulk_
 };
 
 }  // namespace mx

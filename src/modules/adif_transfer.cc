@@ -43,7 +43,7 @@ ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std:
   if (accepted.empty()) return out;
   BatchAdd batch(fs, base);
   std::string detail;
-  if (!batch.Open(&detail)) {
+  if (!batch.Open(accepted.size(), &detail)) {
     out.status = StoreFailure("the log cannot be opened", batch.IsamError());
     return out;
   }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "logdb/log_check.h"
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
 #include "modules/adif_transfer.h"
@@ -302,6 +303,35 @@ TEST_F(AdifLog, MalformedFileStoresNothing) {
   EXPECT_FALSE(r.status.ok());
   EXPECT_EQ(r.stored, 0);
   EXPECT_TRUE(Contacts(Base("DST")).empty());
+}
+
+TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
+  {
+    LogStore log(fs_, Base("DST"));
+    ASSERT_TRUE(log.Create());
+    ASSERT_TRUE(log.AddContact(Contact("930101", "0000", "K1OLD", 2), 0, 0, true, false));
+    ASSERT_TRUE(log.AddContact(Contact("930102", "0000", "K2OLD", 2), 0, 0, true, false));
+  }
+  std::string text = AdifHeaderText();
+  for (int i = 0; i < 200; ++i) {  // enough to load whole key indexes rather than add keys
+    char t[8];
+    std::snprintf(t, sizeof t, "%02d%02d", i / 60 % 24, i % 60);
+    text += AdifRecordText(Contact("930215", t, "W" + std::to_string(i) + "AB", 2), 0, "");
+  }
+  ImportOutcome r = ImportAdif(fs_, Base("DST"), text, {}, nullptr);
+  ASSERT_TRUE(r.status.ok()) << r.status.ToString();
+  EXPECT_EQ(r.stored, 200);
+  LogCheckReport check = CheckLog(fs_, Base("DST"));
+  EXPECT_TRUE(check.consistent) << (check.faults.empty() ? "" : check.faults[0]);
+  EXPECT_EQ(check.live, 202);
+  LogStore log(fs_, Base("DST"));
+  ASSERT_TRUE(log.Open());  // cleanly closed: no rebuild needed
+  std::vector<std::pair<int32_t, ContactRecord>> found;
+  ASSERT_TRUE(log.ListContacts(1, CallKeyPart("K1OLD"), CallKeyPart("K1OLD") + "\xff", 10, &found));
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(log.ListContacts(1, CallKeyPart("W199AB"), CallKeyPart("W199AB") + "\xff", 10, &found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].second.Time(), "0319");
 }
 
 }  // namespace
