@@ -1,0 +1,126 @@
+// A test station for the browser and the editor: COUNTRY.PBF of a few named countries,
+// MASTOTL.PBF and an empty log store counting what is added, and a key wait that runs a hook
+// and keeps a copy of the screen each time a key is waited for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "countries/country_tables.h"
+#include "logdb/log_store.h"
+#include "stats/country_tally_table.h"
+#include "stats/log_store_totals_log.h"
+#include "stats/master_totals.h"
+#include "test_station.h"
+#include "windows/window_stack.h"
+
+namespace mx::testing {
+
+class SpyKeys : public display::KeyWaiter {
+ public:
+  explicit SpyKeys(platform::FakeConsole& console) : console_(console), plain_(console) {}
+  platform::KeyWord WaitKey() override {
+    if (while_waiting) while_waiting();
+    screens.push_back(console_.Screen().Snapshot());
+    return plain_.WaitKey();
+  }
+  std::function<void()> while_waiting;
+  std::vector<platform::CellGrid> screens;
+
+ private:
+  platform::FakeConsole& console_;
+  display::ConsoleKeyWaiter plain_;
+};
+
+inline std::string GridText(const platform::CellGrid& g, int col, int row, int width) {
+  std::string s;
+  for (int i = 0; i < width; ++i)
+    s.push_back(static_cast<char>(g[(row - 1) * platform::kScreenCols + col - 1 + i].ch));
+  return s;
+}
+
+inline ContactRecord MakeContact(const std::string& call, const std::string& date,
+                                 const std::string& time, const std::string& name = "JIM",
+                                 int country = 1, const std::string& band = "20",
+                                 const std::string& mode = "SSB", const std::string& qsl = "N") {
+  ContactRecord c;
+  c.SetPaddedDate(date);
+  c.SetPaddedTime(time);
+  c.SetPaddedCall(call);
+  c.SetPaddedRstSent("59");
+  c.SetPaddedRstReceived("57");
+  c.SetPaddedBand(band);
+  c.SetPaddedFreq("14.200");
+  c.SetPaddedMode(mode);
+  c.SetPaddedPower("100");
+  c.SetPaddedName(name);
+  c.SetPaddedQth("HARTFORD CT");
+  c.SetPaddedRemarks("");
+  c.SetPaddedAddress1("1 MAIN ST");
+  c.SetPaddedAddress2("NEWINGTON");
+  c.SetQslSent("N");
+  c.SetQslReceived(qsl);
+  c.SetCqZone(5);
+  c.SetCountry(static_cast<int16_t>(country));
+  return c;
+}
+
+class BrowseStation : public TestStation {
+ public:
+  static constexpr int kCountries = 10;
+
+  BrowseStation() {
+    Station& st = *station;
+    std::vector<uint8_t> bytes;
+    for (int n = 1; n <= kCountries; ++n) {
+      CountryRecord rec;
+      rec.SetCountryName("Country " + std::to_string(n));
+      rec.SetCqZone(static_cast<uint8_t>(n));
+      bytes.insert(bytes.end(), rec.bytes.begin(), rec.bytes.end());
+    }
+    EXPECT_TRUE(fs.WriteAllAtomic(dir + "COUNTRY.PBF", bytes).ok());
+    std::unique_ptr<platform::File> file;
+    EXPECT_TRUE(fs.Open(dir + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
+    st.countries = std::make_shared<CountryTables>(std::move(file), AssignTable());
+    EXPECT_TRUE(OpenMasterTotalsFile(st).ok());
+    st.log = std::make_shared<LogStore>(fs, dir + "MARANTIX");
+    EXPECT_TRUE(st.log->Create());
+    EXPECT_TRUE(st.log->IsOpen() || st.log->Open());
+    InstallCountingHooks(st);
+    st.config.DateOrder = "M";
+    st.wait_key = &spy;
+    st.windows->SetKeyWaiter(&spy);
+    console.set_idle_limit_ms(1000);
+  }
+
+  void Add(const ContactRecord& c) {
+    ASSERT_TRUE(station->log->AddContact(c, c.Country(), 17, true, true));
+  }
+  // Every contact in the order of a key.
+  std::vector<std::pair<int32_t, ContactRecord>> All(int key = 3) {
+    std::vector<std::pair<int32_t, ContactRecord>> out;
+    EXPECT_TRUE(station->log->ListContacts(key, "", std::string(17, '\xFF'), 100000, &out));
+    return out;
+  }
+  CountryRecord CountryOf(int n) {
+    CountryRecord rec;
+    bool found = false;
+    EXPECT_TRUE(station->countries->ReadCountry(n, rec, &found).ok());
+    return rec;
+  }
+  std::vector<uint8_t> FileBytes(const std::string& name) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(fs.ReadAll(dir + name, &out).ok());
+    return out;
+  }
+  std::string Row(int row) { return console.Screen().RowText(row); }
+  std::string Text(int col, int row, int n) { return Row(row).substr(col - 1, n); }
+
+  SpyKeys spy{console};
+};
+
+}  // namespace mx::testing
