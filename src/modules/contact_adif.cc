@@ -59,6 +59,14 @@ std::string FitNumber(std::string s, size_t width) {
   return s;
 }
 
+// A text field's value: trimmed, cut to the field's width, trimmed again (so a cut never
+// leaves a trailing blank or tab that the export would drop).
+std::string Fit(std::string_view v, size_t width) {
+  std::string t = Trim(v);
+  if (t.size() > width) t = Trim(t.substr(0, width));
+  return t;
+}
+
 bool Refuse(std::string* reason, std::string text) {
   *reason = std::move(text);
   return false;
@@ -231,13 +239,15 @@ bool ContactFromAdif(const AdifRecord& r, const AdifReadRules& rules, ContactRec
   if (!ReadDateTime(r, &c, reason) || !ReadBandMode(r, rules, &c, reason) ||
       !ReadReportsPower(r, &c, reason) || !ReadQsl(r, &c, reason))
     return false;
-  c.SetPaddedName(Trim(r.Get("NAME")));
-  c.SetPaddedQth(Trim(r.Get("QTH")));
-  c.SetPaddedRemarks(Trim(r.Get("COMMENT")));
-  std::string address = r.Get("ADDRESS");
+  c.SetPaddedName(Fit(r.Get("NAME"), ContactRecord::kNameWidth));
+  c.SetPaddedQth(Fit(r.Get("QTH"), ContactRecord::kQthWidth));
+  c.SetPaddedRemarks(Fit(r.Get("COMMENT"), ContactRecord::kRemarksWidth));
+  // Two address lines in one field, split at the first line end.
+  std::string address = Trim(r.Get("ADDRESS"));
   size_t nl = address.find('\n');
-  c.SetPaddedAddress1(Trim(address.substr(0, nl)));
-  c.SetPaddedAddress2(nl == std::string::npos ? std::string() : Trim(address.substr(nl + 1)));
+  c.SetPaddedAddress1(Fit(address.substr(0, nl), ContactRecord::kAddress1Width));
+  c.SetPaddedAddress2(nl == std::string::npos ? std::string()
+                                              : Fit(address.substr(nl + 1), ContactRecord::kAddress2Width));
   if (!ReadZoneCountry(r, rules, &c, reason)) return false;
   *out = c;
   return true;
