@@ -630,7 +630,7 @@ std::vector<SetupText> SetupPageTexts(int page) {
 
 std::string ApplyField(const SetupField& field, SetupModel& model, const std::string& text) {
   std::string t = Trim(text);
-  if (t == Trim(field.get(model))) return {};
+  if (t == field.get(model)) return {};
   SetupModel changed = model;
   std::string msg = field.set(changed, t);
   if (msg.empty()) model = std::move(changed);
@@ -641,7 +641,8 @@ std::optional<std::pair<size_t, std::string>> FirstInvalidField(const SetupModel
   const auto& fields = SetupFields();
   for (size_t i = 0; i < fields.size(); ++i) {
     SetupModel copy = model;
-    std::string msg = fields[i].set(copy, Trim(fields[i].get(model)));
+    // As stored, untrimmed: "Y " is not the switch "Y".
+    std::string msg = fields[i].set(copy, fields[i].get(model));
     if (!msg.empty()) return std::make_pair(i, msg);
   }
   return std::nullopt;

@@ -50,8 +50,8 @@ struct SetupText {
 };
 std::vector<SetupText> SetupPageTexts(int page);
 
-// Stores text when it differs from what the field shows now (so an untouched field keeps
-// its bytes exactly); returns "" or the field's message, leaving the model unchanged then.
+// Stores text (blanks trimmed) when it differs from the field's value, so an untouched field
+// keeps its bytes exactly; returns "" or the field's message, leaving the model unchanged then.
 std::string ApplyField(const SetupField& field, SetupModel& model, const std::string& text);
 // The first field whose shown value fails its own check (index and message), if any.
 std::optional<std::pair<size_t, std::string>> FirstInvalidField(const SetupModel& model);
