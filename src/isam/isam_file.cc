@@ -193,6 +193,18 @@ bool IsamFileBlock::DeleteKey(int key, int32_t recno, const std::string& text) {
   return Set(index_->Delete(key, text, recno));
 }
 
+bool IsamFileBlock::AddKeys(int32_t recno, const std::vector<std::string>& texts) {
+  if (!Writable()) return false;
+  if (int e = data_->MarkUnsaved()) return Set(e);
+  return Set(index_->AddAll(texts, recno));
+}
+
+bool IsamFileBlock::DeleteKeys(int32_t recno, const std::vector<std::string>& texts) {
+  if (!Writable()) return false;
+  if (int e = data_->MarkUnsaved()) return Set(e);
+  return Set(index_->DeleteAll(texts, recno));
+}
+
 bool IsamFileBlock::FirstKey(int key, const std::string& low, const std::string& high,
                              KeyPosition* out) {
   if (!index_) return Set(kErrNotOpen);

@@ -90,6 +90,9 @@ class IsamFileBlock {
 
   bool AddKey(int key, int32_t recno, const std::string& text);
   bool DeleteKey(int key, int32_t recno, const std::string& text);
+  // Keys 1..texts.size() of one record in one step: all of them or none.
+  bool AddKeys(int32_t recno, const std::vector<std::string>& texts);
+  bool DeleteKeys(int32_t recno, const std::vector<std::string>& texts);
 
   // Ordered browsing over one key between a low and a high key text (both inclusive).
   bool FirstKey(int key, const std::string& low, const std::string& high, KeyPosition* out);

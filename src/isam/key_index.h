@@ -45,6 +45,10 @@ class KeyIndex {
   int KeyCount() const { return static_cast<int>(max_length_.size()); }
   int Add(int key, const std::string& text, int32_t recno);
   int Delete(int key, const std::string& text, int32_t recno);  // kErrKeyNotFound when absent
+  // Several keys of one record (texts[k-1] is key k's) added or deleted in one transaction:
+  // all of them or, on failure, none.
+  int AddAll(const std::vector<std::string>& texts, int32_t recno);
+  int DeleteAll(const std::vector<std::string>& texts, int32_t recno);
   int Count(int key, uint64_t* n);
   int ReadStamp(IndexStamp* stamp, bool* found);
   int WriteStamp(const IndexStamp& stamp);

@@ -22,6 +22,14 @@ std::string BuildSlotKey(std::span<const uint8_t> slot, int key) {
   return BuildKey(c, key);
 }
 
+namespace {
+std::vector<std::string> AllKeys(const ContactRecord& c) {
+  std::vector<std::string> keys;
+  for (int k = 1; k <= kKeyCount; ++k) keys.push_back(BuildKey(c, k));
+  return keys;
+}
+}  // namespace
+
 LogStore::LogStore(platform::FileSystem& fs, std::string base) : fs_(fs), base_(std::move(base)) {}
 
 LogStore::~LogStore() {
@@ -113,17 +121,13 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
   }
   copy.SetDeleteMark(0);
   int32_t recno = file_->NextRecordNumber();
-  for (int k = 1; k <= kKeyCount; ++k) {
-    if (!file_->AddKey(k, recno, BuildKey(copy, k))) {
-      IsamResult failed = file_->Result();
-      RemoveKeys(copy, recno, 1, k - 1);
-      return broken_ ? false : Take(failed);
-    }
-  }
+  // The three keys go in as one step: all of them, or on failure none.
+  std::vector<std::string> keys = AllKeys(copy);
+  if (!file_->AddKeys(recno, keys)) return Take(file_->Result());
   int32_t got = 0;
   if (!file_->AddRecord(copy.bytes, &got)) {
     IsamResult failed = file_->Result();
-    RemoveKeys(copy, recno, 1, kKeyCount);
+    if (!file_->DeleteKeys(recno, keys)) UndoFailed();
     return broken_ ? false : Take(failed);
   }
   Set(0);
@@ -172,16 +176,11 @@ bool LogStore::UpdateContact(const ContactRecord& n, const ContactRecord& o, int
 bool LogStore::DeleteContact(const ContactRecord& rec, int32_t recno) {
   if (!Writable()) return false;
   if (rec.DeleteMark() != 0) return Set(drivers::kErrAlreadyDeleted);
-  for (int k = 1; k <= kKeyCount; ++k) {
-    if (!file_->DeleteKey(k, recno, BuildKey(rec, k))) {
-      IsamResult failed = file_->Result();
-      RestoreKeys(rec, recno, 1, k - 1);
-      return broken_ ? false : Take(failed);
-    }
-  }
+  std::vector<std::string> keys = AllKeys(rec);
+  if (!file_->DeleteKeys(recno, keys)) return Take(file_->Result());  // none deleted
   bool ok = file_->DeleteRecord(recno);
   IsamResult result = file_->Result();
-  if (!ok) RestoreKeys(rec, recno, 1, kKeyCount);
+  if (!ok && !file_->AddKeys(recno, keys)) UndoFailed();
   FlushLog();  // whether the flush succeeds does not change the delete's result
   if (broken_) return false;
   if (!ok) return Take(result);
