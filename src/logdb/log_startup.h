@@ -3,8 +3,9 @@
 // the configuration and the country, prefix and totals files are open, and acts on the
 // outcome:
 //   kOpened            continue; when conversion_ran, rebuild the totals as the last step.
-//                      `lines` may still hold the rebuild-failure lines (the retry worked):
-//                      nothing to do with them, they are already on the screen.
+//                      When `lines` is not empty the rebuild failed but the retried open
+//                      worked: write the lines below the rebuild's report (the screen is
+//                      already cleared) and go on.
 //   kNotice            show `notice` in a MessageBox titled " NOTICE ", wait for a key,
 //                      restore the DOS screen, cursor to row 24, end (exit code 0).
 //   kStop              clear the screen, write `lines` one per line, end (exit code 0).
