@@ -1,6 +1,7 @@
 // The command keys of the entry row: toggles and their status texts, the band header, the
 // frequency field, the date shifts, blanking, and the keys that depend on the TNC.
 #include "clock/clock_fields.h"
+#include "clock/id_timer.h"
 #include "entry/command_keys.h"
 #include "entry_loop_fixture.h"
 #include "logdb/contact_record.h"
@@ -254,6 +255,78 @@ TEST_F(EntryScreenTest, ModeColumnFollowsANewMode) {
   console().Type("cw").Press(key::kEnter);
   Pass();
   EXPECT_EQ(entry().first_mode_column, 5);  // CW has its column already
+}
+
+}  // namespace
+}  // namespace mx::testing
+
+namespace mx::testing {
+namespace {
+
+TEST_F(EntryScreenTest, HelpWindowKeepsTheCountdownAndClockOff) {
+  Init(true);
+  InstallIdTimer(st());
+  ToggleIdTimer(st());
+  struct Waiting : display::KeyWaiter {
+    EntryScreenTest* test;
+    bool suspended = false;
+    std::string countdown;
+    explicit Waiting(EntryScreenTest* t) : test(t) {}
+    platform::KeyWord WaitKey() override {
+      test->t_.clock.Advance(3000);  // three seconds pass while HELP.WIN is up
+      suspended = test->entry().clock_suspend;
+      countdown = test->Cells(75, 25, 4);
+      return test->t_.keys.WaitKey();
+    }
+  } waiting(this);
+  st().windows->SetKeyWaiter(&waiting);
+  entry().current_field = 3;
+  console().Press(platform::key::F(1)).Press(platform::key::kEnter);
+  Pass();
+  EXPECT_TRUE(waiting.suspended);
+  EXPECT_EQ(waiting.countdown.find(':'), std::string::npos);  // the help frame stays whole
+  EXPECT_FALSE(entry().clock_suspend);
+  EXPECT_EQ(st().id_timer->State().seconds, 57);  // it counted on meanwhile
+  t_.clock.Advance(1100);  // 74 ticks in all: four seconds of 18, 19, 18 and 19
+  EXPECT_EQ(Cells(75, 25, 4), "9:55");
+}
+
+TEST_F(EntryScreenTest, ForcedMonochromeEditColours) {
+  Init(true);
+  EXPECT_EQ(entry().normal_attr, 0x1F);
+  EXPECT_EQ(entry().edit_attr, (st().config.EditBackground << 4) | st().config.EditForeground);
+  st().config.ForceMonochrome = 1;
+  Init(true);
+  EXPECT_EQ(entry().edit_attr, 0x70);
+}
+
+TEST_F(EntryScreenTest, NameIsEditedInItsPopUpAndShownShort) {
+  Init(true);
+  entry().current_field = 10;
+  struct Peek : display::KeyWaiter {
+    EntryScreenTest* test;
+    std::string frame_row, cursor;
+    explicit Peek(EntryScreenTest* t) : test(t) {}
+    platform::KeyWord WaitKey() override {
+      if (frame_row.empty()) {
+        frame_row = test->Row(6);
+        auto cur = test->t_.console.Screen().Cursor();
+        cursor = std::to_string(cur.col) + "," + std::to_string(cur.row);
+      }
+      return test->t_.keys.WaitKey();
+    }
+  } peek(this);
+  st().idle_read = &peek;
+  platform::CellGrid before = t_.console.Screen().Snapshot();
+  console().Type("Alexander the Great").Press(platform::key::kEnter);
+  Pass();
+  EXPECT_EQ(peek.cursor, "43,6");
+  EXPECT_EQ(contact().Name(), "Alexander the Great ");
+  EXPECT_EQ(Cells(56, 4, 8), "Alexande");
+  // The window is gone: apart from the name on the entry row the screen is as before.
+  platform::CellGrid after = t_.console.Screen().Snapshot();
+  for (int i = 0; i < 80 * 25; ++i)
+    if (i / 80 != 3) EXPECT_EQ(after[i], before[i]) << i;
 }
 
 }  // namespace

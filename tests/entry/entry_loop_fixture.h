@@ -46,7 +46,7 @@ class WindowSpy : public display::KeyWaiter {
 };
 
 class EntryScreenTest : public ::testing::Test {
- protected:
+ public:  // the helpers are used by the tests' own key waiters too
   void SetUp() override {
     t_.console.set_idle_limit_ms(5000);
     st().wait_key = &spy_;
