@@ -202,7 +202,7 @@ bool SetupEditor::PickFamily(std::string* letter) {
 }
 
 bool SetupEditor::ConfirmDiscard() {
-  platform::KeyWord k = display::MessageBox(console_, keys_, "Leave without saving the changes?",
+  platform::KeyWord k = display::MessageBox(console_, keys_, "Leave without saving?",
                                             true, "(Y/N)", "");
   uint8_t ch = platform::CharOf(k);
   return ch == 'Y' || ch == 'y';
