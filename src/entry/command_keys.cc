@@ -54,8 +54,6 @@ void RebuildMasterFile(Station& s) {
 // The commands of the Alt letters (scan codes 16..50).
 bool DispatchAltKey(Station& s, int k) {
   EntryState& e = s.entry;
-  bool tnc = s.config.TncEnabled != 0;
-  (void)tnc;
   switch (k) {
     case 16:
       CallShowWorkedConfirmedTotals(s);

@@ -84,3 +84,20 @@ TEST(MessageBoxTest, ShortQuestionWithPrompt) {
 
 }  // namespace
 }  // namespace mx::display
+
+namespace mx::display {
+namespace {
+
+TEST(MessageBoxTest, ATerminationRequestClosesTheBoxWithEsc) {
+  platform::FakeClock clock;
+  platform::FakeConsole console(clock);
+  ConsoleKeyWaiter keys(console);
+  console.QuitWhenScriptEnds();
+  platform::CellGrid before = console.Screen().Snapshot();
+  EXPECT_EQ(MessageBox(console, keys, "Add this record?", true, "  (Y/N)", ""),
+            platform::key::kEsc);
+  EXPECT_EQ(console.Screen().Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace mx::display
