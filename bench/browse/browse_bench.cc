@@ -58,7 +58,8 @@ LogStore* LogOf(int64_t n) {
   auto& log = logs[n];
   if (log) return log.get();
   const char* root = std::getenv("MX_BENCH_DIR");
-  std::string dir = std::string(root ? root : "/tmp") + "/mx_bench_browse_" + std::to_string(n) + "/";
+  std::string dir =
+      std::string(root ? root : "/tmp") + "/mx_bench_browse_" + std::to_string(n) + "/";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::vector<uint8_t> header(kLogSlotLength, 0);

@@ -44,8 +44,23 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
-enum class Command { kNone, kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kLeft, kRight, kRebuild,
-                     kHelp, kEdit, kDelete, kChangeKey, kLeave };
+enum class Command {
+  kNone,
+  kUp,
+  kDown,
+  kPageUp,
+  kPageDown,
+  kHome,
+  kEnd,
+  kLeft,
+  kRight,
+  kRebuild,
+  kHelp,
+  kEdit,
+  kDelete,
+  kChangeKey,
+  kLeave
+};
 
 // The browsing keys; Ctrl+Q starts a two-key command.
 Command CommandOf(KeyWord k, bool after_ctrl_q) {
@@ -56,17 +71,30 @@ Command CommandOf(KeyWord k, bool after_ctrl_q) {
     return Command::kNone;
   }
   switch (k) {
-    case key::kUp: return Command::kUp;
-    case key::kDown: return Command::kDown;
-    case key::kPgUp: return Command::kPageUp;
-    case key::kPgDn: return Command::kPageDown;
-    case key::kHome: case key::kCtrlPgUp: return Command::kHome;
-    case key::kEnd: case key::kCtrlPgDn: return Command::kEnd;
-    case key::kLeft: return Command::kLeft;
-    case key::kRight: return Command::kRight;
-    case key::kF1: return Command::kHelp;
-    case key::kCtrlBreak: return Command::kLeave;
-    default: break;
+    case key::kUp:
+      return Command::kUp;
+    case key::kDown:
+      return Command::kDown;
+    case key::kPgUp:
+      return Command::kPageUp;
+    case key::kPgDn:
+      return Command::kPageDown;
+    case key::kHome:
+    case key::kCtrlPgUp:
+      return Command::kHome;
+    case key::kEnd:
+    case key::kCtrlPgDn:
+      return Command::kEnd;
+    case key::kLeft:
+      return Command::kLeft;
+    case key::kRight:
+      return Command::kRight;
+    case key::kF1:
+      return Command::kHelp;
+    case key::kCtrlBreak:
+      return Command::kLeave;
+    default:
+      break;
   }
   if (k == platform::AltKey('D')) return Command::kDelete;
   if (k == platform::AltKey('K')) return Command::kChangeKey;
@@ -74,13 +102,22 @@ Command CommandOf(KeyWord k, bool after_ctrl_q) {
   if (ch == 0x1B) return Command::kLeave;
   if (ch == '+') return Command::kRebuild;
   switch (ch) {
-    case 0x05: case 0x17: return Command::kUp;      // Ctrl+E, Ctrl+W
-    case 0x18: case 0x1A: return Command::kDown;    // Ctrl+X, Ctrl+Z
-    case 0x12: return Command::kPageUp;             // Ctrl+R
-    case 0x03: return Command::kPageDown;           // Ctrl+C
-    case 0x13: return Command::kLeft;               // Ctrl+S
-    case 0x04: return Command::kRight;              // Ctrl+D
-    default: return Command::kNone;
+    case 0x05:
+    case 0x17:
+      return Command::kUp;  // Ctrl+E, Ctrl+W
+    case 0x18:
+    case 0x1A:
+      return Command::kDown;  // Ctrl+X, Ctrl+Z
+    case 0x12:
+      return Command::kPageUp;  // Ctrl+R
+    case 0x03:
+      return Command::kPageDown;  // Ctrl+C
+    case 0x13:
+      return Command::kLeft;  // Ctrl+S
+    case 0x04:
+      return Command::kRight;  // Ctrl+D
+    default:
+      return Command::kNone;
   }
 }
 
@@ -89,7 +126,8 @@ enum class Use { kPrevious, kEditList, kFullScreen };
 class Browser {
  public:
   Browser(Station& s, const BrowseParams& p)
-      : s_(s), p_(p),
+      : s_(s),
+        p_(p),
         use_(p.previous_contacts ? Use::kPrevious
              : p.full_screen     ? Use::kFullScreen
                                  : Use::kEditList),
@@ -126,13 +164,20 @@ class Browser {
  private:
   bool Do(Command c) {
     switch (c) {
-      case Command::kUp: return window_.LineUp();
-      case Command::kDown: return window_.LineDown();
-      case Command::kPageUp: return window_.PageUp();
-      case Command::kPageDown: return window_.PageDown();
-      case Command::kHome: return window_.First();
-      case Command::kEnd: return window_.Last();
-      case Command::kRebuild: return window_.FromHighlight();
+      case Command::kUp:
+        return window_.LineUp();
+      case Command::kDown:
+        return window_.LineDown();
+      case Command::kPageUp:
+        return window_.PageUp();
+      case Command::kPageDown:
+        return window_.PageDown();
+      case Command::kHome:
+        return window_.First();
+      case Command::kEnd:
+        return window_.Last();
+      case Command::kRebuild:
+        return window_.FromHighlight();
       case Command::kLeft:
         if (offset_ > 0) --offset_;
         return true;
@@ -142,10 +187,14 @@ class Browser {
       case Command::kHelp:
         ShowBrowserHelp(s_, keys_);
         return true;
-      case Command::kEdit: return Edit();
-      case Command::kDelete: return Delete();
-      case Command::kChangeKey: return ChangeKey();
-      default: return true;
+      case Command::kEdit:
+        return Edit();
+      case Command::kDelete:
+        return Delete();
+      case Command::kChangeKey:
+        return ChangeKey();
+      default:
+        return true;
     }
   }
 
@@ -215,8 +264,8 @@ class Browser {
     if (use_ == Use::kFullScreen) {
       for (int i = 0; i < kFullRows; ++i) {
         bool lit = i == window_.Highlight() && !window_.Empty();
-        std::string text = i < static_cast<int>(rows.size()) ? ScrolledRowText(rows[i], offset_)
-                                                             : std::string();
+        std::string text =
+            i < static_cast<int>(rows.size()) ? ScrolledRowText(rows[i], offset_) : std::string();
         PaintFullRow(screen, kFullCol, kFullTop + i, text, lit ? highlight : normal);
       }
       if (delete_error_) screen.WriteText(kFullCol, kFullTop, "Delete Error", normal);

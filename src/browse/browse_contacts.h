@@ -16,9 +16,9 @@ namespace mx {
 struct Station;
 
 struct BrowseParams {
-  int key = 3;            // 1..3
-  std::string call;       // the range's call (key 1); blank: the whole log
-  int country = 0;        // the range's country (key 2, by_country)
+  int key = 3;       // 1..3
+  std::string call;  // the range's call (key 1); blank: the whole log
+  int country = 0;   // the range's country (key 2, by_country)
   bool by_country = false;
   bool full_screen = false;
   bool edit_list = false;

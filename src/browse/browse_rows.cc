@@ -15,9 +15,9 @@ std::string Cut(std::string s, size_t n) {
 
 std::string BrowseRowText(const ContactRecord& c, std::string_view date_order) {
   std::string row = Cut(ShownDateText(DateToShown(c.Date(), date_order)), 8);
-  const std::string fields[] = {c.Time(), c.Call(), c.RstSent(), c.RstReceived(), c.Band(),
-                                c.Freq(), c.Mode(), c.Power(), c.Name(), c.Qth(), c.QslSent(),
-                                c.QslReceived()};
+  const std::string fields[] = {c.Time(), c.Call(), c.RstSent(), c.RstReceived(),
+                                c.Band(), c.Freq(), c.Mode(),    c.Power(),
+                                c.Name(), c.Qth(),  c.QslSent(), c.QslReceived()};
   for (size_t i = 0; i < std::size(fields); ++i) {
     row += ' ';
     row += Cut(fields[i], static_cast<size_t>(kRowPieces[i + 1].width));
@@ -36,8 +36,7 @@ void PaintFullRow(platform::ScreenBuffer& screen, int col, int row, std::string_
   screen.WriteText(col, row, Cut(std::string(visible), kRowTextWidth), attr);
 }
 
-void PaintListRow(platform::ScreenBuffer& screen, int row, std::string_view visible,
-                  uint8_t attr) {
+void PaintListRow(platform::ScreenBuffer& screen, int row, std::string_view visible, uint8_t attr) {
   std::string text = Cut(std::string(visible), kRowTextWidth);
   for (const RowPiece& p : kRowPieces) {
     screen.WriteText(p.col + 1, row, text.substr(static_cast<size_t>(p.col - 1), p.width), attr);

@@ -21,21 +21,29 @@ struct SummaryText {
 
 // Rows 23 and 24 of the full-screen window: key names and what they do.
 constexpr SummaryText kSummary[2][8] = {
-    {{2, "PageDn", true}, {9, "- next group", false}, {24, "End", true},
-     {28, "- Last  Record", false}, {46, "Enter", true}, {52, "- Edit Record", false},
-     {68, "\x18", true}, {70, "- Up", false}},
-    {{2, "PageUp", true}, {9, "- prev group", false}, {24, "Home", true},
-     {28, "- First Record", false}, {46, "ESC", true}, {52, "- EXIT", false},
-     {68, "\x19", true}, {70, "- Dn", false}},
+    {{2, "PageDn", true},
+     {9, "- next group", false},
+     {24, "End", true},
+     {28, "- Last  Record", false},
+     {46, "Enter", true},
+     {52, "- Edit Record", false},
+     {68, "\x18", true},
+     {70, "- Up", false}},
+    {{2, "PageUp", true},
+     {9, "- prev group", false},
+     {24, "Home", true},
+     {28, "- First Record", false},
+     {46, "ESC", true},
+     {52, "- EXIT", false},
+     {68, "\x19", true},
+     {70, "- Dn", false}},
 };
 
 constexpr std::string_view kHelpLines[] = {
-    "Enter  - Edit Record",        "PageUp - Previous Page",
-    "PageDn - Next Page",          "End    - Go to Last  Record",
-    "Home   - Go to First Record", "\x18      - Up one line",
-    "\x19      - Down one line",   "ALT-D  - DELETE highlighted",
-    "         record",             "ALT-K  - Change Index",
-    "ESC    - Exit Browser",
+    "Enter  - Edit Record",        "PageUp - Previous Page",      "PageDn - Next Page",
+    "End    - Go to Last  Record", "Home   - Go to First Record", "\x18      - Up one line",
+    "\x19      - Down one line",   "ALT-D  - DELETE highlighted", "         record",
+    "ALT-K  - Change Index",       "ESC    - Exit Browser",
 };
 
 constexpr std::string_view kKeyTitles[] = {"Key 1 : Callsign + Date", "Key 2 : Country",
@@ -63,8 +71,8 @@ std::optional<display::FramedWindow> OpenBrowserWindow(Station& station) {
 }
 
 void ShowBrowserHelp(Station& station, display::KeyWaiter& keys) {
-  display::FrameSpec spec{25, 8, 55, 22, display::FrameStyle::kSingle, true, true,
-                          0x30,  0x31, 0x31, " Browser Help "};
+  display::FrameSpec spec{
+      25, 8, 55, 22, display::FrameStyle::kSingle, true, true, 0x30, 0x31, 0x31, " Browser Help "};
   std::optional<display::FramedWindow> w = OpenFramedWindow(station, spec);
   if (!w) return;
   for (size_t i = 0; i < std::size(kHelpLines); ++i)
@@ -79,16 +87,21 @@ void ShowBrowserHelp(Station& station, display::KeyWaiter& keys) {
 }
 
 int SelectKey(Station& station, display::KeyWaiter& keys) {
-  display::FrameSpec spec{28, 10, 53, 16, display::FrameStyle::kSingle, true, true,
-                          0x70,  0x70, 0x74, " KEY SELECT "};
+  display::FrameSpec spec{
+      28, 10, 53, 16, display::FrameStyle::kSingle, true, true, 0x70, 0x70, 0x74, " KEY SELECT "};
   std::optional<display::FramedWindow> w = OpenFramedWindow(station, spec);
   if (!w) return 0;
   for (size_t i = 0; i < std::size(kKeyTitles); ++i)
     w->WriteAt(2, static_cast<int>(i) + 1, kKeyTitles[i], 0x70);
   constexpr std::string_view kPrompt = "Select Key  ";
   w->WriteAt(2, 5, kPrompt, 0x71);
-  display::FieldSpec field{w->ScreenCol(2 + static_cast<int>(kPrompt.size())), w->ScreenRow(5),
-                           "&", 0x1F, 0x1F, display::EditMode::kTypeOver, {}};
+  display::FieldSpec field{w->ScreenCol(2 + static_cast<int>(kPrompt.size())),
+                           w->ScreenRow(5),
+                           "&",
+                           0x1F,
+                           0x1F,
+                           display::EditMode::kTypeOver,
+                           {}};
   display::KeyFilter filter = [](platform::KeyWord k) -> std::optional<int> {
     int scan = platform::ScanOf(k);
     if (scan == 28 || scan == 1) return scan;

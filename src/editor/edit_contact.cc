@@ -83,8 +83,14 @@ constexpr std::array<FieldDef, 16> kFields{{
      Check::kQslSent},
 }};
 // Qsl Rcvd follows Qsl Sent; kept apart so the table above stays one line per field kind.
-constexpr FieldDef kQslReceivedField{12, 1, "Qsl Rcvd:", 13, ">", &ContactRecord::QslReceived,
-                                     &ContactRecord::SetPaddedQslReceived, Check::kQslReceived};
+constexpr FieldDef kQslReceivedField{12,
+                                     1,
+                                     "Qsl Rcvd:",
+                                     13,
+                                     ">",
+                                     &ContactRecord::QslReceived,
+                                     &ContactRecord::SetPaddedQslReceived,
+                                     Check::kQslReceived};
 constexpr int kDateField = 0, kZoneField = 9;
 
 std::string Pad(std::string s, size_t n) {
@@ -117,15 +123,20 @@ int ZoneOf(std::string_view text) {
 bool Passes(Check check, const std::string& value, const std::string& original) {
   if (value == original) return true;
   switch (check) {
-    case Check::kNone: return true;
-    case Check::kNumeric: return AllOf(value, "0123456789.+- ");
-    case Check::kLetters: return AllOf(value, "ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+    case Check::kNone:
+      return true;
+    case Check::kNumeric:
+      return AllOf(value, "0123456789.+- ");
+    case Check::kLetters:
+      return AllOf(value, "ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
     case Check::kZone: {
       int z = ZoneOf(value);
       return z >= 1 && z <= 40;
     }
-    case Check::kQslSent: return value.size() == 1 && AllOf(value, "BDLMNY");
-    case Check::kQslReceived: return value.size() == 1 && AllOf(value, "YN");
+    case Check::kQslSent:
+      return value.size() == 1 && AllOf(value, "BDLMNY");
+    case Check::kQslReceived:
+      return value.size() == 1 && AllOf(value, "YN");
   }
   return true;
 }
@@ -208,7 +219,9 @@ class Editor {
   }
 
  private:
-  static const FieldDef& Def(size_t i) { return i < kFields.size() ? kFields[i] : kQslReceivedField; }
+  static const FieldDef& Def(size_t i) {
+    return i < kFields.size() ? kFields[i] : kQslReceivedField;
+  }
 
   std::string Original(int i) const {
     if (i == kDateField) return DateToShown(record_.Date(), order_);
@@ -224,8 +237,7 @@ class Editor {
 };
 
 // Runs the form; true when it ended with a save.
-bool RunForm(Station& station, display::KeyWaiter& keys, Editor& editor,
-             display::EntryForm& form) {
+bool RunForm(Station& station, display::KeyWaiter& keys, Editor& editor, display::EntryForm& form) {
   platform::Console& console = station.platform.console;
   size_t at = 0;
   for (;;) {

@@ -1,6 +1,7 @@
+#include "browse/browse_rows.h"
+
 #include <gtest/gtest.h>
 
-#include "browse/browse_rows.h"
 #include "browse_station.h"
 #include "platform/screen_buffer.h"
 

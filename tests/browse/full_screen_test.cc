@@ -84,8 +84,14 @@ TEST_F(FullScreenTest, FirstWindowKeySummaryAndTheScreenPutBack) {
 
 TEST_F(FullScreenTest, PagesAndEndsNeverLeaveTheRange) {
   AddDays(45);
-  t_.console.Press(key::kPgDn).Press(key::kPgDn).Press(key::kPgDn).Press(key::kHome)
-      .Press(key::kPgUp).Press(key::kEnd).Press(platform::CtrlKey('Q')).Press(platform::CtrlKey('R'))
+  t_.console.Press(key::kPgDn)
+      .Press(key::kPgDn)
+      .Press(key::kPgDn)
+      .Press(key::kHome)
+      .Press(key::kPgUp)
+      .Press(key::kEnd)
+      .Press(platform::CtrlKey('Q'))
+      .Press(platform::CtrlKey('R'))
       .Press(key::kEsc);
   Browse();
   const auto& s = t_.spy.screens;
@@ -93,9 +99,9 @@ TEST_F(FullScreenTest, PagesAndEndsNeverLeaveTheRange) {
   EXPECT_EQ(CallOn(s[1], 1), Nth(20));  // next window
   EXPECT_EQ(CallOn(s[2], 1), Nth(25));  // the last window is kept full
   EXPECT_EQ(CallOn(s[2], 20), Nth(44));
-  EXPECT_EQ(HighlightRow(s[3]), 20);    // PgDn at the end: the last contact
-  EXPECT_EQ(CallOn(s[4], 1), Nth(0));   // Home
-  EXPECT_EQ(HighlightRow(s[5]), 1);     // PgUp at the start
+  EXPECT_EQ(HighlightRow(s[3]), 20);     // PgDn at the end: the last contact
+  EXPECT_EQ(CallOn(s[4], 1), Nth(0));    // Home
+  EXPECT_EQ(HighlightRow(s[5]), 1);      // PgUp at the start
   EXPECT_EQ(CallOn(s[6], 20), Nth(44));  // End
   EXPECT_EQ(HighlightRow(s[6]), 20);
   EXPECT_EQ(CallOn(s[8], 1), Nth(0));  // Ctrl+Q Ctrl+R
@@ -139,8 +145,12 @@ TEST_F(FullScreenTest, KeyTwoListsOnlyTableCountriesGroupedByNumber) {
   t_.Add(MakeContact("W900", "930601", "1200", "NONE", 0));
   t_.Add(MakeContact("W901", "930602", "1200", "MM", 999));
   t_.Add(MakeContact("W902", "930603", "1200", "FAR", 11));
-  t_.console.Press(platform::AltKey('K')).Type("5").Press(key::kEnter).Type("2")
-      .Press(key::kEnter).Press(key::kEsc);
+  t_.console.Press(platform::AltKey('K'))
+      .Type("5")
+      .Press(key::kEnter)
+      .Type("2")
+      .Press(key::kEnter)
+      .Press(key::kEsc);
   Browse();
   const auto& s = t_.spy.screens;
   ASSERT_EQ(s.size(), 6u);

@@ -1,7 +1,8 @@
+#include "browse/previous_contacts.h"
+
 #include <gtest/gtest.h>
 
 #include "browse/browse_contacts.h"
-#include "browse/previous_contacts.h"
 #include "browse_station.h"
 #include "packet/packet_state.h"
 #include "packet/packet_stream.h"

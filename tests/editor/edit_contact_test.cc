@@ -50,9 +50,8 @@ TEST_F(EditContactTest, CountryNameTexts) {
   struct Case {
     int country;
     const char* text;
-  } cases[] = {{0, "NONE"},           {999, "MARITIME MOB."}, {998, "MARS CONTACT "},
-               {3, "Country 3"},      {10, "Country 10"},     {11, "   UNKNOWN   "},
-               {-4, "   UNKNOWN   "}};
+  } cases[] = {{0, "NONE"},        {999, "MARITIME MOB."}, {998, "MARS CONTACT "}, {3, "Country 3"},
+               {10, "Country 10"}, {11, "   UNKNOWN   "},  {-4, "   UNKNOWN   "}};
   for (const Case& c : cases) EXPECT_EQ(CountryNameText(st(), c.country), c.text) << c.country;
 }
 
@@ -72,18 +71,30 @@ TEST_F(EditContactTest, FormLayoutAndColours) {
     int col, row;
     const char* text;
     uint8_t attr;
-  } fields[] = {{19, 7, "Date:", 0x70},        {31, 7, "02/15/93", 0x1F},
-                {43, 7, "Time:", 0x70},        {55, 7, "1200", 0x71},
-                {31, 8, "W1ABC      ", 0x71},  {55, 8, "59 ", 0x71},
-                {31, 9, "57 ", 0x71},          {55, 9, "20 ", 0x71},
-                {31, 10, "14.200", 0x71},      {55, 10, "SSB", 0x71},
-                {31, 11, "100 ", 0x71},        {43, 11, "CQ Zone:", 0x70},
-                {55, 11, " 5", 0x71},          {31, 12, "JIM ", 0x71},
-                {19, 13, "QTH:", 0x70},        {31, 13, "HARTFORD CT", 0x71},
-                {19, 14, "Address1:", 0x70},   {31, 15, "NEWINGTON", 0x71},
-                {19, 16, "Remarks:", 0x70},    {19, 17, "Qsl Sent:", 0x70},
-                {31, 17, "N", 0x71},           {19, 18, "Qsl Rcvd:", 0x70},
-                {19, 19, "Country:", 0x70},    {31, 19, "MARITIME MOB.", 0x71},
+  } fields[] = {{19, 7, "Date:", 0x70},
+                {31, 7, "02/15/93", 0x1F},
+                {43, 7, "Time:", 0x70},
+                {55, 7, "1200", 0x71},
+                {31, 8, "W1ABC      ", 0x71},
+                {55, 8, "59 ", 0x71},
+                {31, 9, "57 ", 0x71},
+                {55, 9, "20 ", 0x71},
+                {31, 10, "14.200", 0x71},
+                {55, 10, "SSB", 0x71},
+                {31, 11, "100 ", 0x71},
+                {43, 11, "CQ Zone:", 0x70},
+                {55, 11, " 5", 0x71},
+                {31, 12, "JIM ", 0x71},
+                {19, 13, "QTH:", 0x70},
+                {31, 13, "HARTFORD CT", 0x71},
+                {19, 14, "Address1:", 0x70},
+                {31, 15, "NEWINGTON", 0x71},
+                {19, 16, "Remarks:", 0x70},
+                {19, 17, "Qsl Sent:", 0x70},
+                {31, 17, "N", 0x71},
+                {19, 18, "Qsl Rcvd:", 0x70},
+                {19, 19, "Country:", 0x70},
+                {31, 19, "MARITIME MOB.", 0x71},
                 {45, 19, "(ALT-X to change)", 0x74}};
   for (const Field& f : fields) {
     EXPECT_EQ(GridText(g, f.col, f.row, static_cast<int>(std::string(f.text).size())), f.text)
