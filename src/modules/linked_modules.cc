@@ -1,11 +1,23 @@
 #include "modules/modules.h"
 
 #include "countries/pick_list.h"
+#include "modules/report_module.h"
 #include "station/station.h"
 
 namespace mx {
 
 void LinkedModules::BuildPickList(Station& station) { EndOnIoError(mx::BuildPickList(station)); }
 void LinkedModules::LoadPickList(Station& station) { EndOnIoError(mx::LoadPickList(station)); }
+
+void LinkedModules::LogReport(Station& station, int order, int country) {
+  RunLogReport(station, order, country);
+}
+void LinkedModules::SelectedLogReport(Station& station, bool flag1, bool flag2) {
+  RunSelectedLogReport(station, flag1, flag2);
+}
+void LinkedModules::QslStatisticsReport(Station& station, int report) {
+  RunQslStatisticsReport(station, report);
+}
+void LinkedModules::NeverWorkedList(Station& station) { RunNeverWorkedList(station); }
 
 }  // namespace mx

@@ -46,10 +46,10 @@ class LinkedModules : public Modules {
   void LoadPickList(Station& station) override;
   void RoundTableOperation(Station&, int) override {}
   void QslLabelForContact(Station&, const ContactRecord&) override {}
-  void LogReport(Station&, int, int) override {}
-  void SelectedLogReport(Station&, bool, bool) override {}
-  void QslStatisticsReport(Station&, int) override {}
-  void NeverWorkedList(Station&) override {}
+  void LogReport(Station& station, int order, int country) override;
+  void SelectedLogReport(Station& station, bool flag1, bool flag2) override;
+  void QslStatisticsReport(Station& station, int report) override;
+  void NeverWorkedList(Station& station) override;
   void Labels(Station&, bool) override {}
   void CountryMaintenance(Station&, bool) override {}
   void GridSquare(Station&, int) override {}
