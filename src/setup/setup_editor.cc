@@ -59,6 +59,17 @@ size_t SetupEditor::Step(size_t index, int direction) const {
   return i;
 }
 
+size_t SetupEditor::StepInColumn(size_t index, int direction) const {
+  const auto& fields = SetupFields();
+  const SetupField& f = fields[index];
+  for (size_t i = Step(index, direction); i != index; i = Step(i, direction)) {
+    const SetupField& o = fields[i];
+    if (o.field_col == f.field_col && (direction > 0 ? o.row > f.row : o.row < f.row)) return i;
+    if (direction > 0 ? i < index : i > index) break;  // wrapped: leave the column
+  }
+  return Step(index, direction);
+}
+
 // Notes and messages stop short of a column of fields further right on the same page.
 int SetupEditor::RightLimit(size_t index) const {
   const auto& fields = SetupFields();
@@ -230,8 +241,10 @@ SetupOutcome SetupEditor::Run() {
   display::KeyFilter filter = [](platform::KeyWord k) -> std::optional<int> {
     int scan = platform::ScanOf(k);
     if (scan == 1) return kLeave;
-    if (scan == 28 || k == key::kTab || k == key::kDown) return kNext;
-    if (k == key::kShiftTab || k == key::kUp) return kPrevious;
+    if (scan == 28 || k == key::kTab) return kNext;
+    if (k == key::kShiftTab) return kPrevious;
+    if (k == key::kDown) return kDown;
+    if (k == key::kUp) return kUp;
     if (k == key::kPgDn) return kNextPage;
     if (k == key::kPgUp) return kPreviousPage;
     if (k == key::F(1)) return kHelp;
@@ -282,6 +295,8 @@ SetupOutcome SetupEditor::Run() {
       }
     } else if (action == kNext || action == kPrevious) {
       current_ = Step(current_, action == kNext ? 1 : -1);
+    } else if (action == kDown || action == kUp) {
+      current_ = StepInColumn(current_, action == kDown ? 1 : -1);
     } else if (action == kNextPage || action == kPreviousPage) {
       int page = (page_ + (action == kNextPage ? 1 : kPageCount - 1)) % kPageCount;
       GoTo(FirstOfPage(page));

@@ -2,7 +2,7 @@
 // of fields at a time (PgUp/PgDn change page; Enter, Tab and Down go to the next field, Up
 // and Shift-Tab back). Each field is checked when it is left: a value the logger would
 // misread keeps the cursor there with the message beside the field. F1 explains the field
-// under the cursor, F2 opens the radio-family list, F10 checks every field and saves, Esc
+// under the cursor (Down and Up stay in its column of fields), F2 opens the radio-family list, F10 checks every field and saves, Esc
 // leaves and asks first when there are unsaved changes.
 #pragma once
 
@@ -53,8 +53,8 @@ class SetupEditor {
   SetupOutcome Run();
 
  private:
-  enum Action { kNone = 1000, kNext, kPrevious, kNextPage, kPreviousPage, kHelp, kList,
-                kSave, kLeave };
+  enum Action { kNone = 1000, kNext, kPrevious, kDown, kUp, kNextPage, kPreviousPage, kHelp,
+                kList, kSave, kLeave };
 
   void DrawScreen();
   void DrawPage();
@@ -68,6 +68,8 @@ class SetupEditor {
   void GoTo(size_t index);
   size_t FirstOfPage(int page) const;
   size_t Step(size_t index, int direction) const;
+  // Down and Up keep to the column of fields the cursor is in (the spot grid, the band list).
+  size_t StepInColumn(size_t index, int direction) const;
   int RightLimit(size_t index) const;
   uint8_t Attr(uint8_t colour, uint8_t mono) const;
 

@@ -164,6 +164,22 @@ TEST_F(SetupEditorTest, SavingChecksEveryFieldAndGoesToTheFirstRefusedOne) {
   EXPECT_EQ(console_.Screen().Cursor().col, 28);
 }
 
+TEST_F(SetupEditorTest, DownAndUpKeepToTheColumnOfTheSpotGrid) {
+  WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
+  for (int i = 0; i < 6; ++i) console_.Press(key::kPgDn);
+  Down(12);                                  // past the left column to 160 m CW
+  console_.Press(key::kTab);                 // 160 m SSB
+  Down(2);                                   // 40 m SSB
+  console_.Press(key::kUp).Type("N");        // 80 m SSB
+  console_.Press(key::kEnter).Press(key::F(10)).Press(key::kEsc);
+  EXPECT_EQ(Run(), SetupOutcome::kLeft);
+  ConfigRecord c = Saved();
+  EXPECT_EQ(c.SpotAlert(2, 2), "N");
+  EXPECT_EQ(c.SpotAlert(2, 1), "Y");
+  EXPECT_EQ(c.SpotAlert(1, 2), "Y");
+  EXPECT_EQ(c.SpotAlert(3, 2), "Y");
+}
+
 TEST_F(SetupEditorTest, TheScreenPageShowsTheChosenColours) {
   WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
   for (int i = 0; i < 3; ++i) console_.Press(key::kPgDn);

@@ -67,7 +67,7 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPagePrinter, "Printer set-up codes", "2715", true},
       {kPagePrinter, "Printer set-up codes", "271", false},  // half a code
       {kPagePrinter, "Printer set-up codes", "27a5", false},
-      {kPagePrinter, "Printer set-up codes", std::string(32, '1').c_str(), false},
+      {kPagePrinter, "Printer set-up codes", "11111111111111111111111111111111", false},  // 16 codes
       {kPageRadio, "Radio family (F2: list)", "K", true},
       {kPageRadio, "Radio family (F2: list)", "Y", false},
       {kPageRadio, "Serial port (1-4)", "4", true},
