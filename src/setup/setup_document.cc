@@ -28,8 +28,9 @@ Status OpenSetup(platform::FileSystem& fs, const std::string& path, int hours_to
     Status s = fs.ReadAll(path, &bytes);
     if (!s.ok()) return s;
     if (bytes.size() < kConfigRecordSize)
-      return Status::Error(StatusCode::kCorrupt, path + " is shorter than one 435-byte record; "
-                                                        "it was left as it is");
+      return Status::Error(StatusCode::kCorrupt, path +
+                                                     " is shorter than one 435-byte record; "
+                                                     "it was left as it is");
     s = DecodeConfig(std::span(bytes).first(kConfigRecordSize), &d.model.config);
     if (!s.ok()) return s;
     d.existed = true;
@@ -41,8 +42,8 @@ Status OpenSetup(platform::FileSystem& fs, const std::string& path, int hours_to
   }
   std::vector<uint8_t> call;
   if (fs.Exists(d.call_path) && fs.ReadAll(d.call_path, &call).ok())
-    d.saved_call = StationCallOf(std::string_view(reinterpret_cast<const char*>(call.data()),
-                                                  call.size()));
+    d.saved_call =
+        StationCallOf(std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
   d.model.call = d.saved_call;
   *doc = std::move(d);
   return Status::Ok();

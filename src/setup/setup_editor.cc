@@ -122,8 +122,9 @@ void SetupEditor::DrawPage() {
     if (f.note) {
       int col = f.field_col + f.width + 2;
       int room = RightLimit(i) - col + 1;
-      if (room > 0) screen.WriteText(col, f.row, Fit(f.note(doc_.model), static_cast<size_t>(room)),
-                                     Attr(0x13, 0x07));
+      if (room > 0)
+        screen.WriteText(col, f.row, Fit(f.note(doc_.model), static_cast<size_t>(room)),
+                         Attr(0x13, 0x07));
     }
   }
   if (page_ == kPageScreen) DrawSample();
@@ -213,8 +214,8 @@ bool SetupEditor::PickFamily(std::string* letter) {
 }
 
 bool SetupEditor::ConfirmDiscard() {
-  platform::KeyWord k = display::MessageBox(console_, keys_, "Leave without saving?",
-                                            true, "(Y/N)", "");
+  platform::KeyWord k =
+      display::MessageBox(console_, keys_, "Leave without saving?", true, "(Y/N)", "");
   uint8_t ch = platform::CharOf(k);
   return ch == 'Y' || ch == 'y';
 }
@@ -257,9 +258,11 @@ SetupOutcome SetupEditor::Run() {
   for (;;) {
     const SetupField& f = fields[current_];
     std::string picture(static_cast<size_t>(f.width), f.upper ? '>' : '#');
-    display::FieldSpec spec{f.field_col, f.row, picture, Attr(0x4E, 0x70), Attr(0x1F, 0x0F),
-                            retry ? display::EditMode::kEditInPlace : display::EditMode::kTypeOver,
-                            f.allowed};
+    display::FieldSpec spec{
+        f.field_col,      f.row,
+        picture,          Attr(0x4E, 0x70),
+        Attr(0x1F, 0x0F), retry ? display::EditMode::kEditInPlace : display::EditMode::kTypeOver,
+        f.allowed};
     int action = display::EditPictureField(console_, keys_, spec, filter, text);
     if (action == kHelp) {
       ShowHelp(current_);

@@ -2,8 +2,8 @@
 // of fields at a time (PgUp/PgDn change page; Enter, Tab and Down go to the next field, Up
 // and Shift-Tab back). Each field is checked when it is left: a value the logger would
 // misread keeps the cursor there with the message beside the field. F1 explains the field
-// under the cursor (Down and Up stay in its column of fields), F2 opens the radio-family list, F10 checks every field and saves, Esc
-// leaves and asks first when there are unsaved changes.
+// under the cursor (Down and Up stay in its column of fields), F2 opens the radio-family list, F10
+// checks every field and saves, Esc leaves and asks first when there are unsaved changes.
 #pragma once
 
 #include <cstddef>
@@ -53,8 +53,19 @@ class SetupEditor {
   SetupOutcome Run();
 
  private:
-  enum Action { kNone = 1000, kNext, kPrevious, kDown, kUp, kNextPage, kPreviousPage, kHelp,
-                kList, kSave, kLeave };
+  enum Action {
+    kNone = 1000,
+    kNext,
+    kPrevious,
+    kDown,
+    kUp,
+    kNextPage,
+    kPreviousPage,
+    kHelp,
+    kList,
+    kSave,
+    kLeave
+  };
 
   void DrawScreen();
   void DrawPage();

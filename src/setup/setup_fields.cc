@@ -153,25 +153,35 @@ SetupField Text(const Place& p, std::string ConfigRecord::*m, int width, size_t 
   return f;
 }
 
-const char* kColourNames[16] = {"black",     "blue",         "green",       "cyan",
-                                "red",       "magenta",      "brown",       "light grey",
-                                "dark grey", "light blue",   "light green", "light cyan",
-                                "light red", "light magenta", "yellow",     "white"};
+const char* kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                "red",       "magenta",       "brown",       "light grey",
+                                "dark grey", "light blue",    "light green", "light cyan",
+                                "light red", "light magenta", "yellow",      "white"};
 
-std::string ColourName(long c) { return c >= 0 && c < 16 ? kColourNames[c] : ""; }
+std::string ColourName(long c) {
+  return c >= 0 && c < 16 ? kColourNames[c] : "";
+}
 
 std::string ParityName(long code) {
   switch (code) {
-    case 0: return "8 bits, no parity";
-    case 1: return "7 bits, even";
-    case 2: return "7 bits, odd";
-    case 3: return "7 bits, space";
-    case 4: return "7 bits, mark";
-    default: return "";
+    case 0:
+      return "8 bits, no parity";
+    case 1:
+      return "7 bits, even";
+    case 2:
+      return "7 bits, odd";
+    case 3:
+      return "7 bits, space";
+    case 4:
+      return "7 bits, mark";
+    default:
+      return "";
   }
 }
 
-bool East(const ConfigRecord& c) { return IsExactly(c.StationLongitudeDir, "E"); }
+bool East(const ConfigRecord& c) {
+  return IsExactly(c.StationLongitudeDir, "E");
+}
 
 StationPosition SignedPosition(const ConfigRecord& c) {
   return {IsExactly(c.StationLatitudeDir, "S") ? -c.StationLatitude : c.StationLatitude,
@@ -207,7 +217,7 @@ SetupField Coordinate(const Place& p, double ConfigRecord::*m, double hi, const 
 
 void AddStationPage(std::vector<SetupField>& f) {
   f.push_back(Make(
-      {kPageStation, 4, "Station call sign (MYCALL)"}, 11, "", 
+      {kPageStation, 4, "Station call sign (MYCALL)"}, 11, "",
       "Your own call sign, sent to the TNC with MYCALL when the packet functions start. It is "
       "kept in MYCALL.TXT beside CONFIG.REC: letters, digits, \"/\" and \"-\" (an SSID), at "
       "most 11 characters. Leave it empty to send none.",
@@ -220,18 +230,19 @@ void AddStationPage(std::vector<SetupField>& f) {
         return {};
       }));
   f.push_back(Coordinate({kPageStation, 6, "Latitude in degrees"}, &ConfigRecord::StationLatitude,
-                         90, "Your station's latitude in decimal degrees, without a sign: north or "
+                         90,
+                         "Your station's latitude in decimal degrees, without a sign: north or "
                          "south is the next field. Bearings and distances are reckoned from it."));
   f.push_back(Letter({kPageStation, 7, "North or south (N/S)"}, &ConfigRecord::StationLatitudeDir,
                      "NS", "N for a latitude north of the equator, S for south."));
-  f.push_back(Coordinate({kPageStation, 8, "Longitude in degrees"},
-                         &ConfigRecord::StationLongitude, 180,
+  f.push_back(Coordinate({kPageStation, 8, "Longitude in degrees"}, &ConfigRecord::StationLongitude,
+                         180,
                          "Your station's longitude in decimal degrees, without a sign: east or "
                          "west is the next field."));
-  SetupField ew = Letter({kPageStation, 9, "East or west (E/W)"}, &ConfigRecord::StationLongitudeDir,
-                         "EW",
-                         "E for a longitude east of Greenwich, W for west. It also decides how "
-                         "the UTC offset is stored; the hours you gave are kept when it changes.");
+  SetupField ew =
+      Letter({kPageStation, 9, "East or west (E/W)"}, &ConfigRecord::StationLongitudeDir, "EW",
+             "E for a longitude east of Greenwich, W for west. It also decides how "
+             "the UTC offset is stored; the hours you gave are kept when it changes.");
   ew.set = [](SetupModel& s, const std::string& t) -> std::string {
     if (t != "E" && t != "W") return "E or W";
     SetLongitudeDir(s.config, t);
@@ -239,7 +250,7 @@ void AddStationPage(std::vector<SetupField>& f) {
   };
   f.push_back(ew);
   SetupField loc = Make(
-      {kPageStation, 10, "Maidenhead locator"}, 6, "", 
+      {kPageStation, 10, "Maidenhead locator"}, 6, "",
       "Type a 4 or 6 character locator (FN31pr) to set latitude and longitude to the centre of "
       "that square, or leave it: it follows the latitude and longitude above.",
       [](const SetupModel& s) { return PositionToLocator(SignedPosition(s.config)); },
@@ -273,9 +284,10 @@ void AddStationPage(std::vector<SetupField>& f) {
     return "UTC = local + hours; stored as " + std::to_string(s.config.UtcOffset);
   };
   f.push_back(utc);
-  SetupField order = Letter({kPageStation, 13, "Date order (M/D/Y)"}, &ConfigRecord::DateOrder,
-                            "MDY", "How dates are shown and typed: M month/day/year, D "
-                            "day/month/year, Y year/month/day.");
+  SetupField order =
+      Letter({kPageStation, 13, "Date order (M/D/Y)"}, &ConfigRecord::DateOrder, "MDY",
+             "How dates are shown and typed: M month/day/year, D "
+             "day/month/year, Y year/month/day.");
   order.note = [](const SetupModel& s) -> std::string {
     if (s.config.DateOrder == "M") return "MM/DD/YY";
     if (s.config.DateOrder == "D") return "DD/MM/YY";
@@ -294,10 +306,11 @@ void AddStationPage(std::vector<SetupField>& f) {
 }
 
 void AddContactPage(std::vector<SetupField>& f) {
-  f.push_back(Text({kPageContact, 4, "Band", 3, 25}, &ConfigRecord::DefaultBand, 3, 3,
-                   [](const SetupModel&, const std::string& t) { return CheckBandText(t); },
-                   "The band of a new contact when no radio reading is available: 160 80 40 30 "
-                   "20 17 15 12 10 6 144 220 432 12G 23G, or OSC for satellites."));
+  f.push_back(Text(
+      {kPageContact, 4, "Band", 3, 25}, &ConfigRecord::DefaultBand, 3, 3,
+      [](const SetupModel&, const std::string& t) { return CheckBandText(t); },
+      "The band of a new contact when no radio reading is available: 160 80 40 30 "
+      "20 17 15 12 10 6 144 220 432 12G 23G, or OSC for satellites."));
   auto mode = [](const SetupModel& s, const std::string& t) {
     return CheckModeText(t, IsExactly(s.config.AmModeColumn, "Y"));
   };
@@ -305,11 +318,12 @@ void AddContactPage(std::vector<SetupField>& f) {
                    "The mode of a new contact when no radio reading is available; it is also "
                    "the first mode column of the totals panel. CW SSB TTY AMT FM PKT SST FST, "
                    "or AM when the AM column is on (Entry page)."));
-  f.push_back(Text({kPageContact, 6, "Second mode column", 3, 25}, &ConfigRecord::SecondMode, 3,
-                   3, mode, "The mode shown in the second mode column of the totals panel."));
-  f.push_back(Text({kPageContact, 7, "Power", 3, 25}, &ConfigRecord::DefaultPower, 4, 4,
-                   [](const SetupModel&, const std::string& t) { return CheckPowerText(t); },
-                   "The power of a new contact, up to 4 characters that read as a number."));
+  f.push_back(Text({kPageContact, 6, "Second mode column", 3, 25}, &ConfigRecord::SecondMode, 3, 3,
+                   mode, "The mode shown in the second mode column of the totals panel."));
+  f.push_back(Text(
+      {kPageContact, 7, "Power", 3, 25}, &ConfigRecord::DefaultPower, 4, 4,
+      [](const SetupModel&, const std::string& t) { return CheckPowerText(t); },
+      "The power of a new contact, up to 4 characters that read as a number."));
   SetupField digital = Letter({kPageContact, 8, "Digital mode (T/A/P)", 3, 25},
                               &ConfigRecord::DigitalModePref, "TAP",
                               "What a digital mode reported by the radio is logged as: T TTY, "
@@ -330,8 +344,8 @@ void AddContactPage(std::vector<SetupField>& f) {
         });
     f.push_back(s);
   }
-  static const char* kBands[] = {"160 m", "80 m",  "40 m",  "30 m",   "20 m",
-                                 "17 m",  "15 m",  "12 m",  "10 m",   "6 m",
+  static const char* kBands[] = {"160 m",   "80 m",    "40 m",    "30 m",    "20 m",
+                                 "17 m",    "15 m",    "12 m",    "10 m",    "6 m",
                                  "144 MHz", "220 MHz", "432 MHz", "1.2 GHz", "2.3 GHz"};
   for (size_t i = 0; i < 15; ++i) {
     int band = static_cast<int>(i) + 1;
@@ -367,8 +381,8 @@ void AddEntryPage(std::vector<SetupField>& f) {
                      &ConfigRecord::AmModeColumn, "YN",
                      "Y: the eighth mode column is AM and the mode field accepts AM; N: it is "
                      "FST (slow-scan's fast cousin) and AM is refused."));
-  f.push_back(Letter({p, 8, "Offer a QSL label after saving", 3, 44},
-                     &ConfigRecord::OfferQslLabel, "YN",
+  f.push_back(Letter({p, 8, "Offer a QSL label after saving", 3, 44}, &ConfigRecord::OfferQslLabel,
+                     "YN",
                      "Y: after a contact whose QSL-sent letter is B, D, M or Y is saved, you are "
                      "asked whether to print a QSL label."));
   f.push_back(Letter({p, 9, "Error beep", 3, 44}, &ConfigRecord::ErrorBeep, "YN",
@@ -379,16 +393,15 @@ void AddEntryPage(std::vector<SetupField>& f) {
 
 void AddScreenPage(std::vector<SetupField>& f) {
   const int p = kPageScreen;
-  SetupField fg = Number({p, 4, "Edit field text colour (0-15)"}, &ConfigRecord::EditForeground,
-                         0, 15,
-                         "The text colour of the field being edited: 0 black, 1 blue, 2 green, 3 "
-                         "cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey, 9 light "
-                         "blue, 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 "
-                         "yellow, 15 white.");
+  SetupField fg =
+      Number({p, 4, "Edit field text colour (0-15)"}, &ConfigRecord::EditForeground, 0, 15,
+             "The text colour of the field being edited: 0 black, 1 blue, 2 green, 3 "
+             "cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey, 9 light "
+             "blue, 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 "
+             "yellow, 15 white.");
   fg.note = [](const SetupModel& s) { return ColourName(s.config.EditForeground); };
   f.push_back(fg);
-  SetupField bg = Number({p, 5, "Edit field background (0-7)"}, &ConfigRecord::EditBackground,
-                         0, 7,
+  SetupField bg = Number({p, 5, "Edit field background (0-7)"}, &ConfigRecord::EditBackground, 0, 7,
                          "The background colour of the field being edited: 0 black, 1 blue, 2 "
                          "green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey.");
   bg.note = [](const SetupModel& s) { return ColourName(s.config.EditBackground); };
@@ -402,18 +415,17 @@ void AddScreenPage(std::vector<SetupField>& f) {
 
 void AddPrinterPage(std::vector<SetupField>& f) {
   const int p = kPagePrinter;
-  SetupField port = CharChoice({p, 4, "Printer port (1-3)"}, &ConfigRecord::PrinterPort, "123",
-                               "1, 2 or 3",
-                               "The printer is LPT1, LPT2 or LPT3: the device LPTn in the "
-                               "program directory, else the system's parallel printer n.");
+  SetupField port =
+      CharChoice({p, 4, "Printer port (1-3)"}, &ConfigRecord::PrinterPort, "123", "1, 2 or 3",
+                 "The printer is LPT1, LPT2 or LPT3: the device LPTn in the "
+                 "program directory, else the system's parallel printer n.");
   f.push_back(port);
-  SetupField codes = Text({p, 5, "Printer set-up codes"}, &ConfigRecord::PrinterCodes, 30, 0,
-                          [](const SetupModel&, const std::string& t) {
-                            return CheckPrinterCodes(t);
-                          },
-                          "Bytes sent to the printer before each printout, each as two decimal "
-                          "digits: 2715 sends 27 then 15 (condensed print on many printers). At "
-                          "most 15 codes; 00 sends nothing. Leave empty for none.");
+  SetupField codes = Text(
+      {p, 5, "Printer set-up codes"}, &ConfigRecord::PrinterCodes, 30, 0,
+      [](const SetupModel&, const std::string& t) { return CheckPrinterCodes(t); },
+      "Bytes sent to the printer before each printout, each as two decimal "
+      "digits: 2715 sends 27 then 15 (condensed print on many printers). At "
+      "most 15 codes; 00 sends nothing. Leave empty for none.");
   codes.allowed = "0123456789";
   f.push_back(codes);
   f.push_back(Number({p, 7, "Report setting 1"}, &ConfigRecord::ReportSetting1, 0, 65535,
@@ -457,8 +469,7 @@ void AddRadioPage(std::vector<SetupField>& f) {
   f.push_back(Number({p, 10, "Command delay (ms)"}, &ConfigRecord::RadioDelay, 0, 5000,
                      "Milliseconds waited after each command to the radio; raise it when "
                      "readings fail."));
-  SetupField term = Number({p, 11, "Reply terminator byte"}, &ConfigRecord::RadioTerminator, 0,
-                           255,
+  SetupField term = Number({p, 11, "Reply terminator byte"}, &ConfigRecord::RadioTerminator, 0, 255,
                            "The byte that ends a reply, as a decimal number: 59 (\";\") for the "
                            "text-command family, 253 (FD) for the addressed-frame family. Some "
                            "families use their own.");
@@ -521,28 +532,33 @@ void AddTncPage(std::vector<SetupField>& f) {
   f.push_back(Number(at(14, "Word of the frequency"), &ConfigRecord::SpotFreqWord, 1, 20,
                      "Which word of a spot line is the frequency in kHz: 4 in \"DX de K1ABC:  "
                      "14025.0  DL1XYZ ...\"."));
-  SetupField rule = CharChoice(at(15, "Needed rule (B/D/M/S/X)"), &ConfigRecord::SpotRule,
-                               "BDMSX", "B, D, M, S or X",
+  SetupField rule = CharChoice(at(15, "Needed rule (B/D/M/S/X)"), &ConfigRecord::SpotRule, "BDMSX",
+                               "B, D, M, S or X",
                                "Which spots count as needed: X a new country on any band and "
                                "mode; B new on the spot's band; M new in the spot's mode; S new "
                                "on the spot's band and mode; D list no spots at all.");
   rule.note = [](const SetupModel& s) -> std::string {
     switch (s.config.SpotRule) {
-      case 'X': return "new country";
-      case 'B': return "new band";
-      case 'M': return "new mode";
-      case 'S': return "band + mode";
-      case 'D': return "no spots";
-      default: return "";
+      case 'X':
+        return "new country";
+      case 'B':
+        return "new band";
+      case 'M':
+        return "new mode";
+      case 'S':
+        return "band + mode";
+      case 'D':
+        return "no spots";
+      default:
+        return "";
     }
   };
   f.push_back(rule);
-  f.push_back(Letter(at(16, "Confirmed only (Y/N)"), &ConfigRecord::SpotConfirmedRule,
-                     "YN",
+  f.push_back(Letter(at(16, "Confirmed only (Y/N)"), &ConfigRecord::SpotConfirmedRule, "YN",
                      "Y: a country counts as had only when a contact is confirmed; N: worked is "
                      "enough."));
   static const char* kSpotBandNames[] = {"160 m", "80 m", "40 m", "30 m", "20 m", "17 m",
-                                     "15 m",  "12 m", "10 m", "6 m",  "2 m"};
+                                         "15 m",  "12 m", "10 m", "6 m",  "2 m"};
   for (int b = 1; b <= kSpotBands; ++b) {
     for (int m = 1; m <= 2; ++m) {
       size_t i = static_cast<size_t>(2 * (b - 1) + (m - 1));
@@ -563,21 +579,21 @@ void AddTncPage(std::vector<SetupField>& f) {
 }
 
 void AddFilesPage(std::vector<SetupField>& f) {
-  SetupField dir = Text({kPageFiles, 5, "", 3, 3}, &ConfigRecord::DataDirectory, 65, 0,
-                        [](const SetupModel&, const std::string& t) {
-                          return CheckDataDirectory(t);
-                        },
-                        "Where the log files MARANTIX.DAT and MARANTIX.IX are kept: empty for "
-                        "the current directory, or a directory ending in \\ or / (LOGS/ or "
-                        "/home/op/log/). \\ is read as /.");
+  SetupField dir = Text(
+      {kPageFiles, 5, "", 3, 3}, &ConfigRecord::DataDirectory, 65, 0,
+      [](const SetupModel&, const std::string& t) { return CheckDataDirectory(t); },
+      "Where the log files MARANTIX.DAT and MARANTIX.IX are kept: empty for "
+      "the current directory, or a directory ending in \\ or / (LOGS/ or "
+      "/home/op/log/). \\ is read as /.");
   dir.upper = false;
   f.push_back(dir);
-  SetupField prog = Text({kPageFiles, 8, "", 3, 3}, &ConfigRecord::ExternalProgram, 30, 0,
-                         [](const SetupModel&, const std::string& t) -> std::string {
-                           return t.size() > 30 ? "at most 30 characters" : "";
-                         },
-                         "The program Alt-G starts, with its path (at most 30 characters); it "
-                         "is run directly, not through a shell. Leave empty for none.");
+  SetupField prog = Text(
+      {kPageFiles, 8, "", 3, 3}, &ConfigRecord::ExternalProgram, 30, 0,
+      [](const SetupModel&, const std::string& t) -> std::string {
+        return t.size() > 30 ? "at most 30 characters" : "";
+      },
+      "The program Alt-G starts, with its path (at most 30 characters); it "
+      "is run directly, not through a shell. Leave empty for none.");
   prog.upper = false;
   f.push_back(prog);
 }
@@ -603,7 +619,7 @@ const std::vector<SetupField>& SetupFields() {
 }
 
 const char* SetupPageTitle(int page) {
-  static const char* kTitles[kPageCount] = {"Station", "Contact", "Entry", "Screen",
+  static const char* kTitles[kPageCount] = {"Station", "Contact", "Entry",     "Screen",
                                             "Printer", "Radio",   "TNC/Spots", "Files"};
   return page >= 0 && page < kPageCount ? kTitles[page] : "";
 }

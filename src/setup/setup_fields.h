@@ -21,18 +21,27 @@ struct SetupModel {
   std::string call;
 };
 
-enum SetupPage { kPageStation, kPageContact, kPageEntry, kPageScreen, kPagePrinter,
-                 kPageRadio, kPageTnc, kPageFiles, kPageCount };
+enum SetupPage {
+  kPageStation,
+  kPageContact,
+  kPageEntry,
+  kPageScreen,
+  kPagePrinter,
+  kPageRadio,
+  kPageTnc,
+  kPageFiles,
+  kPageCount
+};
 
 struct SetupField {
   int page = kPageStation;
   int row = 4, label_col = 3, field_col = 34;  // label and value positions (1-based)
   std::string label;
-  int width = 1;            // cells of the value
-  std::string allowed;      // characters accepted; empty: any printable
-  bool upper = true;        // letters typed become capitals
-  std::string help;         // shown by F1
-  bool has_list = false;    // F2 opens a list to choose from
+  int width = 1;          // cells of the value
+  std::string allowed;    // characters accepted; empty: any printable
+  bool upper = true;      // letters typed become capitals
+  std::string help;       // shown by F1
+  bool has_list = false;  // F2 opens a list to choose from
   // The value as the operator sees it.
   std::function<std::string(const SetupModel&)> get;
   // Checks text (blanks trimmed) and, when usable, stores it; returns "" or the message.

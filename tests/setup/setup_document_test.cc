@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <random>
 
-#include "config/default_config.h"
 #include "config/config_layout.h"
+#include "config/default_config.h"
 #include "platform/file_system.h"
 #include "setup_test_util.h"
 
@@ -24,7 +24,7 @@ Bytes NoisyRecord(uint32_t seed) {
   for (size_t off : {49, 50, 53, 58, 72, 73, 74, 75, 213, 225, 226})
     b[off] = static_cast<uint8_t>(rng());
   // Characters past a text's length byte are not read either.
-  b[config_layout::kDataDirectory + 1] = 0xAA;    // length 0, stale character behind it
+  b[config_layout::kDataDirectory + 1] = 0xAA;  // length 0, stale character behind it
   b[config_layout::kExternalProgram + 7] = 'Q';
   return b;
 }
@@ -47,7 +47,8 @@ TEST(SetupDocument, SavingAnUnchangedRecordWritesTheSameBytesGapsIncluded) {
   EXPECT_TRUE(doc.existed);
   EXPECT_FALSE(doc.Changed());
   // Every field read back through the editor's own check, untouched.
-  for (const SetupField& f : SetupFields()) ASSERT_EQ(ApplyField(f, doc.model, f.get(doc.model)), "");
+  for (const SetupField& f : SetupFields())
+    ASSERT_EQ(ApplyField(f, doc.model, f.get(doc.model)), "");
   EXPECT_FALSE(doc.Changed());
   ASSERT_TRUE(SaveSetup(fs, &doc).ok());
   EXPECT_EQ(Read(fs, path), original);

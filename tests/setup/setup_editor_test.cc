@@ -114,8 +114,8 @@ TEST_F(SetupEditorTest, EscAsksBeforeDiscardingChanges) {
   ConfigRecord original = DefaultConfig({41.714775, -72.72726}, 5);
   WriteRecord(original);
   console_.Press(key::kDown).Type("10").Press(key::kEnter);  // latitude
-  console_.Press(key::kEsc).Type("N");                        // stays
-  console_.Press(key::kEsc).Type("Y");                        // leaves
+  console_.Press(key::kEsc).Type("N");                       // stays
+  console_.Press(key::kEsc).Type("Y");                       // leaves
   EXPECT_EQ(Run(), SetupOutcome::kDiscarded);
   EXPECT_NE(keys_.screens.back().find("Leave without saving?"), std::string::npos);
   EXPECT_NEAR(Saved().StationLatitude, 41.714775, 1e-6);
@@ -167,10 +167,10 @@ TEST_F(SetupEditorTest, SavingChecksEveryFieldAndGoesToTheFirstRefusedOne) {
 TEST_F(SetupEditorTest, DownAndUpKeepToTheColumnOfTheSpotGrid) {
   WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
   for (int i = 0; i < 6; ++i) console_.Press(key::kPgDn);
-  Down(12);                                  // past the left column to 160 m CW
-  console_.Press(key::kTab);                 // 160 m SSB
-  Down(2);                                   // 40 m SSB
-  console_.Press(key::kUp).Type("N");        // 80 m SSB
+  Down(12);                            // past the left column to 160 m CW
+  console_.Press(key::kTab);           // 160 m SSB
+  Down(2);                             // 40 m SSB
+  console_.Press(key::kUp).Type("N");  // 80 m SSB
   console_.Press(key::kEnter).Press(key::F(10)).Press(key::kEsc);
   EXPECT_EQ(Run(), SetupOutcome::kLeft);
   ConfigRecord c = Saved();

@@ -11,7 +11,9 @@ namespace {
 
 using testing::Field;
 
-SetupModel Defaults() { return {DefaultConfig({41.714775, -72.72726}, 5), "W1AW"}; }
+SetupModel Defaults() {
+  return {DefaultConfig({41.714775, -72.72726}, 5), "W1AW"};
+}
 
 // Each field's rule: what the operator types and whether the value is taken.
 TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
@@ -25,7 +27,7 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPageStation, "Station call sign (MYCALL)", "DL1XYZ-2", true},
       {kPageStation, "Station call sign (MYCALL)", "DL1 XYZ", false},
       {kPageStation, "Station call sign (MYCALL)", "ABCDEFGHIJKL", false},  // 12 characters
-      {kPageStation, "Station call sign (MYCALL)", "", true},                // none sent
+      {kPageStation, "Station call sign (MYCALL)", "", true},               // none sent
       {kPageStation, "Latitude in degrees", "90", true},
       {kPageStation, "Latitude in degrees", "90.5", false},
       {kPageStation, "Latitude in degrees", "4l.5", false},
@@ -54,9 +56,9 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPageContact, "Digital mode (T/A/P)", "P", true},
       {kPageContact, "Digital mode (T/A/P)", "R", false},
       {kPageContact, "20 m", "14.025", true},
-      {kPageContact, "20 m", "7.025", false},   // outside the band of its slot
-      {kPageContact, "20 m", "14025", false},   // no point
-      {kPageContact, "20 m", "14.0250", false}, // 7 characters
+      {kPageContact, "20 m", "7.025", false},    // outside the band of its slot
+      {kPageContact, "20 m", "14025", false},    // no point
+      {kPageContact, "20 m", "14.0250", false},  // 7 characters
       {kPageContact, "Satellite mode B", "435.10", true},
       {kPageContact, "Satellite mode B", "99.000", false},
       {kPageScreen, "Edit field text colour (0-15)", "15", true},
@@ -67,7 +69,8 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPagePrinter, "Printer set-up codes", "2715", true},
       {kPagePrinter, "Printer set-up codes", "271", false},  // half a code
       {kPagePrinter, "Printer set-up codes", "27a5", false},
-      {kPagePrinter, "Printer set-up codes", "11111111111111111111111111111111", false},  // 16 codes
+      {kPagePrinter, "Printer set-up codes", "11111111111111111111111111111111",
+       false},  // 16 codes
       {kPageRadio, "Radio family (F2: list)", "K", true},
       {kPageRadio, "Radio family (F2: list)", "Y", false},
       {kPageRadio, "Serial port (1-4)", "4", true},
@@ -130,7 +133,7 @@ TEST(SetupFields, ValuesAreStoredInTheFormTheLoggerCompares) {
 
 TEST(SetupFields, AnUntouchedFieldKeepsItsStoredBytes) {
   SetupModel m = Defaults();
-  m.config.ForceMonochrome = 7;    // on, but not the 1 this program would write
+  m.config.ForceMonochrome = 7;              // on, but not the 1 this program would write
   m.config.StationLatitude = 41.7147751234;  // more digits than shown
   auto before = EncodeConfig(m.config);
   for (const SetupField& f : SetupFields()) EXPECT_EQ(ApplyField(f, m, f.get(m)), "") << f.label;
@@ -196,9 +199,8 @@ TEST(ConfigValidation, FrequencyBandsMatchTheLoggersTable) {
     const char* freq;
     const char* band;
   };
-  const Case cases[] = {{"1.830", "160"}, {"29.600", "10 "}, {"144.20", "144"},
-                        {"1296.1", "12G"}, {"2304.1", "23G"}, {"5.000", "???"},
-                        {"14025", "???"},  {".5", "???"}};
+  const Case cases[] = {{"1.830", "160"},  {"29.600", "10 "}, {"144.20", "144"}, {"1296.1", "12G"},
+                        {"2304.1", "23G"}, {"5.000", "???"},  {"14025", "???"},  {".5", "???"}};
   for (const Case& c : cases) EXPECT_EQ(ConfigBandOfFrequency(c.freq), c.band) << c.freq;
   EXPECT_EQ(ConfigBandNumber("6  "), 10);
   EXPECT_EQ(ConfigBandNumber("OSCAR"), 16);
