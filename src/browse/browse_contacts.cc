@@ -323,6 +323,19 @@ struct ClockSuspend {
   bool old_;
 };
 
+// The highlight bar shows the place while keys are taken; the cursor is hidden meanwhile.
+struct HiddenCursor {
+  explicit HiddenCursor(platform::ScreenBuffer& s) : screen(s), saved(s.Cursor()) {
+    s.SetCursorShape(platform::CursorShape::kHidden);
+  }
+  ~HiddenCursor() {
+    screen.SetCursor(saved.col, saved.row);
+    screen.SetCursorShape(saved.shape);
+  }
+  platform::ScreenBuffer& screen;
+  platform::CursorState saved;
+};
+
 }  // namespace
 
 BrowseRange KeyRange(int key, int country_count) {
@@ -342,6 +355,8 @@ BrowseRange ParamsRange(const BrowseParams& p) {
 
 BrowseResult BrowseContacts(Station& station, const BrowseParams& params) {
   ClockSuspend suspend(station.entry);
+  std::optional<HiddenCursor> cursor;
+  if (!params.previous_contacts) cursor.emplace(station.platform.console.Screen());
   std::optional<PacketDisplayCover> cover;
   std::optional<display::FramedWindow> window;
   if (params.full_screen) {
