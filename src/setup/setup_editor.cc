@@ -229,6 +229,11 @@ bool SetupEditor::Save() {
     DrawStatus();
     return false;
   }
+  if (!doc_.Changed()) {
+    status_ = "No changes to save";
+    DrawStatus();
+    return true;
+  }
   Status s = SaveSetup(fs_, &doc_);
   status_ = s.ok() ? "Saved " + doc_.path : "Not saved: " + s.message();
   DrawStatus();

@@ -180,6 +180,28 @@ TEST_F(SetupEditorTest, DownAndUpKeepToTheColumnOfTheSpotGrid) {
   EXPECT_EQ(c.SpotAlert(3, 2), "Y");
 }
 
+TEST_F(SetupEditorTest, AQuitRequestEndsTheEditorWithoutSaving) {
+  ConfigRecord original = DefaultConfig({41.714775, -72.72726}, 5);
+  WriteRecord(original);
+  console_.Press(key::kDown).Type("10").Press(key::kEnter);
+  console_.QuitWhenScriptEnds();  // as a SIGTERM would
+  EXPECT_THROW(Run(), SetupQuit);
+  EXPECT_EQ(EncodeConfig(Saved()), EncodeConfig(original));
+}
+
+TEST_F(SetupEditorTest, AMonochromeScreenEditsBlackOnWhite) {
+  platform::FakeConsole mono(clock_, /*monochrome=*/true);
+  SetupKeyWaiter keys(mono);
+  WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
+  ASSERT_TRUE(OpenSetup(fs_, path_, 5, &doc_).ok());
+  SetupEditor editor(mono, keys, fs_, doc_);
+  for (int i = 0; i < 3; ++i) mono.Press(key::kPgDn);
+  EXPECT_THROW(editor.Run(), platform::ScriptEnded);
+  EXPECT_EQ(mono.Screen().Get(34, 4).attr, 0x70);   // the field being edited
+  EXPECT_EQ(mono.Screen().Get(17, 11).attr, 0x70);  // the sample follows the screen
+  EXPECT_EQ(mono.Screen().Get(3, 4).attr, 0x07);    // a label
+}
+
 TEST_F(SetupEditorTest, TheScreenPageShowsTheChosenColours) {
   WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
   for (int i = 0; i < 3; ++i) console_.Press(key::kPgDn);
