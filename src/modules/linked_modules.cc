@@ -1,6 +1,7 @@
 #include "modules/modules.h"
 
 #include "countries/pick_list.h"
+#include "modules/labels.h"
 #include "modules/report_module.h"
 #include "station/station.h"
 
@@ -19,5 +20,11 @@ void LinkedModules::QslStatisticsReport(Station& station, int report) {
   RunQslStatisticsReport(station, report);
 }
 void LinkedModules::NeverWorkedList(Station& station) { RunNeverWorkedList(station); }
+void LinkedModules::QslLabelForContact(Station& station, const ContactRecord& contact) {
+  RunQslLabelForContact(station, contact);
+}
+void LinkedModules::Labels(Station& station, bool output_is_file) {
+  RunLabels(station, output_is_file);
+}
 
 }  // namespace mx

@@ -45,12 +45,12 @@ class LinkedModules : public Modules {
   void BuildPickList(Station& station) override;
   void LoadPickList(Station& station) override;
   void RoundTableOperation(Station&, int) override {}
-  void QslLabelForContact(Station&, const ContactRecord&) override {}
+  void QslLabelForContact(Station& station, const ContactRecord& contact) override;
   void LogReport(Station& station, int order, int country) override;
   void SelectedLogReport(Station& station, bool flag1, bool flag2) override;
   void QslStatisticsReport(Station& station, int report) override;
   void NeverWorkedList(Station& station) override;
-  void Labels(Station&, bool) override {}
+  void Labels(Station& station, bool output_is_file) override;
   void CountryMaintenance(Station&, bool) override {}
   void GridSquare(Station&, int) override {}
   void Merge(Station&, int) override {}

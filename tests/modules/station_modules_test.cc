@@ -1,0 +1,105 @@
+// The report and label modules as the print menus call them, on a station over fakes: the
+// questions they ask, what reaches REPORT.TXT and LABELS.TXT, and the contacts marked sent.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "logdb/log_store.h"
+#include "modules/labels.h"
+#include "modules/report_module.h"
+#include "print/report_output.h"
+#include "test_station.h"
+
+namespace mx {
+namespace {
+
+ContactRecord Contact(const char* date, const char* call, const char* band, const char* sent) {
+  ContactRecord c;
+  c.SetPaddedDate(date);
+  c.SetPaddedTime("1200");
+  c.SetPaddedCall(call);
+  c.SetPaddedRstSent("599");
+  c.SetPaddedRstReceived("579");
+  c.SetPaddedBand(band);
+  c.SetPaddedFreq("14.025");
+  c.SetPaddedMode("CW");
+  c.SetPaddedPower("100");
+  c.SetPaddedName("Bob");
+  c.SetPaddedAddress1("1 Main St");
+  c.SetPaddedQslSent(sent);
+  c.SetPaddedQslReceived("N");
+  return c;
+}
+
+class StationModules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_.station->log = std::make_shared<LogStore>(t_.fs, t_.dir + "MARANTIX");
+    ASSERT_TRUE(t_.station->log->Create());
+    for (const ContactRecord& c : {Contact("930215", "W1ABC", "20", "L"),
+                                   Contact("930216", "K2XYZ", "40", "N"),
+                                   Contact("930217", "DL1AA", "20", "L")})
+      ASSERT_TRUE(t_.station->log->AddContact(c, 0, 0, true, false));
+    t_.station->report = std::make_shared<ReportOutput>();
+  }
+  std::string File(const std::string& name) {
+    std::ifstream in(t_.dir + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  testing::TestStation t_;
+};
+
+TEST_F(StationModules, BandReportAsksForTheBand) {
+  ASSERT_TRUE(t_.station->report->OpenFile(t_.fs, t_.dir + "REPORT.TXT").ok());
+  t_.console.Type("11\r").Type(" ").Type("20\r");  // a band that is not one, then 20
+  RunLogReport(*t_.station, 50, 0);
+  t_.station->report->Close();
+  std::string text = File("REPORT.TXT");
+  EXPECT_NE(text.find("Contacts on the 20 band"), std::string::npos);
+  EXPECT_NE(text.find("W1ABC"), std::string::npos);
+  EXPECT_NE(text.find("DL1AA"), std::string::npos);
+  EXPECT_EQ(text.find("K2XYZ"), std::string::npos);
+  EXPECT_NE(text.find("\r\n2 contacts\r\n"), std::string::npos);
+}
+
+TEST_F(StationModules, EscAtTheQuestionWritesNothing) {
+  ASSERT_TRUE(t_.station->report->OpenFile(t_.fs, t_.dir + "REPORT.TXT").ok());
+  t_.console.Type("\x1b");
+  RunLogReport(*t_.station, 90, 0);
+  t_.station->report->Close();
+  EXPECT_EQ(File("REPORT.TXT"), "");
+}
+
+TEST_F(StationModules, LabelsToFileMarkTheContactsSent) {
+  t_.console.Type("Y").Type(" ");  // address labels too; the closing message
+  RunLabels(*t_.station, true);
+  std::string text = File("LABELS.TXT");
+  // Two contacts, a QSL and an address label each, kLabelLines lines per label.
+  size_t lines = 0;
+  for (size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+  EXPECT_EQ(lines, 4u * kLabelLines);
+  EXPECT_EQ(text.rfind("To Radio: DL1AA\r\n", 0), 0u);  // call order
+  EXPECT_NE(text.find("W1ABC  Bob\r\n1 Main St\r\n"), std::string::npos);
+  std::vector<std::pair<int32_t, ContactRecord>> all;
+  ASSERT_TRUE(t_.station->log->ListContacts(1, "", std::string(17, '\xff'), 10, &all));
+  for (auto& [recno, c] : all) EXPECT_NE(c.QslSent(), "L") << c.Call();
+
+  // A second run finds nothing marked (NOMATCH.WIN) and leaves the file as it was.
+  t_.console.Type(" ");
+  RunLabels(*t_.station, true);
+  EXPECT_EQ(File("LABELS.TXT"), text);
+}
+
+TEST_F(StationModules, LabelFileIsAppendedToWhenAsked) {
+  std::ofstream(t_.dir + "LABELS.TXT", std::ios::binary) << "earlier\r\n";
+  t_.console.Type("N").Type("Y").Type(" ");  // no address labels; append; the message
+  RunLabels(*t_.station, true);
+  std::string text = File("LABELS.TXT");
+  EXPECT_EQ(text.rfind("earlier\r\nTo Radio: DL1AA\r\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace mx
