@@ -1,5 +1,6 @@
 #include "isam/isam_rebuild.h"
 
+#include <thread>
 #include <vector>
 
 #include "base/bytes.h"
@@ -95,18 +96,28 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   if (int e = KeyIndex::Open(paths.index, max, true, &index)) return e;
   std::unique_ptr<platform::File> f;
   if (!fs.Open(paths.data, platform::OpenMode::kReadWrite, &f).ok()) return kErrDataOpen;
+  // One pass reads each record once and builds all its keys; the keys' sorts then run side by
+  // side (each on its own batch), and the index takes them in order.
   size_t len = static_cast<size_t>(slot_length);
-  for (int k = 1; k <= static_cast<int>(keys.size()); ++k) {
-    KeyIndex::Batch batch = index->NewBatch(k);
-    int e = ForEachSlot(*f, len, static_cast<uint64_t>(count) + 1,
-                        [&](int32_t recno, std::span<const uint8_t> slot) {
-                          batch.Add(build_key(slot, k), recno);
+  int nkeys = static_cast<int>(keys.size());
+  std::vector<KeyIndex::Batch> batches;
+  for (int k = 1; k <= nkeys; ++k) batches.push_back(index->NewBatch(k));
+  int e = ForEachSlot(*f, len, static_cast<uint64_t>(count) + 1,
+                      [&](int32_t recno, std::span<const uint8_t> slot) {
+                        for (int k = 1; k <= nkeys; ++k) {
+                          batches[k - 1].Add(build_key(slot, k), recno);
                           if (progress) progress(k, recno);
-                          return kIsamOk;
-                        });
-    if (!e) e = index->Load(batch);
-    if (e) return e;
+                        }
+                        return kIsamOk;
+                      });
+  if (e) return e;
+  {
+    std::vector<std::thread> sorters;
+    for (KeyIndex::Batch& b : batches) sorters.emplace_back([&b] { b.Sort(); });
+    for (std::thread& t : sorters) t.join();
   }
+  for (KeyIndex::Batch& b : batches)
+    if (int err = index->Load(b)) return err;
   if (int e = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, count})) return e;
   if (int e = index->Sync()) return e;
   index.reset();

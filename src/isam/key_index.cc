@@ -354,27 +354,88 @@ void KeyIndex::Batch::Add(const std::string& text, int32_t recno) {
   uint32_t r = static_cast<uint32_t>(recno);
   for (int i = 0; i < 4; ++i) p[max_ + 1 + i] = static_cast<char>(r >> (24 - 8 * i));
   ++count_;
+  sorted_ = false;
+}
+
+namespace {
+
+// A cell of up to 24 bytes as three big-endian words: comparing the words compares the bytes,
+// without a call per comparison (sorting a million keys is most of a rebuild).
+struct Words {
+  uint64_t w[3];
+  bool operator<(const Words& o) const {
+    if (w[0] != o.w[0]) return w[0] < o.w[0];
+    if (w[1] != o.w[1]) return w[1] < o.w[1];
+    return w[2] < o.w[2];
+  }
+};
+constexpr size_t kWordsBytes = sizeof(Words);
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "ToWords assumes a little-endian machine");
+
+Words ToWords(const char* p, size_t width) {
+  char b[kWordsBytes] = {};
+  std::memcpy(b, p, width);
+  Words out;
+  for (int i = 0; i < 3; ++i) {
+    uint64_t v;
+    std::memcpy(&v, b + 8 * i, 8);
+    out.w[i] = __builtin_bswap64(v);  // the bytes as a big-endian number (x86 and ARM are little)
+  }
+  return out;
+}
+
+void FromWords(const Words& in, char* p, size_t width) {
+  char b[kWordsBytes];
+  for (int i = 0; i < 3; ++i) {
+    uint64_t v = __builtin_bswap64(in.w[i]);
+    std::memcpy(b + 8 * i, &v, 8);
+  }
+  std::memcpy(p, b, width);
+}
+
+// The cells in index order, as one buffer.
+std::vector<char> SortedCells(const std::vector<char>& cells, size_t count, size_t width) {
+  std::vector<char> out(count * width);
+  if (width <= kWordsBytes) {
+    std::vector<Words> words(count);
+    for (size_t i = 0; i < count; ++i) words[i] = ToWords(cells.data() + i * width, width);
+    std::sort(words.begin(), words.end());
+    for (size_t i = 0; i < count; ++i) FromWords(words[i], out.data() + i * width, width);
+    return out;
+  }
+  std::vector<uint32_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    return std::memcmp(cells.data() + x * width, cells.data() + y * width, width) < 0;
+  });
+  for (size_t i = 0; i < count; ++i)
+    std::memcpy(out.data() + i * width, cells.data() + order[i] * width, width);
+  return out;
+}
+
+}  // namespace
+
+void KeyIndex::Batch::Sort() {
+  if (sorted_) return;
+  cells_ = SortedCells(cells_, count_, width_);
+  sorted_ = true;
 }
 
 int KeyIndex::Load(Batch& b) {
   if (b.key_ < 1 || b.key_ > KeyCount() || b.too_long_) return kErrBadKey;
-  // Sort the cells, then append them in order: far faster than inserting a million keys one
-  // by one at random places.
+  // Sorted cells appended in order: far faster than inserting a million keys one by one at
+  // random places.
   const size_t width = b.width_;
-  std::vector<uint32_t> order(b.count_);
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-  const char* cells = b.cells_.data();
-  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-    return std::memcmp(cells + x * width, cells + y * width, width) < 0;
-  });
+  b.Sort();
+  const std::vector<char>& sorted = b.cells_;
   MDB_dbi dbi = dbi_[b.key_ - 1];
   MDB_txn* txn = nullptr;
   if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
   int rc = mdb_drop(txn, dbi, 0);
   MDB_cursor* cur = nullptr;
   if (rc == 0) rc = mdb_cursor_open(txn, dbi, &cur);
-  for (size_t i = 0; rc == 0 && i < order.size(); ++i) {
-    MDB_val kv{width, const_cast<char*>(cells + order[i] * width)}, vv{0, nullptr};
+  for (size_t i = 0; rc == 0 && i < b.count_; ++i) {
+    MDB_val kv{width, const_cast<char*>(sorted.data() + i * width)}, vv{0, nullptr};
     rc = mdb_cursor_put(cur, &kv, &vv, MDB_APPEND);
   }
   if (cur) mdb_cursor_close(cur);

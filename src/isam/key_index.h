@@ -72,12 +72,15 @@ class KeyIndex {
    public:
     void Add(const std::string& text, int32_t recno);
     size_t size() const { return count_; }
+    // Puts the entries in index order (Load does it when not done). Touches only this batch,
+    // so batches of different keys may be sorted on different threads.
+    void Sort();
 
    private:
     friend class KeyIndex;
     int key_ = 0;
     size_t max_ = 0, width_ = 0, count_ = 0;
-    bool too_long_ = false;
+    bool too_long_ = false, sorted_ = false;
     std::vector<char> cells_;
   };
   Batch NewBatch(int key) const;
