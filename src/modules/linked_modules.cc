@@ -3,6 +3,7 @@
 #include "countries/pick_list.h"
 #include "modules/labels.h"
 #include "modules/report_module.h"
+#include "modules/report_viewer.h"
 #include "station/station.h"
 
 namespace mx {
@@ -23,6 +24,7 @@ void LinkedModules::NeverWorkedList(Station& station) { RunNeverWorkedList(stati
 void LinkedModules::QslLabelForContact(Station& station, const ContactRecord& contact) {
   RunQslLabelForContact(station, contact);
 }
+void LinkedModules::ReportViewer(Station& station) { RunReportViewer(station); }
 void LinkedModules::Labels(Station& station, bool output_is_file) {
   RunLabels(station, output_is_file);
 }

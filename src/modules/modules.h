@@ -57,7 +57,7 @@ class LinkedModules : public Modules {
   void AsciiExport(Station&) override {}
   void DbaseExport(Station&) override {}
   void DbaseImport(Station&) override {}
-  void ReportViewer(Station&) override {}
+  void ReportViewer(Station& station) override;
 };
 
 }  // namespace mx

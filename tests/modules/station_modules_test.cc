@@ -8,6 +8,8 @@
 #include "logdb/log_store.h"
 #include "modules/labels.h"
 #include "modules/report_module.h"
+#include "modules/report_viewer.h"
+#include "platform/keys.h"
 #include "print/report_output.h"
 #include "test_station.h"
 
@@ -99,6 +101,51 @@ TEST_F(StationModules, LabelFileIsAppendedToWhenAsked) {
   RunLabels(*t_.station, true);
   std::string text = File("LABELS.TXT");
   EXPECT_EQ(text.rfind("earlier\r\nTo Radio: DL1AA\r\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace mx
+
+namespace mx {
+namespace {
+
+TEST(ReportViewerKeys, MovesWithinTheReport) {
+  struct Case {
+    size_t top, lines;
+    uint16_t key;
+    size_t want;
+  } cases[] = {
+      {0, 100, platform::key::kPgDn, 24},  {90, 100, platform::key::kPgDn, 76}, {30, 100, platform::key::kPgUp, 6},
+      {10, 100, platform::key::kPgUp, 0},  {5, 100, platform::key::kEnd, 76},   {50, 100, platform::key::kHome, 0},
+      {0, 100, platform::key::kUp, 0},     {76, 100, platform::key::kDown, 76}, {3, 100, platform::key::kDown, 4},
+      {0, 10, platform::key::kEnd, 0},     {0, 10, platform::key::kPgDn, 0},    {7, 100, 'x', 7},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ViewerTop(c.top, c.lines, c.key), c.want) << c.top << " " << c.key;
+}
+
+TEST(ReportViewerLines, LineEndsAndPageBreaks) {
+  EXPECT_EQ(ReportLines("a\r\n\fb\r\n\r\nlast"),
+            (std::vector<std::string>{"a", "b", "", "last"}));
+}
+
+TEST(ReportViewerScreen, ShowsThePageAndRestoresTheScreen) {
+  testing::TestStation t;
+  std::ofstream out(t.dir + "REPORT.TXT", std::ios::binary);
+  for (int i = 1; i <= 60; ++i) out << "line " << i << "\r\n";
+  out.close();
+  platform::ScreenBuffer& screen = t.console.Screen();
+  t.console.Press(platform::key::kPgDn);
+  EXPECT_THROW(RunReportViewer(*t.station), platform::ScriptEnded);
+  std::string row2;
+  for (int c = 1; c <= 7; ++c) row2.push_back(static_cast<char>(screen.Get(c, 2).ch));
+  EXPECT_EQ(row2, "line 25");
+  screen.Clear();
+  screen.WriteText(1, 5, "entry screen", 0x1F);
+  const platform::CellRect before = screen.Save(1, 1, 80, 25);
+  t.console.Press(platform::key::kEnd).Press(platform::key::kEsc);
+  RunReportViewer(*t.station);
+  EXPECT_EQ(screen.Save(1, 1, 80, 25).cells, before.cells);
 }
 
 }  // namespace
