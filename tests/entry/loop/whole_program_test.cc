@@ -49,10 +49,11 @@ class WholeProgramTest : public ::testing::Test {
     void UpdateClock() override {
       StationDuties::UpdateClock();
       time = t.station->contact.Time();
+      call = t.station->contact.Call();
       status = t.console.Screen().RowText(25);
     }
     testing::TestStation& t;
-    std::string time, status;
+    std::string time, status, call;
   };
   int Run() {
     WriteFile(t_.dir + "CONFIG.REC", EncodeConfig(config_));
@@ -107,6 +108,15 @@ TEST_F(WholeProgramTest, UtcKeyRefillsTheClockAtTheNextIdlePass) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(duties_.status.substr(29, 5), " UTC ");
   EXPECT_EQ(duties_.time, "1700");
+}
+
+TEST_F(WholeProgramTest, AKeyOnTheBlankedScreenBringsItBackAndIsSwallowed) {
+  t_.console.Type(" ").Type("k1").Press(platform::key::F(3)).Pause(2000);
+  t_.console.Type("x").Pause(2000);  // wakes the screen; a Down arrow takes its place
+  t_.console.Press(key::kEsc).Type("y");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(duties_.status.find("F1 - HELP"), std::string::npos);
+  EXPECT_EQ(duties_.call, "K1         ");
 }
 
 TEST_F(WholeProgramTest, IdTimerCountsWhileTheEntryWaits) {
