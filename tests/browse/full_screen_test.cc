@@ -196,6 +196,24 @@ TEST_F(FullScreenTest, DeleteAnsweredYesRemovesTheContactAndItsCount) {
   EXPECT_EQ(t_.CountryOf(country).Worked(band, mode), worked - 1);
 }
 
+TEST_F(FullScreenTest, AFailedDeleteSaysSoAndLeavesTheTotals) {
+  AddDays(3);
+  auto [recno, victim] = t_.All(3)[0];
+  std::vector<uint8_t> countries = t_.FileBytes("COUNTRY.PBF");
+  // While the question is up, the contact goes from under the browser: its delete must fail.
+  t_.spy.while_waiting = [&, recno = recno, victim = victim] {
+    if (t_.spy.screens.size() == 1) {
+      EXPECT_TRUE(st().log->DeleteContact(victim, recno));
+    }
+  };
+  t_.console.Press(platform::AltKey('D')).Type("Y").Press(key::kEsc);
+  EXPECT_TRUE(Browse().ok);
+  ASSERT_EQ(t_.spy.screens.size(), 3u);
+  EXPECT_EQ(GridText(t_.spy.screens[2], 2, 2, 12), "Delete Error");
+  EXPECT_EQ(t_.FileBytes("COUNTRY.PBF"), countries);
+  EXPECT_EQ(t_.All().size(), 2u);
+}
+
 TEST_F(FullScreenTest, EnterEditsTheHighlightedContactAndTheWindowShowsTheChange) {
   AddDays(3);
   t_.console.Press(key::kDown).Press(key::kEnter);
