@@ -64,11 +64,16 @@ TEST_F(EntryCountriesTest, ShortCallStaysOnTheCallField) {
   EXPECT_EQ(entry().current_field, 4);
 }
 
-TEST_F(EntryCountriesTest, BlankCallLeavesTheCursorOnTheCallWithAutopilot) {
+TEST_F(EntryCountriesTest, BlankCallComesBackToTheCallOrTheTime) {
+  entry().current_field = 3;
+  console().Press(key::kEnter);  // the browser of an empty log closes at once
+  Run();
+  EXPECT_EQ(entry().current_field, 3);
+  Init(false);
   entry().current_field = 3;
   console().Press(key::kEnter);
   Run();
-  EXPECT_EQ(entry().current_field, 3);
+  EXPECT_EQ(entry().current_field, 2);
 }
 
 TEST_F(EntryCountriesTest, PickCountryLeftWithEscKeepsNoCountry) {
@@ -81,6 +86,38 @@ TEST_F(EntryCountriesTest, PickCountryLeftWithEscKeepsNoCountry) {
   spy_.seen.clear();
   Pass();
   EXPECT_TRUE(spy_.seen.empty());
+}
+
+}  // namespace
+}  // namespace mx::testing
+
+namespace mx::testing {
+namespace {
+
+TEST_F(EntryCountriesTest, AnEarlierContactFillsTheNameAndLocation) {
+  contact().SetCall("KH6XX");
+  entry().frozen_date = "930214";
+  entry().frozen_time = "0800";
+  contact().SetTime("0800");
+  contact().SetRstSent("59 ");
+  contact().SetRstReceived("59 ");
+  contact().SetName("Keoni");
+  contact().SetQth("Hilo");
+  contact().SetCountry(8);
+  entry().country = 8;
+  entry().current_field = 10;
+  console().Press(platform::key::F(10));  // stored; name and location cleared
+  Run();
+  EXPECT_EQ(contact().Name(), std::string(20, ' '));
+  entry().current_field = 3;
+  console().Type("kh6xx").Press(platform::key::kEnter);
+  Pass();
+  EXPECT_TRUE(entry().previous_found);
+  EXPECT_TRUE(entry().exact_previous);
+  EXPECT_EQ(contact().Name().substr(0, 5), "Keoni");
+  EXPECT_EQ(Cells(56, 4, 8), "Keoni   ");
+  EXPECT_EQ(Cells(65, 4, 11), "Hilo       ");
+  EXPECT_EQ(entry().country, 8);
 }
 
 }  // namespace
