@@ -268,3 +268,28 @@ TEST_F(FullScreenTest, AnEmptyLogOpensAndClosesAtOnce) {
 
 }  // namespace
 }  // namespace mx::testing
+
+namespace mx::testing {
+namespace {
+
+TEST(FullScreenMonochrome, HighlightAndRowsInTheMonochromeAttributes) {
+  BrowseStation t;
+  t.Add(MakeContact("W1AW", "930101", "1200"));
+  t.Add(MakeContact("W2AW", "930102", "1200"));
+  platform::FakeConsole mono(t.clock, true);
+  Station s(PlatformSeams{mono, t.clock, t.ticks, t.speaker, t.fs});
+  s.config = t.station->config;
+  s.log = t.station->log;
+  SpyKeys spy(mono);
+  s.wait_key = &spy;
+  mono.Press(platform::key::kEsc);
+  BrowseParams p;
+  p.full_screen = true;
+  EXPECT_TRUE(BrowseContacts(s, p).ok);
+  ASSERT_EQ(spy.screens.size(), 1u);
+  EXPECT_EQ(spy.screens[0][1 * 80 + 10].attr, 0x70);
+  EXPECT_EQ(spy.screens[0][2 * 80 + 10].attr, 0x0F);
+}
+
+}  // namespace
+}  // namespace mx::testing
