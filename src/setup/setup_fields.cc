@@ -241,7 +241,7 @@ void AddEntryPage(std::vector<SetupField>& f) {
   f.push_back(Letter({p, 7, "AM instead of FST in the mode column", 3, 44},
                      &ConfigRecord::AmModeColumn, "YN",
                      "Y: the eighth mode column is AM and the mode field accepts AM; N: it is "
-                     "FST (slow-scan's fast cousin) and AM is refused."));
+                     "FST and AM is refused."));
   f.push_back(Letter({p, 8, "Offer a QSL label after saving", 3, 44}, &ConfigRecord::OfferQslLabel,
                      "YN",
                      "Y: after a contact whose QSL-sent letter is B, D, M or Y is saved, you are "
@@ -332,8 +332,8 @@ void AddRadioPage(std::vector<SetupField>& f) {
                      "readings fail."));
   SetupField term = Number({p, 11, "Reply terminator byte"}, &ConfigRecord::RadioTerminator, 0, 255,
                            "The byte that ends a reply, as a decimal number: 59 (\";\") for the "
-                           "text-command family, 253 (FD) for the addressed-frame family. Some "
-                           "families use their own.");
+                           "text-command family C, 253 (FD) for the addressed-frame family D to S. "
+                           "The other families end their replies by length and do not use it.");
   term.note = [](const SetupModel& s) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "hex %02X", s.config.RadioTerminator);
@@ -345,7 +345,7 @@ void AddRadioPage(std::vector<SetupField>& f) {
                          "logger takes them over while it waits for keys."));
   f.push_back(ByteSwitch({p, 13, "Variant"}, &ConfigRecord::RadioVariant, false,
                          "The sub-variant of the status-block families T and U; for family T it "
-                         "also makes the logger read the radio every few seconds."));
+                         "also makes the logger read the radio periodically."));
   f.push_back(Hex({p, 15, "UART address (hex)"}, &ConfigRecord::RadioPortAddress,
                   "The base address of the port's UART on a PC (3F8 for COM1). Kept in the "
                   "record; the serial devices here do not need it."));
@@ -453,8 +453,8 @@ void AddFilesPage(std::vector<SetupField>& f) {
       [](const SetupModel&, const std::string& t) -> std::string {
         return t.size() > 30 ? "at most 30 characters" : "";
       },
-      "The program Alt-G starts, with its path (at most 30 characters); it "
-      "is run directly, not through a shell. Leave empty for none.");
+      "The program Alt-G starts, with its path (at most 30 characters). Leave empty "
+      "for none.");
   prog.upper = false;
   f.push_back(prog);
 }
