@@ -115,6 +115,21 @@ TEST_F(PreviousContactsTest, PacketDisplayKeepsItsRowsWhileTheLookupStillFills) 
   EXPECT_EQ(t_.Text(29, 6, 23), "   PREVIOUS CONTACTS   ");
 }
 
+TEST_F(PreviousContactsTest, RedrawOnlyDrawsTheScrollBackAgainWithoutSwitching) {
+  CompletePacketLine(st(), "FIRST");
+  platform::ScreenBuffer& screen = t_.console.Screen();
+  screen.Fill(1, 7, 80, 10, {'x', 0x1F});
+  platform::CellGrid before = screen.Snapshot();
+  TogglePacketDisplay(st(), false);
+  screen.Fill(2, 8, 78, 8, {'?', 0x1E});  // as a blanked screen might come back
+  TogglePacketDisplay(st(), true);
+  EXPECT_TRUE(st().entry.packet_display_on);
+  EXPECT_EQ(t_.Text(2, 15, 5), "FIRST");
+  TogglePacketDisplay(st(), false);
+  platform::CellGrid after = screen.Snapshot();
+  for (int i = 80 * 6; i < 80 * 16; ++i) EXPECT_EQ(after[i], before[i]) << i;
+}
+
 TEST_F(PreviousContactsTest, EditListHighlightsAndGivesTheRowItsColoursBack) {
   platform::ScreenBuffer& screen = t_.console.Screen();
   screen.Fill(1, 8, 80, 8, {' ', 0x1F});
