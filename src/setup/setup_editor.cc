@@ -240,77 +240,83 @@ bool SetupEditor::Save() {
   return true;
 }
 
+// The keys that end a field's edit, as the editor's actions.
+std::optional<int> SetupEditor::ActionOf(platform::KeyWord k) {
+  int scan = platform::ScanOf(k);
+  if (scan == 1) return kLeave;
+  if (scan == 28 || k == key::kTab) return kNext;
+  if (k == key::kShiftTab) return kPrevious;
+  if (k == key::kDown) return kDown;
+  if (k == key::kUp) return kUp;
+  if (k == key::kPgDn) return kNextPage;
+  if (k == key::kPgUp) return kPreviousPage;
+  if (k == key::F(1)) return kHelp;
+  if (k == key::F(2)) return kList;
+  if (k == key::F(10)) return kSave;
+  return std::nullopt;
+}
+
+int SetupEditor::EditCurrent(std::string& text, bool in_place) {
+  const SetupField& f = SetupFields()[current_];
+  std::string picture(static_cast<size_t>(f.width), f.upper ? '>' : '#');
+  display::FieldSpec spec;
+  spec.col = f.field_col;
+  spec.row = f.row;
+  spec.picture = picture;
+  spec.edit_attr = Attr(0x4E, 0x70);
+  spec.done_attr = Attr(0x1F, 0x0F);
+  spec.mode = in_place ? display::EditMode::kEditInPlace : display::EditMode::kTypeOver;
+  spec.allowed = f.allowed;
+  return display::EditPictureField(console_, keys_, spec, &SetupEditor::ActionOf, text);
+}
+
+void SetupEditor::Move(int action) {
+  if (action == kNext || action == kPrevious) {
+    current_ = Step(current_, action == kNext ? 1 : -1);
+  } else if (action == kDown || action == kUp) {
+    current_ = StepInColumn(current_, action == kDown ? 1 : -1);
+  } else if (action == kNextPage || action == kPreviousPage) {
+    GoTo(FirstOfPage((page_ + (action == kNextPage ? 1 : kPageCount - 1)) % kPageCount));
+  }
+}
+
 SetupOutcome SetupEditor::Run() {
   const auto& fields = SetupFields();
   current_ = FirstOfPage(page_);
   DrawScreen();
-  display::KeyFilter filter = [](platform::KeyWord k) -> std::optional<int> {
-    int scan = platform::ScanOf(k);
-    if (scan == 1) return kLeave;
-    if (scan == 28 || k == key::kTab) return kNext;
-    if (k == key::kShiftTab) return kPrevious;
-    if (k == key::kDown) return kDown;
-    if (k == key::kUp) return kUp;
-    if (k == key::kPgDn) return kNextPage;
-    if (k == key::kPgUp) return kPreviousPage;
-    if (k == key::F(1)) return kHelp;
-    if (k == key::F(2)) return kList;
-    if (k == key::F(10)) return kSave;
-    return std::nullopt;
-  };
   std::string text = fields[current_].get(doc_.model);
-  bool retry = false;  // after a refused value the operator corrects it in place
+  bool in_place = false;  // after help or a refused value the text is corrected in place
   for (;;) {
     const SetupField& f = fields[current_];
-    std::string picture(static_cast<size_t>(f.width), f.upper ? '>' : '#');
-    display::FieldSpec spec{
-        f.field_col,      f.row,
-        picture,          Attr(0x4E, 0x70),
-        Attr(0x1F, 0x0F), retry ? display::EditMode::kEditInPlace : display::EditMode::kTypeOver,
-        f.allowed};
-    int action = display::EditPictureField(console_, keys_, spec, filter, text);
+    int action = EditCurrent(text, in_place);
+    in_place = true;
     if (action == kHelp) {
       ShowHelp(current_);
-      retry = true;
       continue;
     }
     if (action == kList) {
-      if (f.has_list && PickFamily(&text)) {
-        if (ApplyField(f, doc_.model, text).empty()) DrawPage();
-      }
-      retry = true;
+      if (f.has_list && PickFamily(&text) && ApplyField(f, doc_.model, text).empty()) DrawPage();
       continue;
     }
     std::string message = ApplyField(f, doc_.model, text);
     if (action == kLeave) {
-      if (!doc_.Changed() || ConfirmDiscard())
-        return doc_.Changed() ? SetupOutcome::kDiscarded : SetupOutcome::kLeft;
-      retry = true;
+      if (!doc_.Changed()) return SetupOutcome::kLeft;
+      if (ConfirmDiscard()) return SetupOutcome::kDiscarded;
       continue;
     }
     if (!message.empty()) {
       ShowFieldMessage(current_, message);
-      retry = true;
       continue;
     }
-    retry = false;
-    if (!status_.empty()) status_.clear();
-    if (action == kSave) {
-      if (!Save()) {  // a field elsewhere is refused: the cursor goes there, message kept
-        text = fields[current_].get(doc_.model);
-        retry = true;
-        continue;
-      }
-    } else if (action == kNext || action == kPrevious) {
-      current_ = Step(current_, action == kNext ? 1 : -1);
-    } else if (action == kDown || action == kUp) {
-      current_ = StepInColumn(current_, action == kDown ? 1 : -1);
-    } else if (action == kNextPage || action == kPreviousPage) {
-      int page = (page_ + (action == kNextPage ? 1 : kPageCount - 1)) % kPageCount;
-      GoTo(FirstOfPage(page));
+    status_.clear();
+    if (action == kSave && !Save()) {  // refused elsewhere: the cursor is there, message kept
+      text = fields[current_].get(doc_.model);
+      continue;
     }
+    Move(action);
     DrawPage();
     text = fields[current_].get(doc_.model);
+    in_place = false;
   }
 }
 

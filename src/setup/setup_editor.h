@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "platform/keys.h"
 #include "setup/setup_document.h"
 #include "windows/window_stack.h"
 
@@ -67,6 +69,10 @@ class SetupEditor {
     kLeave
   };
 
+  static std::optional<int> ActionOf(platform::KeyWord key);
+  // Edits the current field's text; returns the action of the key that ended the edit.
+  int EditCurrent(std::string& text, bool in_place);
+  void Move(int action);
   void DrawScreen();
   void DrawPage();
   void DrawSample();
