@@ -25,19 +25,29 @@ Status StoreFailure(const char* what, int isam_error) {
 
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
                          const AdifReadRules& rules, const CountFn& count) {
-  ImportOutcome out;
   AdifFile file;
-  if (out.status = ParseAdif(text, &file); !out.status.ok()) return out;
+  if (Status s = ParseAdif(text, &file); !s.ok()) {
+    ImportOutcome out;
+    out.status = s;
+    return out;
+  }
+  return ImportRecords(fs, base, file.records, rules, count);
+}
+
+ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
+                            const std::vector<AdifRecord>& records, const AdifReadRules& rules,
+                            const CountFn& count) {
+  ImportOutcome out;
   std::vector<ContactRecord> accepted;
-  accepted.reserve(file.records.size());
-  for (size_t i = 0; i < file.records.size(); ++i) {
+  accepted.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
     ContactRecord c;
     std::string reason;
-    if (ContactFromAdif(file.records[i], rules, &c, &reason)) {
+    if (ContactFromAdif(records[i], rules, &c, &reason)) {
       accepted.push_back(c);
     } else {
       out.rejected.push_back(
-          {static_cast<int>(i + 1), file.records[i].offset, file.records[i].Get("CALL"), reason});
+          {static_cast<int>(i + 1), records[i].offset, records[i].Get("CALL"), reason});
     }
   }
   if (accepted.empty()) return out;

@@ -38,6 +38,10 @@ struct ImportOutcome {
 // Each stored contact is handed to count (the totals, without commit), when set.
 using CountFn = std::function<Status(const ContactRecord&)>;
 
+// Checks and stores records already read (from ADIF or another format mapped to ADIF names).
+ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
+                            const std::vector<AdifRecord>& records, const AdifReadRules& rules,
+                            const CountFn& count);
 // Imports text into the file pair base over fs. The caller holds the log's lock and has no
 // store open on the pair.
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,

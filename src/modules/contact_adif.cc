@@ -190,8 +190,13 @@ bool ReadReportsPower(const AdifRecord& r, ContactRecord* c, std::string* reason
 
 bool ReadQsl(const AdifRecord& r, ContactRecord* c, std::string* reason) {
   std::string sent = Upper(Trim(r.Get("QSL_SENT"))), via = Upper(Trim(r.Get("QSL_SENT_VIA")));
-  std::string ours;
-  if (sent == "Y") ours = (via == "B" || via == "D" || via == "M") ? via : "Y";
+  std::string ours, letter = Upper(Trim(r.Get("APP_MARANTIX_QSL_SENT")));
+  if (!letter.empty()) {
+    // Our own letter, as a dBase file of the log carries it.
+    if (letter.size() != 1 || std::string("YNLBDM").find(letter[0]) == std::string::npos)
+      return Refuse(reason, "QSL_SENT \"" + letter + "\" is not Y, N, L, B, D or M");
+    ours = letter;
+  } else if (sent == "Y") ours = (via == "B" || via == "D" || via == "M") ? via : "Y";
   else if (sent == "N" || sent == "I") ours = "N";
   else if (sent == "Q" || sent == "R") ours = "L";
   else if (!sent.empty()) return Refuse(reason, "QSL_SENT \"" + sent + "\" is not Y, N, R, Q or I");
@@ -243,7 +248,8 @@ bool ContactFromAdif(const AdifRecord& r, const AdifReadRules& rules, ContactRec
   c.SetPaddedQth(Fit(r.Get("QTH"), ContactRecord::kQthWidth));
   c.SetPaddedRemarks(Fit(r.Get("COMMENT"), ContactRecord::kRemarksWidth));
   // Two address lines in one field, split at the first line end.
-  std::string address = Trim(r.Get("ADDRESS"));
+  // Not trimmed as a whole: an empty first line keeps the second line second.
+  std::string address = r.Get("ADDRESS");
   size_t nl = address.find('\n');
   c.SetPaddedAddress1(Fit(address.substr(0, nl), ContactRecord::kAddress1Width));
   c.SetPaddedAddress2(nl == std::string::npos ? std::string()

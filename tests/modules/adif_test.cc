@@ -229,6 +229,7 @@ TEST_F(AdifLog, RoundTripGivesTheSameContacts) {
   fixture[2].SetPaddedQslSent("Y");
   fixture[2].SetPaddedQslReceived(" ");
   fixture[2].SetPaddedAddress2("");
+  fixture[3].SetPaddedAddress1("");  // the second line stays the second
   fixture[2].SetPaddedRstSent("");
   fixture[3].SetPaddedMode("AMT");
   fixture[3].SetCqZone(0);
