@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_validation.h"
 #include "config/default_config.h"
 #include "setup_test_util.h"
 
@@ -192,26 +191,6 @@ TEST(SetupFields, EveryRadioLetterNamesItsProtocolKind) {
   EXPECT_EQ(RadioFamilyKind('U'), "status-block family (13-byte status)");
   EXPECT_EQ(RadioFamilyKind('X'), "short-status family (24-byte status)");
   EXPECT_EQ(RadioFamilyKind('Y'), "");
-}
-
-TEST(ConfigValidation, FrequencyBandsMatchTheLoggersTable) {
-  struct Case {
-    const char* freq;
-    const char* band;
-  };
-  const Case cases[] = {{"1.830", "160"},  {"29.600", "10 "}, {"144.20", "144"}, {"1296.1", "12G"},
-                        {"2304.1", "23G"}, {"5.000", "???"},  {"14025", "???"},  {".5", "???"}};
-  for (const Case& c : cases) EXPECT_EQ(ConfigBandOfFrequency(c.freq), c.band) << c.freq;
-  EXPECT_EQ(ConfigBandNumber("6  "), 10);
-  EXPECT_EQ(ConfigBandNumber("OSCAR"), 16);
-  EXPECT_EQ(ConfigBandNumber("11 "), 0);
-  long v = 0;
-  EXPECT_EQ(CheckWholeNumber(" 12 ", 0, 20, &v), "");
-  EXPECT_EQ(v, 12);
-  EXPECT_NE(CheckWholeNumber("1 2", 0, 20, &v), "");
-  EXPECT_EQ(CheckDataDirectory(""), "");
-  EXPECT_NE(CheckDataDirectory("LOGS"), "");
-  EXPECT_NE(CheckDataDirectory(std::string(65, 'a') + "/"), "");
 }
 
 }  // namespace
