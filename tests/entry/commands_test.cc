@@ -325,8 +325,9 @@ TEST_F(EntryScreenTest, NameIsEditedInItsPopUpAndShownShort) {
   EXPECT_EQ(Cells(56, 4, 8), "Alexande");
   // The window is gone: apart from the name on the entry row the screen is as before.
   platform::CellGrid after = t_.console.Screen().Snapshot();
-  for (int i = 0; i < 80 * 25; ++i)
+  for (int i = 0; i < 80 * 25; ++i) {
     if (i / 80 != 3) EXPECT_EQ(after[i], before[i]) << i;
+  }
 }
 
 }  // namespace
