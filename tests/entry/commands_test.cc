@@ -326,7 +326,8 @@ TEST_F(EntryScreenTest, NameIsEditedInItsPopUpAndShownShort) {
   // The window is gone: apart from the name on the entry row the screen is as before.
   platform::CellGrid after = t_.console.Screen().Snapshot();
   for (int i = 0; i < 80 * 25; ++i) {
-    if (i / 80 != 3) EXPECT_EQ(after[i], before[i]) << i;
+    if (i / 80 == 3) continue;  // the entry row
+    EXPECT_EQ(after[i], before[i]) << i;
   }
 }
 
