@@ -15,6 +15,7 @@
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
 #include "packet/packet_state.h"
+#include "packet/packet_stream.h"
 #include "platform/console.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
@@ -353,10 +354,9 @@ BrowseRange ParamsRange(const BrowseParams& p) {
   return {p.key, call, call + '\xFF'};
 }
 
-BrowseResult BrowseContacts(Station& station, const BrowseParams& params) {
-  ClockSuspend suspend(station.entry);
-  std::optional<HiddenCursor> cursor;
-  if (!params.previous_contacts) cursor.emplace(station.platform.console.Screen());
+namespace {
+
+BrowseResult RunBrowser(Station& station, const BrowseParams& params) {
   std::optional<PacketDisplayCover> cover;
   std::optional<display::FramedWindow> window;
   if (params.full_screen) {
@@ -368,6 +368,18 @@ BrowseResult BrowseContacts(Station& station, const BrowseParams& params) {
   Browser browser(station, params);
   BrowseResult result = browser.Run();
   if (params.edit_list && !params.full_screen && !params.previous_contacts) browser.Unhighlight();
+  return result;
+}
+
+}  // namespace
+
+BrowseResult BrowseContacts(Station& station, const BrowseParams& params) {
+  ClockSuspend suspend(station.entry);
+  std::optional<HiddenCursor> cursor;
+  if (!params.previous_contacts) cursor.emplace(station.platform.console.Screen());
+  BrowseResult result = RunBrowser(station, params);
+  // Lines received while the full-screen window covered the packet data display show now.
+  if (params.full_screen && station.entry.packet_display_on) DrawHistory(station, 15, 8);
   return result;
 }
 

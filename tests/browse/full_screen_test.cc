@@ -6,6 +6,7 @@
 #include "browse/previous_contacts.h"
 #include "browse_station.h"
 #include "packet/packet_state.h"
+#include "packet/packet_stream.h"
 #include "stats/counters.h"
 
 namespace mx::testing {
@@ -257,6 +258,18 @@ TEST_F(FullScreenTest, ClockAndPacketLinesHeldWhileBrowsing) {
   EXPECT_GT(covers, 0);
   EXPECT_FALSE(st().entry.clock_suspend);
   EXPECT_EQ(PacketOf(st()).covers, 0);
+}
+
+TEST_F(FullScreenTest, LinesReceivedWhileBrowsingShowInThePacketDisplayAfterwards) {
+  AddDays(2);
+  st().config.TncEnabled = 1;
+  TogglePacketDisplay(st(), false);
+  t_.spy.while_waiting = [&] { CompletePacketLine(st(), "DURING THE BROWSE"); };
+  t_.console.Press(key::kEsc);
+  Browse();
+  EXPECT_NE(GridText(t_.spy.screens[0], 2, 15, 17), "DURING THE BROWSE");  // not over the window
+  EXPECT_NE(GridText(t_.spy.screens[0], 1, 1, 80).find("Database Browser"), std::string::npos);
+  EXPECT_EQ(t_.Text(2, 15, 17), "DURING THE BROWSE");
 }
 
 TEST_F(FullScreenTest, AnEmptyLogOpensAndClosesAtOnce) {
