@@ -4,6 +4,7 @@
 #include "modules/labels.h"
 #include "modules/report_module.h"
 #include "modules/report_viewer.h"
+#include "modules/transfer_module.h"
 #include "station/station.h"
 
 namespace mx {
@@ -24,6 +25,9 @@ void LinkedModules::NeverWorkedList(Station& station) { RunNeverWorkedList(stati
 void LinkedModules::QslLabelForContact(Station& station, const ContactRecord& contact) {
   RunQslLabelForContact(station, contact);
 }
+void LinkedModules::AsciiExport(Station& station) { RunAsciiExport(station); }
+void LinkedModules::DbaseExport(Station& station) { RunDbaseExport(station); }
+void LinkedModules::DbaseImport(Station& station) { RunDbaseImport(station); }
 void LinkedModules::ReportViewer(Station& station) { RunReportViewer(station); }
 void LinkedModules::Labels(Station& station, bool output_is_file) {
   RunLabels(station, output_is_file);

@@ -54,9 +54,9 @@ class LinkedModules : public Modules {
   void CountryMaintenance(Station&, bool) override {}
   void GridSquare(Station&, int) override {}
   void Merge(Station&, int) override {}
-  void AsciiExport(Station&) override {}
-  void DbaseExport(Station&) override {}
-  void DbaseImport(Station&) override {}
+  void AsciiExport(Station& station) override;
+  void DbaseExport(Station& station) override;
+  void DbaseImport(Station& station) override;
   void ReportViewer(Station& station) override;
 };
 

@@ -150,3 +150,40 @@ TEST(ReportViewerScreen, ShowsThePageAndRestoresTheScreen) {
 
 }  // namespace
 }  // namespace mx
+
+#include "modules/contact_adif.h"
+#include "modules/transfer_module.h"
+
+namespace mx {
+namespace {
+
+TEST_F(StationModules, ImportShowsRefusedRecordsAndStoresTheRest) {
+  ContactRecord bad = Contact("930230", "K9BAD", "20", "N");  // no 30th of February
+  std::ofstream(t_.dir + "IN.ADI", std::ios::binary)
+      << AdifHeaderText() << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), 223, "")
+      << AdifRecordText(bad, 291, "") << AdifRecordText(Contact("930302", "F5XY", "40", "Y"), 0, "");
+  t_.console.Type(" ").Type(" ");  // BADIMPRT.WIN for K9BAD; the closing message
+  ASSERT_TRUE(ImportFileIntoStation(*t_.station, t_.dir + "IN.ADI"));
+  EXPECT_EQ(t_.console.KeysLeft(), 0u);
+  ASSERT_TRUE(t_.station->log->IsOpen());
+  EXPECT_EQ(t_.station->log->ContactCount(), 5);
+  std::vector<std::pair<int32_t, ContactRecord>> found;
+  ASSERT_TRUE(t_.station->log->ListContacts(1, CallKeyPart("K9BAD"), CallKeyPart("K9BAD") + "\xff",
+                                            5, &found));
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(StationModules, DbaseExportThenImportDoublesTheLog) {
+  t_.console.Type("3").Press(platform::key::kEnter).Type(" ");  // dBase III, default name, done
+  RunDbaseExport(*t_.station);
+  std::string dbf = File("MARANTIX.DBF");
+  ASSERT_FALSE(dbf.empty());
+  EXPECT_EQ(static_cast<uint8_t>(dbf[0]), 0x03);
+  EXPECT_EQ(static_cast<uint8_t>(dbf[4]), 3);  // three contacts
+  t_.console.Type(" ");  // the closing message
+  ASSERT_TRUE(ImportFileIntoStation(*t_.station, t_.dir + "MARANTIX.DBF"));
+  EXPECT_EQ(t_.station->log->ContactCount(), 6);
+}
+
+}  // namespace
+}  // namespace mx
