@@ -57,6 +57,30 @@ void SetLongitudeDir(ConfigRecord& c, const std::string& dir) {
   c.UtcOffset = UtcOffsetFor(hours, East(c));
 }
 
+// Adds a check on the whole record after the field's own: the other value it must not clash
+// with (the two serial ports, the two words of a spot line).
+SetupField WithCheck(SetupField f, std::function<std::string(const ConfigRecord&)> check) {
+  Setter own = f.set;
+  f.set = [own, check](SetupModel& s, const std::string& t) -> std::string {
+    SetupModel changed = s;
+    std::string msg = own(changed, t);
+    if (msg.empty()) msg = check(changed.config);
+    if (msg.empty()) s = std::move(changed);
+    return msg;
+  };
+  return f;
+}
+
+std::string PortsClash(const ConfigRecord& c) {
+  if (c.RadioEnabled && c.TncEnabled && c.RadioPort == c.TncPort)
+    return "the radio and the TNC need ports of their own";
+  return {};
+}
+
+std::string WordsClash(const ConfigRecord& c) {
+  return c.SpotCallWord == c.SpotFreqWord ? "the call and the frequency are different words" : "";
+}
+
 std::string Degrees(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6f", v);
@@ -315,9 +339,11 @@ void AddRadioPage(std::vector<SetupField>& f) {
     return s.config.RadioFamily.size() == 1 ? RadioFamilyKind(s.config.RadioFamily[0]) : "";
   };
   f.push_back(family);
-  f.push_back(Number({p, 6, "Serial port (1-4)"}, &ConfigRecord::RadioPort, 1, 4,
-                     "The serial port of the transceiver: COMn in the program directory (a "
-                     "link to /dev/ttyUSB0, for example), else /dev/ttyS(n-1)."));
+  f.push_back(WithCheck(Number({p, 6, "Serial port (1-4)"}, &ConfigRecord::RadioPort, 1, 4,
+                               "The serial port of the transceiver: COMn in the program directory "
+                               "(a link to /dev/ttyUSB0, for example), else /dev/ttyS(n-1). The "
+                               "TNC, when attached, needs another one."),
+                        PortsClash));
   f.push_back(Baud({p, 7, "Baud rate"}, &ConfigRecord::RadioBaud,
                    "The transceiver's serial speed, as set on the radio."));
   SetupField parity = Number({p, 8, "Parity (0-4)"}, &ConfigRecord::RadioParity, 0, 4,
@@ -359,9 +385,10 @@ void AddTncPage(std::vector<SetupField>& f) {
   f.push_back(ByteSwitch(at(4, "TNC attached"), &ConfigRecord::TncEnabled, false,
                          "Y: a packet TNC is attached; it is set up at start and the packet "
                          "window and DX spots are available."));
-  f.push_back(Number(at(5, "Serial port (1-4)"), &ConfigRecord::TncPort, 1, 4,
-                     "The serial port of the TNC: COMn in the program directory, else "
-                     "/dev/ttyS(n-1)."));
+  f.push_back(WithCheck(Number(at(5, "Serial port (1-4)"), &ConfigRecord::TncPort, 1, 4,
+                               "The serial port of the TNC: COMn in the program directory, else "
+                               "/dev/ttyS(n-1). The radio, when on, needs another one."),
+                        PortsClash));
   f.push_back(Baud(at(6, "Baud rate"), &ConfigRecord::TncBaud, "The TNC's serial speed."));
   SetupField parity = Number(at(7, "Parity (0-4)"), &ConfigRecord::TncParity, 0, 4,
                              "0: 8 data bits, no parity; 1: 7 bits, even; 2: 7 bits, odd; 3: 7 "
@@ -387,12 +414,14 @@ void AddTncPage(std::vector<SetupField>& f) {
       });
   marker.upper = false;
   f.push_back(marker);
-  f.push_back(Number(at(13, "Word of the call"), &ConfigRecord::SpotCallWord, 1, 20,
-                     "Which blank-separated word of a spot line is the spotted call: 5 in "
-                     "\"DX de K1ABC:  14025.0  DL1XYZ ...\"."));
-  f.push_back(Number(at(14, "Word of the frequency"), &ConfigRecord::SpotFreqWord, 1, 20,
-                     "Which word of a spot line is the frequency in kHz: 4 in \"DX de K1ABC:  "
-                     "14025.0  DL1XYZ ...\"."));
+  f.push_back(WithCheck(Number(at(13, "Word of the call"), &ConfigRecord::SpotCallWord, 1, 20,
+                               "Which blank-separated word of a spot line is the spotted call: 5 "
+                               "in \"DX de K1ABC:  14025.0  DL1XYZ ...\"."),
+                        WordsClash));
+  f.push_back(WithCheck(Number(at(14, "Word of the frequency"), &ConfigRecord::SpotFreqWord, 1, 20,
+                               "Which word of a spot line is the frequency in kHz: 4 in \"DX de "
+                               "K1ABC:  14025.0  DL1XYZ ...\"."),
+                        WordsClash));
   SetupField rule = CharChoice(at(15, "Needed rule (B/D/M/S/X)"), &ConfigRecord::SpotRule, "BDMSX",
                                "B, D, M, S or X",
                                "Which spots count as needed: X a new country on any band and "

@@ -184,6 +184,22 @@ TEST(SetupFields, ARecordWithAValueTheLoggerWouldMisreadIsFound) {
   EXPECT_EQ(SetupFields()[FirstInvalidField(m)->first].label, "Start in UTC (Y/N)");
 }
 
+TEST(SetupFields, TheTwoPortsAndTheTwoSpotWordsMustDiffer) {
+  SetupModel m = Defaults();  // radio on port 1, TNC on port 2, both off
+  const SetupField& radio_port = Field(kPageRadio, "Serial port (1-4)");
+  EXPECT_EQ(ApplyField(radio_port, m, "2"), "");  // the TNC is off: no clash
+  m.config.RadioEnabled = 1;
+  m.config.TncEnabled = 1;
+  ASSERT_TRUE(FirstInvalidField(m).has_value());  // found at save
+  EXPECT_EQ(SetupFields()[FirstInvalidField(m)->first].label, "Serial port (1-4)");
+  EXPECT_EQ(ApplyField(Field(kPageTnc, "Serial port (1-4)"), m, "3"), "");
+  EXPECT_NE(ApplyField(radio_port, m, "3"), "");
+  EXPECT_EQ(m.config.RadioPort, 2);
+  EXPECT_FALSE(FirstInvalidField(m).has_value());
+  EXPECT_NE(ApplyField(Field(kPageTnc, "Word of the call"), m, "4"), "");  // the frequency's
+  EXPECT_EQ(m.config.SpotCallWord, 5);
+}
+
 TEST(SetupFields, EveryRadioLetterNamesItsProtocolKind) {
   EXPECT_EQ(RadioFamilyKind('B'), "uncontrolled (no computer control)");
   EXPECT_EQ(RadioFamilyKind('D'), "addressed-frame family, address 1E");
