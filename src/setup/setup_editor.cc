@@ -127,13 +127,12 @@ void SetupEditor::DrawPage() {
                          Attr(0x13, 0x07));
     }
   }
-  if (page_ == kPageScreen) DrawSample();
+  if (page_ == kPageScreen) DrawSample(doc_.model.config);
   DrawStatus();
 }
 
 // The entry row's look with the colours chosen: the field being edited and a finished one.
-void SetupEditor::DrawSample() {
-  const ConfigRecord& c = doc_.model.config;
+void SetupEditor::DrawSample(const ConfigRecord& c) {
   uint8_t edit = static_cast<uint8_t>(((c.EditBackground & 0x07) << 4) | (c.EditForeground & 0x0F));
   if (console_.Monochrome() || c.ForceMonochrome) edit = 0x70;
   platform::ScreenBuffer& screen = console_.Screen();
@@ -142,6 +141,21 @@ void SetupEditor::DrawSample() {
   screen.WriteText(17, 11, "W1AW       ", edit);
   screen.WriteText(29, 11, " 599 599 20  14.025", Attr(0x1F, 0x0F));
   screen.WriteText(3, 12, "(the call is the field being edited)", Attr(0x17, 0x07));
+}
+
+// While a colour is typed the sample follows the digits on the screen (the field editor has
+// drawn them before it waits), so the operator sees the colour before leaving the field.
+platform::KeyWord SetupEditor::PreviewKeys::WaitKey() {
+  SetupEditor& e = editor_;
+  if (e.page_ == kPageScreen) {
+    const SetupField& f = SetupFields()[e.current_];
+    std::string typed;
+    for (int i = 0; i < f.width; ++i)
+      typed.push_back(static_cast<char>(e.console_.Screen().Get(f.field_col + i, f.row).ch));
+    SetupModel preview = e.doc_.model;
+    if (ApplyField(f, preview, typed).empty()) e.DrawSample(preview.config);
+  }
+  return e.keys_.WaitKey();
 }
 
 void SetupEditor::DrawStatus() {
@@ -267,7 +281,8 @@ int SetupEditor::EditCurrent(std::string& text, bool in_place) {
   spec.done_attr = Attr(0x1F, 0x0F);
   spec.mode = in_place ? display::EditMode::kEditInPlace : display::EditMode::kTypeOver;
   spec.allowed = f.allowed;
-  return display::EditPictureField(console_, keys_, spec, &SetupEditor::ActionOf, text);
+  PreviewKeys keys(*this);
+  return display::EditPictureField(console_, keys, spec, &SetupEditor::ActionOf, text);
 }
 
 void SetupEditor::Move(int action) {

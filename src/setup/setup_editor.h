@@ -75,7 +75,7 @@ class SetupEditor {
   void Move(int action);
   void DrawScreen();
   void DrawPage();
-  void DrawSample();
+  void DrawSample(const ConfigRecord& config);
   void DrawStatus();
   void ShowFieldMessage(size_t index, const std::string& message);
   void ShowHelp(size_t index);
@@ -89,6 +89,16 @@ class SetupEditor {
   size_t StepInColumn(size_t index, int direction) const;
   int RightLimit(size_t index) const;
   uint8_t Attr(uint8_t colour, uint8_t mono) const;
+
+  // The key wait of a field's edit: redraws the colour sample first.
+  class PreviewKeys : public display::KeyWaiter {
+   public:
+    explicit PreviewKeys(SetupEditor& editor) : editor_(editor) {}
+    platform::KeyWord WaitKey() override;
+
+   private:
+    SetupEditor& editor_;
+  };
 
   platform::Console& console_;
   display::KeyWaiter& keys_;

@@ -202,6 +202,15 @@ TEST_F(SetupEditorTest, AMonochromeScreenEditsBlackOnWhite) {
   EXPECT_EQ(mono.Screen().Get(3, 4).attr, 0x07);    // a label
 }
 
+TEST_F(SetupEditorTest, TheColourSampleFollowsTheDigitsAsTheyAreTyped) {
+  WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
+  for (int i = 0; i < 3; ++i) console_.Press(key::kPgDn);
+  console_.Type("9");  // not yet left: the sample already shows light blue on red
+  EXPECT_THROW(Run(), platform::ScriptEnded);
+  EXPECT_EQ(console_.Screen().Get(17, 11).attr, 0x49);
+  EXPECT_EQ(doc_.model.config.EditForeground, 14);  // taken only when the field is left
+}
+
 TEST_F(SetupEditorTest, TheScreenPageShowsTheChosenColours) {
   WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
   for (int i = 0; i < 3; ++i) console_.Press(key::kPgDn);
