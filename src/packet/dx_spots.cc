@@ -53,7 +53,7 @@ bool DxSpotsList(Station& station) {
   PacketState& p = PacketOf(station);
   std::vector<std::string> items = p.spots.OldestFirst();
   if (items.empty()) items.push_back("There is no data to display");
-  PickSpec spec{20,           5,
+  SpotPickSpec spec{20,           5,
                 62,           std::min(7 + static_cast<int>(items.size()), 22),
                 " DX Spots ", station.platform.console.Monochrome() ? kMono : kColour};
   display::ConsoleKeyWaiter plain(station.platform.console);

@@ -13,7 +13,7 @@ namespace {
 
 class PickView {
  public:
-  PickView(display::FramedWindow& w, const PickSpec& spec, const std::vector<std::string>& items)
+  PickView(display::FramedWindow& w, const SpotPickSpec& spec, const std::vector<std::string>& items)
       : w_(w), spec_(spec), items_(items) {}
 
   int Rows() const { return std::max(1, spec_.bottom - spec_.top - 1); }
@@ -32,7 +32,7 @@ class PickView {
 
  private:
   display::FramedWindow& w_;
-  const PickSpec& spec_;
+  const SpotPickSpec& spec_;
   const std::vector<std::string>& items_;
   int first_ = 0;
 };
@@ -40,7 +40,7 @@ class PickView {
 }  // namespace
 
 PickResult RunPickList(platform::ScreenBuffer& screen, display::KeyWaiter& keys,
-                       const PickSpec& spec, const std::vector<std::string>& items) {
+                       const SpotPickSpec& spec, const std::vector<std::string>& items) {
   display::FrameSpec frame;
   frame.left = spec.left;
   frame.top = spec.top;

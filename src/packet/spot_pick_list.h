@@ -24,7 +24,7 @@ struct PickColours {
   uint8_t window, frame, title, selected, alt_normal, alt_high;
 };
 
-struct PickSpec {
+struct SpotPickSpec {
   int left, top, right, bottom;  // frame included
   std::string title;
   PickColours colours;
@@ -37,6 +37,6 @@ struct PickResult {
 
 // Shows the list (items must not be empty), runs it to its end and puts the screen back.
 PickResult RunPickList(platform::ScreenBuffer& screen, display::KeyWaiter& keys,
-                       const PickSpec& spec, const std::vector<std::string>& items);
+                       const SpotPickSpec& spec, const std::vector<std::string>& items);
 
 }  // namespace mx
