@@ -1,6 +1,7 @@
 #include "modules/modules.h"
 
 #include "countries/pick_list.h"
+#include "modules/grid_square.h"
 #include "modules/labels.h"
 #include "modules/report_module.h"
 #include "modules/report_viewer.h"
@@ -28,6 +29,7 @@ void LinkedModules::QslLabelForContact(Station& station, const ContactRecord& co
 void LinkedModules::AsciiExport(Station& station) { RunAsciiExport(station); }
 void LinkedModules::DbaseExport(Station& station) { RunDbaseExport(station); }
 void LinkedModules::DbaseImport(Station& station) { RunDbaseImport(station); }
+void LinkedModules::GridSquare(Station& station, int country) { RunGridSquare(station, country); }
 void LinkedModules::ReportViewer(Station& station) { RunReportViewer(station); }
 void LinkedModules::Labels(Station& station, bool output_is_file) {
   RunLabels(station, output_is_file);

@@ -52,7 +52,7 @@ class LinkedModules : public Modules {
   void NeverWorkedList(Station& station) override;
   void Labels(Station& station, bool output_is_file) override;
   void CountryMaintenance(Station&, bool) override {}
-  void GridSquare(Station&, int) override {}
+  void GridSquare(Station& station, int country) override;
   void Merge(Station&, int) override {}
   void AsciiExport(Station& station) override;
   void DbaseExport(Station& station) override;
