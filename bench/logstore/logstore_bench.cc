@@ -63,8 +63,16 @@ ContactRecord Contact(int64_t i, int64_t n) {
   return c;
 }
 
-std::string CallOf(int64_t i, int64_t n) {
-  return Contact(i, n).Call();
+// The calls of 4096 contacts picked at random, trimmed as typed: looked up in turn by the
+// listing benchmarks, made before the timing starts.
+std::vector<std::string> CallsToList(int64_t n) {
+  std::mt19937 rng(1);
+  std::vector<std::string> calls;
+  for (int i = 0; i < 4096; ++i) {
+    std::string call = Contact(static_cast<int64_t>(rng() % n), n).Call();
+    calls.push_back(call.substr(0, call.find_last_not_of(' ') + 1));
+  }
+  return calls;
 }
 
 // A log of n contacts, written as a data file and rebuilt (adding a million contacts one by one
@@ -248,14 +256,14 @@ void BM_ListPrevious8(benchmark::State& state) {
   int64_t n = state.range(0);
   LogStore* log = LogOf(n);
   if (!log) return state.SkipWithError("log not made");
-  std::mt19937 rng(1);
+  std::vector<std::string> calls = CallsToList(n), highs;
+  for (const std::string& c : calls) highs.push_back(c + '\xFF');
   std::vector<std::pair<int32_t, ContactRecord>> rows;
   int64_t listed = 0;
+  size_t at = 0;
   for (auto _ : state) {
-    std::string call = CallOf(static_cast<int64_t>(rng() % n), n);
-    size_t end = call.find_last_not_of(' ');
-    call = call.substr(0, end + 1);
-    log->ListContacts(1, call, call + '\xFF', 8, &rows);
+    size_t i = at++ % calls.size();
+    log->ListContacts(1, calls[i], highs[i], 8, &rows);
     listed += static_cast<int64_t>(rows.size());
     benchmark::DoNotOptimize(rows.data());
   }
@@ -265,14 +273,15 @@ void BM_ListPrevious8(benchmark::State& state) {
 void BM_SqliteListPrevious8(benchmark::State& state) {
   int64_t n = state.range(0);
   Sqlite* s = SqliteOf(n);
-  std::mt19937 rng(1);
+  std::vector<std::string> calls = CallsToList(n), highs;
+  for (const std::string& c : calls) highs.push_back(c + '\xFF');
   int64_t listed = 0;
+  size_t at = 0;
   for (auto _ : state) {
-    std::string call = CallOf(static_cast<int64_t>(rng() % n), n);
-    size_t end = call.find_last_not_of(' ');
-    std::string low = call.substr(0, end + 1), high = low + '\xFF';
-    sqlite3_bind_blob(s->list, 1, low.data(), static_cast<int>(low.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(s->list, 2, high.data(), static_cast<int>(high.size()), SQLITE_TRANSIENT);
+    size_t i = at++ % calls.size();
+    const std::string &low = calls[i], &high = highs[i];
+    sqlite3_bind_blob(s->list, 1, low.data(), static_cast<int>(low.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(s->list, 2, high.data(), static_cast<int>(high.size()), SQLITE_STATIC);
     while (sqlite3_step(s->list) == SQLITE_ROW) {
       benchmark::DoNotOptimize(sqlite3_column_blob(s->list, 1));
       ++listed;
