@@ -239,7 +239,12 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   st.platform.console.Screen().SetCursorShape(platform::CursorShape::kUnderline);
 
   RunEntryLoop(st);
-  Shutdown(st);
+  if (st.end_lines.empty()) {
+    Shutdown(st);
+  } else {
+    out.lines = st.end_lines;  // a failed rebuild ends the run without the normal shutdown
+    out.restore_screen = false;
+  }
   ExitHandler(st);
   return out;
 }

@@ -44,9 +44,10 @@ void RebuildMasterFile(Station& s) {
   // The rebuild has cleared the screen and written its report; our lines follow it.
   platform::ScreenBuffer& screen = Screen(s);
   int row = std::min(screen.Cursor().row + 1, 22);
-  screen.WriteText(1, row, "There was an error rebuilding your", 0x07);
-  screen.WriteText(1, row + 1, "database.  Please copy your current", 0x07);
-  screen.WriteText(1, row + 2, "backup to your Marantix directory", 0x07);
+  s.end_lines = {"There was an error rebuilding your", "database.  Please copy your current",
+                 "backup to your Marantix directory"};
+  for (size_t i = 0; i < s.end_lines.size(); ++i)
+    screen.WriteText(1, row + static_cast<int>(i), s.end_lines[i], 0x07);
   screen.SetCursor(1, row + 3);
   s.entry.current_field = 18;  // ends the entry loop
 }

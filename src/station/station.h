@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/config_record.h"
 #include "entry/entry_state.h"
@@ -81,6 +82,8 @@ struct Station {
   std::shared_ptr<ReportOutput> report;  // the report output shared with the report modules
   int printer_port_index = 0;            // 0..2 for LPT1..LPT3, from PrinterPort at start
   bool menu_close = false;               // a module asks the Utility menu to close
+  // Lines of a run that ends abnormally (a failed rebuild), printed once the terminal is back.
+  std::vector<std::string> end_lines;
 
   // The program's two key waits, installed by start-up: WaitKey (packet and clock work, used
   // by the fixed windows and the browser) and the field editors' read with IdleHook (packet,
