@@ -3,6 +3,7 @@
 #include "countries/pick_list.h"
 #include "modules/grid_square.h"
 #include "modules/labels.h"
+#include "modules/merge.h"
 #include "modules/report_module.h"
 #include "modules/report_viewer.h"
 #include "modules/transfer_module.h"
@@ -30,6 +31,7 @@ void LinkedModules::AsciiExport(Station& station) { RunAsciiExport(station); }
 void LinkedModules::DbaseExport(Station& station) { RunDbaseExport(station); }
 void LinkedModules::DbaseImport(Station& station) { RunDbaseImport(station); }
 void LinkedModules::GridSquare(Station& station, int country) { RunGridSquare(station, country); }
+void LinkedModules::Merge(Station& station, int country) { RunMerge(station, country); }
 void LinkedModules::ReportViewer(Station& station) { RunReportViewer(station); }
 void LinkedModules::Labels(Station& station, bool output_is_file) {
   RunLabels(station, output_is_file);

@@ -53,7 +53,7 @@ class LinkedModules : public Modules {
   void Labels(Station& station, bool output_is_file) override;
   void CountryMaintenance(Station&, bool) override {}
   void GridSquare(Station& station, int country) override;
-  void Merge(Station&, int) override {}
+  void Merge(Station& station, int country) override;
   void AsciiExport(Station& station) override;
   void DbaseExport(Station& station) override;
   void DbaseImport(Station& station) override;
