@@ -536,7 +536,12 @@ std::vector<SetupText> SetupPageTexts(int page) {
 
 std::string ApplyField(const SetupField& field, SetupModel& model, const std::string& text) {
   std::string t = Trim(text);
-  if (t == field.get(model)) return {};
+  std::string stored = field.get(model);
+  if (t == stored) return {};
+  if (t == Trim(stored)) {  // only blanks differ: keep a stored value that passes as it is
+    SetupModel copy = model;
+    if (field.set(copy, stored).empty()) return {};
+  }
   SetupModel changed = model;
   std::string msg = field.set(changed, t);
   if (msg.empty()) model = std::move(changed);
