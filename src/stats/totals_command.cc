@@ -28,13 +28,36 @@ class DataFileLog : public TotalsLog {
     if (s = f->ReadAt(0, header, &got); !s.ok()) return s;
     if (got != header.size() || GetI32(header, 12) != static_cast<int32_t>(kContactSize))
       return Status::Error(StatusCode::kCorrupt, path + " is not a log data file");
-    const int32_t slots = GetI32(header, 8), free_count = GetI32(header, 4);
+    int32_t slots = GetI32(header, 8), free_count = GetI32(header, 4);
     uint64_t size = 0;
     if (s = f->Size(&size); !s.ok()) return s;
+    if (size % kContactSize != 0)
+      return Status::Error(StatusCode::kCorrupt, path + " is not a whole number of slots");
+    bool counted = false;
+    if (header[20] != 0) {
+      // A log in use writes its header counts only when it flushes: the slots on disk are
+      // what counts, and the live ones are counted by their delete marks.
+      slots = static_cast<int32_t>(size / kContactSize) - 1;
+      counted = true;
+    }
     if (slots < 0 || size < (uint64_t(slots) + 1) * kContactSize)
       return Status::Error(StatusCode::kCorrupt, path + " is shorter than its slot count");
     out->reset(new DataFileLog(std::move(f), static_cast<uint32_t>(slots),
                                static_cast<uint32_t>(slots - free_count)));
+    if (counted) return (*out)->CountLive();
+    return Status::Ok();
+  }
+  // Counts the live slots (delete mark 0).
+  Status CountLive() {
+    live_ = 0;
+    std::vector<ContactRecord> batch(4096);
+    for (uint32_t first = 1; first <= slots_; first += static_cast<uint32_t>(batch.size())) {
+      size_t n = std::min<size_t>(batch.size(), slots_ - first + 1);
+      Status s = ReadContacts(first, std::span(batch.data(), n));
+      if (!s.ok()) return s;
+      for (size_t i = 0; i < n; ++i)
+        if (batch[i].DeleteMark() == 0) ++live_;
+    }
     return Status::Ok();
   }
   uint32_t SlotCount() override { return slots_ + 1; }
