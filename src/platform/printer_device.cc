@@ -123,9 +123,44 @@ std::string FindProgram(const char* name) {
   return std::string();
 }
 
-// A default CUPS destination exists when `lpstat -d` names one (it exits non-zero otherwise).
+// The standard output of a program run directly (no shell), or "" when it cannot run.
+std::string OutputOf(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::string();
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return std::string();
+  }
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(fds[1], 1);
+    dup2(null, 2);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return out;
+}
+
+// A default CUPS destination exists when `lpstat -d` names one ("system default destination:
+// NAME"); with none it says "no system default destination".
 bool CupsHasDefault(const std::string& lpstat) {
-  return !lpstat.empty() && CupsPrinter::RunQuietly({lpstat, "-d"}) == 0;
+  return !lpstat.empty() && OutputOf({lpstat, "-d"}).find("system default destination:") != std::string::npos;
 }
 
 std::unique_ptr<Printer> OpenPath(const std::string& path) {
