@@ -1,6 +1,7 @@
 #include "modules/modules.h"
 
 #include "countries/pick_list.h"
+#include "modules/country_maintenance.h"
 #include "modules/grid_square.h"
 #include "modules/labels.h"
 #include "modules/merge.h"
@@ -30,6 +31,9 @@ void LinkedModules::QslLabelForContact(Station& station, const ContactRecord& co
 void LinkedModules::AsciiExport(Station& station) { RunAsciiExport(station); }
 void LinkedModules::DbaseExport(Station& station) { RunDbaseExport(station); }
 void LinkedModules::DbaseImport(Station& station) { RunDbaseImport(station); }
+void LinkedModules::CountryMaintenance(Station& station, bool add) {
+  RunCountryMaintenance(station, add);
+}
 void LinkedModules::GridSquare(Station& station, int country) { RunGridSquare(station, country); }
 void LinkedModules::Merge(Station& station, int country) { RunMerge(station, country); }
 void LinkedModules::ReportViewer(Station& station) { RunReportViewer(station); }

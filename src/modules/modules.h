@@ -51,7 +51,7 @@ class LinkedModules : public Modules {
   void QslStatisticsReport(Station& station, int report) override;
   void NeverWorkedList(Station& station) override;
   void Labels(Station& station, bool output_is_file) override;
-  void CountryMaintenance(Station&, bool) override {}
+  void CountryMaintenance(Station& station, bool add) override;
   void GridSquare(Station& station, int country) override;
   void Merge(Station& station, int country) override;
   void AsciiExport(Station& station) override;
