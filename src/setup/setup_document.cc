@@ -67,7 +67,10 @@ Status SaveSetup(platform::FileSystem& fs, SetupDocument* doc) {
     Status s = doc->model.call.empty()
                    ? (fs.Exists(doc->call_path) ? fs.Remove(doc->call_path) : Status::Ok())
                    : WriteStationCall(fs, doc->call_path, doc->model.call);
-    if (!s.ok()) return s;
+    if (!s.ok())
+      return Status::Error(s.code(),
+                           "the settings were saved, the call sign was not: " + s.message(),
+                           s.sys_errno());
     doc->saved_call = doc->model.call;
   }
   return Status::Ok();
