@@ -29,6 +29,19 @@ class RecordingModules : public LinkedModules {
   }
   void QslStatisticsReport(Station&, int r) override { calls.push_back("qsl " + std::to_string(r)); }
   void NeverWorkedList(Station&) override { calls.push_back("never"); }
+  void CountryMaintenance(Station&, bool add) override { calls.push_back(add ? "add country" : "edit country"); }
+  void GridSquare(Station&, int c) override { calls.push_back("grid " + std::to_string(c)); }
+  void Merge(Station&, int c) override { calls.push_back("merge " + std::to_string(c)); }
+  void AsciiExport(Station&) override { calls.push_back("ascii"); }
+  void DbaseExport(Station&) override { calls.push_back("dbase export"); }
+  void DbaseImport(Station& st) override {
+    calls.push_back("dbase import depth " + std::to_string(st.windows->Depth()));
+  }
+  void ReportViewer(Station& st) override {
+    calls.push_back("viewer");
+    st.menu_close = close_menu;
+  }
+  bool close_menu = false;
   std::vector<std::string> calls;
 };
 
@@ -186,6 +199,46 @@ TEST_F(PrintTest, QslMenuAsksAgainAfterAWrongKey) {
   SendOutputTo(*t.station, 2, 291);
   EXPECT_EQ(modules.calls, std::vector<std::string>{"never"});
   EXPECT_FALSE(t.speaker.Events().empty());
+}
+
+TEST_F(PrintTest, UtilityMenuKeysReachTheirModules) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"6", {"add country"}}, {"7", {"edit country"}}, {"8", {"grid 291"}}, {"9", {"merge 291"}},
+      {"a", {"ascii"}},       {"B", {"dbase export"}},
+      {"C", {"dbase import depth 0"}},  // the menu is off the screen while importing
+      {"D", {}},                        // no REPORT.TXT yet
+  };
+  for (const auto& c : cases) {
+    modules.calls.clear();
+    t.console.Type(c.keys).Press(kEsc);
+    UtilityMenu(*t.station);
+    EXPECT_EQ(modules.calls, c.calls) << c.keys;
+    EXPECT_EQ(t.station->windows->Depth(), 0u) << c.keys;
+  }
+}
+
+TEST_F(PrintTest, UtilityMenuBeepsAtOtherKeysAndViewsAReport) {
+  std::ofstream(t.dir + "REPORT.TXT") << "x\r\n";
+  t.speaker.ClearEvents();
+  t.console.Type("Z").Type("D").Press(kEsc);
+  UtilityMenu(*t.station);
+  EXPECT_EQ(modules.calls, std::vector<std::string>{"viewer"});
+  EXPECT_FALSE(t.speaker.Events().empty());
+}
+
+TEST_F(PrintTest, AModuleClosingTheMenuEndsIt) {
+  std::ofstream(t.dir + "REPORT.TXT") << "x\r\n";
+  modules.close_menu = true;
+  t.console.Type("D").Type("9");
+  UtilityMenu(*t.station);
+  EXPECT_EQ(modules.calls, std::vector<std::string>{"viewer"});
+  EXPECT_EQ(t.console.KeysLeft(), 1u) << "no key is read after the menu closed";
+  EXPECT_EQ(t.station->windows->Depth(), 0u);
+  EXPECT_FALSE(t.station->menu_close);
 }
 
 }  // namespace
