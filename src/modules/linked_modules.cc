@@ -7,6 +7,7 @@
 #include "modules/merge.h"
 #include "modules/report_module.h"
 #include "modules/report_viewer.h"
+#include "modules/round_table.h"
 #include "modules/transfer_module.h"
 #include "station/station.h"
 
@@ -15,6 +16,10 @@ namespace mx {
 void LinkedModules::BuildPickList(Station& station) { EndOnIoError(mx::BuildPickList(station)); }
 void LinkedModules::LoadPickList(Station& station) { EndOnIoError(mx::LoadPickList(station)); }
 
+void LinkedModules::RoundTableOperation(Station& station, int operation) {
+  if (!round_table_) round_table_ = std::make_shared<RoundTable>();
+  RunRoundTableOperation(station, *round_table_, operation);
+}
 void LinkedModules::LogReport(Station& station, int order, int country) {
   RunLogReport(station, order, country);
 }

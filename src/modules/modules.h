@@ -4,10 +4,13 @@
 // Each call returns to its caller; what the caller relies on is noted per call.
 #pragma once
 
+#include <memory>
+
 namespace mx {
 
 struct ContactRecord;
 struct Station;
+class RoundTable;
 
 class Modules {
  public:
@@ -38,13 +41,13 @@ class Modules {
   virtual void ReportViewer(Station& station) = 0;
 };
 
-// The modules as this build links them: the pick list is real; calls whose modules are not
-// built return at once without effect.
+// The modules as this build links them (src/modules/, one file pair per module). The round
+// table's list lives here, as long as the object.
 class LinkedModules : public Modules {
  public:
   void BuildPickList(Station& station) override;
   void LoadPickList(Station& station) override;
-  void RoundTableOperation(Station&, int) override {}
+  void RoundTableOperation(Station& station, int operation) override;
   void QslLabelForContact(Station& station, const ContactRecord& contact) override;
   void LogReport(Station& station, int order, int country) override;
   void SelectedLogReport(Station& station, bool flag1, bool flag2) override;
@@ -58,6 +61,9 @@ class LinkedModules : public Modules {
   void DbaseExport(Station& station) override;
   void DbaseImport(Station& station) override;
   void ReportViewer(Station& station) override;
+
+ private:
+  std::shared_ptr<RoundTable> round_table_;  // the net list, made at its first use
 };
 
 }  // namespace mx
