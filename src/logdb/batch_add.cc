@@ -67,7 +67,8 @@ Status DeferredSyncFileSystem::SyncDeferred() {
   return first;
 }
 
-BatchAdd::BatchAdd(platform::FileSystem& fs, const std::string& base) : fs_(fs), store_(fs_, base) {}
+BatchAdd::BatchAdd(platform::FileSystem& fs, const std::string& base)
+    : fs_(fs), store_(fs_, base) {}
 
 BatchAdd::~BatchAdd() {
   // An unfinished batch still leaves every written contact durable, with the flag set.

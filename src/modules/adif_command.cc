@@ -33,8 +33,8 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   std::string country_path = ResolveFileName(dir, kCountryFileName);
   if (!fs.Exists(country_path)) return Status::Ok();
   std::unique_ptr<platform::File> f;
-  Status s = fs.Open(country_path, for_totals ? platform::OpenMode::kReadWrite
-                                               : platform::OpenMode::kRead, &f);
+  Status s = fs.Open(country_path,
+                     for_totals ? platform::OpenMode::kReadWrite : platform::OpenMode::kRead, &f);
   if (!s.ok()) return s;
   std::vector<uint8_t> bytes;
   std::string assign_path = ResolveFileName(dir, "ASSIGN.PBF");
@@ -56,8 +56,9 @@ bool LockAndPrepare(platform::FileSystem& fs, LogStore& log, bool create, std::o
   std::string detail;
   if (log.Open(&detail)) return true;
   if (create && log.IsamError() == drivers::kErrDataMissing && log.Create()) return true;
-  err << "marantix-log: " << log.DataPath() << " cannot be opened: "
-      << drivers::IsamErrorText(log.IsamError()) << (detail.empty() ? "" : ": ") << detail
+  err << "marantix-log: " << log.DataPath()
+      << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())
+      << (detail.empty() ? "" : ": ") << detail
       << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "") << "\n";
   (void)fs;
   return false;
@@ -107,8 +108,9 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     files = std::make_unique<TotalsFiles>(TotalsFiles{*table, *t.totals});
     count = [&](const ContactRecord& c) { return CountContact(*files, buffer, c, false); };
   }
-  ImportOutcome r = ImportAdif(fs, log.Base(), std::string_view(
-      reinterpret_cast<const char*>(bytes.data()), bytes.size()), rules, count);
+  ImportOutcome r = ImportAdif(
+      fs, log.Base(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+      rules, count);
   for (const RejectedRecord& rej : r.rejected) err << rej.Text() << "\n";
   if (files && r.stored > 0) {
     if (Status s = CommitTotalsFiles(*files); !s.ok() && r.status.ok()) r.status = s;
@@ -157,8 +159,8 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
       out << text;
       return out ? Status::Ok() : Status::Error(StatusCode::kIoError, "standard output failed");
     }
-    Status s = file->WriteAt(offset, std::span(reinterpret_cast<const uint8_t*>(text.data()),
-                                               text.size()));
+    Status s = file->WriteAt(offset,
+                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     offset += text.size();
     return s;
   };

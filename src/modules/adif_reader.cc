@@ -13,7 +13,8 @@ std::string AdifRecord::Get(std::string_view name) const {
 namespace {
 
 Status Fault(size_t at, const std::string& what) {
-  return Status::Error(StatusCode::kCorrupt, "ADIF file at byte " + std::to_string(at) + ": " + what);
+  return Status::Error(StatusCode::kCorrupt,
+                       "ADIF file at byte " + std::to_string(at) + ": " + what);
 }
 
 std::string Upper(std::string_view s) {

@@ -16,9 +16,9 @@ std::string RejectedRecord::Text() const {
 namespace {
 
 Status StoreFailure(const char* what, int isam_error) {
-  return Status::Error(StatusCode::kIoError, std::string(what) + ": " +
-                                                 drivers::IsamErrorText(isam_error) +
-                                                 " (ISAM Error = " + std::to_string(isam_error) + ")");
+  return Status::Error(StatusCode::kIoError,
+                       std::string(what) + ": " + drivers::IsamErrorText(isam_error) +
+                           " (ISAM Error = " + std::to_string(isam_error) + ")");
 }
 
 }  // namespace

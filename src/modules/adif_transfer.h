@@ -30,7 +30,7 @@ struct RejectedRecord {
 };
 
 struct ImportOutcome {
-  Status status;       // a malformed file or a failed store; contacts stored so far stay
+  Status status;  // a malformed file or a failed store; contacts stored so far stay
   int stored = 0;
   std::vector<RejectedRecord> rejected;
 };

@@ -27,9 +27,9 @@ struct BandName {
   const char* ours;
   const char* adif;
 };
-constexpr BandName kBands[] = {{"160", "160M"}, {"80", "80M"},   {"40", "40M"},    {"30", "30M"},
-                               {"20", "20M"},   {"17", "17M"},   {"15", "15M"},    {"12", "12M"},
-                               {"10", "10M"},   {"6", "6M"},     {"144", "2M"},    {"220", "1.25M"},
+constexpr BandName kBands[] = {{"160", "160M"}, {"80", "80M"},   {"40", "40M"},  {"30", "30M"},
+                               {"20", "20M"},   {"17", "17M"},   {"15", "15M"},  {"12", "12M"},
+                               {"10", "10M"},   {"6", "6M"},     {"144", "2M"},  {"220", "1.25M"},
                                {"432", "70CM"}, {"12G", "23CM"}, {"23G", "13CM"}};
 
 struct ModeName {
@@ -37,9 +37,9 @@ struct ModeName {
   const char* adif;
 };
 // AMTOR is a submode of TOR in ADIF; fast-scan TV is ATV.
-constexpr ModeName kModes[] = {{"CW", "CW"},   {"SSB", "SSB"}, {"TTY", "RTTY"}, {"AMT", "TOR"},
-                               {"FM", "FM"},   {"PKT", "PKT"}, {"SST", "SSTV"}, {"FST", "ATV"},
-                               {"AM", "AM"}};
+constexpr ModeName kModes[] = {{"CW", "CW"},    {"SSB", "SSB"}, {"TTY", "RTTY"},
+                               {"AMT", "TOR"},  {"FM", "FM"},   {"PKT", "PKT"},
+                               {"SST", "SSTV"}, {"FST", "ATV"}, {"AM", "AM"}};
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -78,7 +78,9 @@ std::string AdifFieldText(std::string_view name, std::string_view value) {
   return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + std::string(value);
 }
 
-std::string AdifDateOf(std::string_view stored) { return "19" + std::string(stored); }
+std::string AdifDateOf(std::string_view stored) {
+  return "19" + std::string(stored);
+}
 
 std::string AdifHeaderText() {
   return "Marantix station log export\r\n" + AdifFieldText("ADIF_VER", "3.1.0") + "\r\n" +
@@ -196,10 +198,14 @@ bool ReadQsl(const AdifRecord& r, ContactRecord* c, std::string* reason) {
     if (letter.size() != 1 || std::string("YNLBDM").find(letter[0]) == std::string::npos)
       return Refuse(reason, "QSL_SENT \"" + letter + "\" is not Y, N, L, B, D or M");
     ours = letter;
-  } else if (sent == "Y") ours = (via == "B" || via == "D" || via == "M") ? via : "Y";
-  else if (sent == "N" || sent == "I") ours = "N";
-  else if (sent == "Q" || sent == "R") ours = "L";
-  else if (!sent.empty()) return Refuse(reason, "QSL_SENT \"" + sent + "\" is not Y, N, R, Q or I");
+  } else if (sent == "Y")
+    ours = (via == "B" || via == "D" || via == "M") ? via : "Y";
+  else if (sent == "N" || sent == "I")
+    ours = "N";
+  else if (sent == "Q" || sent == "R")
+    ours = "L";
+  else if (!sent.empty())
+    return Refuse(reason, "QSL_SENT \"" + sent + "\" is not Y, N, R, Q or I");
   std::string rcvd = Upper(Trim(r.Get("QSL_RCVD")));
   if (rcvd == "I") rcvd = "N";
   if (rcvd == "R" || rcvd == "V") rcvd = rcvd == "V" ? "Y" : "N";
@@ -252,8 +258,9 @@ bool ContactFromAdif(const AdifRecord& r, const AdifReadRules& rules, ContactRec
   std::string address = r.Get("ADDRESS");
   size_t nl = address.find('\n');
   c.SetPaddedAddress1(Fit(address.substr(0, nl), ContactRecord::kAddress1Width));
-  c.SetPaddedAddress2(nl == std::string::npos ? std::string()
-                                              : Fit(address.substr(nl + 1), ContactRecord::kAddress2Width));
+  c.SetPaddedAddress2(nl == std::string::npos
+                          ? std::string()
+                          : Fit(address.substr(nl + 1), ContactRecord::kAddress2Width));
   if (!ReadZoneCountry(r, rules, &c, reason)) return false;
   *out = c;
   return true;

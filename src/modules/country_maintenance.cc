@@ -27,7 +27,9 @@ bool PrefixUsable(const std::string& p) {
 
 void Collect(const AssignTable& t, int16_t entry, std::set<int>* out, int depth) {
   switch (KindOf(entry)) {
-    case EntryKind::kCountry: out->insert(entry - kCountryEntryBase); break;
+    case EntryKind::kCountry:
+      out->insert(entry - kCountryEntryBase);
+      break;
     case EntryKind::kChoiceList:
       for (int col = 1; col <= kAssignColumns; ++col) {
         int16_t e = t.Entry(entry, col);
@@ -40,7 +42,8 @@ void Collect(const AssignTable& t, int16_t entry, std::set<int>* out, int depth)
         for (int col = 1; col <= kAssignColumns; ++col)
           Collect(t, t.Entry(entry, col), out, depth + 1);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -58,8 +61,10 @@ int FreeContinuationRow(const AssignTable& t) {
 void Fill(AssignTable& t, int row, int16_t country_entry, int depth) {
   for (int col = 1; col <= kAssignColumns; ++col) {
     int16_t e = t.Entry(row, col);
-    if (KindOf(e) == EntryKind::kContinuation && depth < 4) Fill(t, e, country_entry, depth + 1);
-    else t.SetEntry(row, col, country_entry);
+    if (KindOf(e) == EntryKind::kContinuation && depth < 4)
+      Fill(t, e, country_entry, depth + 1);
+    else
+      t.SetEntry(row, col, country_entry);
   }
 }
 
@@ -91,8 +96,10 @@ Status AssignPrefix(AssignTable& table, const std::string& prefix, int country) 
     const int col = CharIndex(prefix[i]);
     int16_t e = t.Entry(row, col);
     if (i + 1 == prefix.size()) {
-      if (KindOf(e) == EntryKind::kContinuation) Fill(t, e, entry, static_cast<int>(i));
-      else t.SetEntry(row, col, entry);
+      if (KindOf(e) == EntryKind::kContinuation)
+        Fill(t, e, entry, static_cast<int>(i));
+      else
+        t.SetEntry(row, col, entry);
       break;
     }
     if (KindOf(e) != EntryKind::kContinuation) {
@@ -154,11 +161,16 @@ bool FillRecord(Station& station, const CountryFields& f, CountryRecord* r) {
   auto lat = ReadDegrees(f.lat, 90), lon = ReadDegrees(f.lon, 180);
   int zone = std::atoi(f.zone.c_str());
   std::string problem;
-  if (f.prefix.size() < 2) problem = "The prefix needs 2 to 4 characters.";
-  else if (f.name.empty()) problem = "The country needs a name.";
-  else if (!lat || (f.ns != "N" && f.ns != "S")) problem = "The latitude is degrees 0 to 90, N or S.";
-  else if (!lon || (f.ew != "E" && f.ew != "W")) problem = "The longitude is degrees 0 to 180, E or W.";
-  else if (zone < 1 || zone > 40) problem = "The CQ zone is 1 to 40.";
+  if (f.prefix.size() < 2)
+    problem = "The prefix needs 2 to 4 characters.";
+  else if (f.name.empty())
+    problem = "The country needs a name.";
+  else if (!lat || (f.ns != "N" && f.ns != "S"))
+    problem = "The latitude is degrees 0 to 90, N or S.";
+  else if (!lon || (f.ew != "E" && f.ew != "W"))
+    problem = "The longitude is degrees 0 to 180, E or W.";
+  else if (zone < 1 || zone > 40)
+    problem = "The CQ zone is 1 to 40.";
   if (!problem.empty()) {
     TellOperator(station, problem);
     return false;
@@ -263,9 +275,10 @@ void RunCountryMaintenance(Station& station, bool add) {
   }
   CountryFields f;
   if (!add) {
-    f = {TrimRight(record.Prefix()), TrimRight(record.CountryName()), Fixed(record.Latitude()),
-         record.Latitude() < 0 ? "S" : "N", Fixed(record.Longitude()),
-         record.Longitude() < 0 ? "W" : "E", std::to_string(record.CqZone())};
+    f = {TrimRight(record.Prefix()),     TrimRight(record.CountryName()),
+         Fixed(record.Latitude()),       record.Latitude() < 0 ? "S" : "N",
+         Fixed(record.Longitude()),      record.Longitude() < 0 ? "W" : "E",
+         std::to_string(record.CqZone())};
   }
   do {
     if (!EditCountry(station, &f, add)) return;

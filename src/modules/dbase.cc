@@ -55,11 +55,21 @@ std::string FieldText(const ContactRecord& c, const std::string& name) {
 // The ADIF name a field is read as (see contact_adif.h).
 const char* AdifNameOf(const std::string& name) {
   static const std::pair<const char*, const char*> kNames[] = {
-      {"DATE", "QSO_DATE"},           {"TIME", "TIME_ON"},          {"CALL", "CALL"},
-      {"RST_SENT", "RST_SENT"},       {"RST_RCVD", "RST_RCVD"},     {"BAND", "APP_MARANTIX_BAND"},
-      {"FREQ", "FREQ"},               {"MODE", "APP_MARANTIX_MODE"}, {"POWER", "TX_PWR"},
-      {"NAME", "NAME"},               {"QTH", "QTH"},               {"REMARKS", "COMMENT"},
-      {"QSL_SENT", "APP_MARANTIX_QSL_SENT"}, {"QSL_RCVD", "QSL_RCVD"}, {"CQ_ZONE", "CQZ"},
+      {"DATE", "QSO_DATE"},
+      {"TIME", "TIME_ON"},
+      {"CALL", "CALL"},
+      {"RST_SENT", "RST_SENT"},
+      {"RST_RCVD", "RST_RCVD"},
+      {"BAND", "APP_MARANTIX_BAND"},
+      {"FREQ", "FREQ"},
+      {"MODE", "APP_MARANTIX_MODE"},
+      {"POWER", "TX_PWR"},
+      {"NAME", "NAME"},
+      {"QTH", "QTH"},
+      {"REMARKS", "COMMENT"},
+      {"QSL_SENT", "APP_MARANTIX_QSL_SENT"},
+      {"QSL_RCVD", "QSL_RCVD"},
+      {"CQ_ZONE", "CQZ"},
       {"COUNTRY", "APP_MARANTIX_COUNTRY"}};
   for (const auto& [ours, adif] : kNames)
     if (name == ours) return adif;
@@ -73,8 +83,8 @@ Status Damaged(const std::string& what, DbaseFault* fault) {
 
 }  // namespace
 
-std::vector<uint8_t> DbaseFileBytes(const std::vector<ContactRecord>& contacts, int year,
-                                    int month, int day) {
+std::vector<uint8_t> DbaseFileBytes(const std::vector<ContactRecord>& contacts, int year, int month,
+                                    int day) {
   const auto& fields = DbaseFields();
   size_t record_length = 1;
   for (const DbaseField& f : fields) record_length += static_cast<size_t>(f.width);
@@ -100,8 +110,10 @@ std::vector<uint8_t> DbaseFileBytes(const std::vector<ContactRecord>& contacts, 
       std::string t = FieldText(c, f.name);
       t.resize(std::min<size_t>(t.size(), static_cast<size_t>(f.width)));
       size_t pad = static_cast<size_t>(f.width) - t.size();
-      if (f.type == 'N') t.insert(0, pad, ' ');
-      else t.append(pad, ' ');
+      if (f.type == 'N')
+        t.insert(0, pad, ' ');
+      else
+        t.append(pad, ' ');
       out.insert(out.end(), t.begin(), t.end());
     }
   }
@@ -135,7 +147,8 @@ Status ReadDbase(std::span<const uint8_t> bytes, std::vector<AdifRecord>* out, D
   size_t offset = 1;
   for (size_t i = 0; i < nfields; ++i) {
     const uint8_t* d = bytes.data() + kHeaderSize + kDescriptorSize * i;
-    std::string name(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
+    std::string name(reinterpret_cast<const char*>(d),
+                     strnlen(reinterpret_cast<const char*>(d), 11));
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const DbaseField* match = nullptr;
     for (const DbaseField& f : ours)
@@ -144,8 +157,8 @@ Status ReadDbase(std::span<const uint8_t> bytes, std::vector<AdifRecord>* out, D
     for (const Column& c : columns) taken = taken || c.name == name;
     if (!match || taken || d[11] != static_cast<uint8_t>(match->type) || d[16] == 0) {
       *fault = DbaseFault::kField;
-      return Status::Error(StatusCode::kInvalid, "the dBase field " + name +
-                                                     " is not a field of the log");
+      return Status::Error(StatusCode::kInvalid,
+                           "the dBase field " + name + " is not a field of the log");
     }
     columns.push_back({name, offset, d[16]});
     offset += d[16];
@@ -161,9 +174,12 @@ Status ReadDbase(std::span<const uint8_t> bytes, std::vector<AdifRecord>* out, D
     std::string address1, address2;
     for (const Column& c : columns) {
       std::string text(reinterpret_cast<const char*>(bytes.data() + at + c.offset), c.width);
-      if (c.name == "ADDRESS1") address1 = Trim(text);
-      else if (c.name == "ADDRESS2") address2 = Trim(text);
-      else rec.fields.push_back({AdifNameOf(c.name), Trim(text)});
+      if (c.name == "ADDRESS1")
+        address1 = Trim(text);
+      else if (c.name == "ADDRESS2")
+        address2 = Trim(text);
+      else
+        rec.fields.push_back({AdifNameOf(c.name), Trim(text)});
     }
     rec.fields.push_back({"ADDRESS", address2.empty() ? address1 : address1 + "\r\n" + address2});
     out->push_back(std::move(rec));

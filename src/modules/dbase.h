@@ -32,8 +32,8 @@ struct DbaseField {
 const std::vector<DbaseField>& DbaseFields();
 
 // The whole file for contacts, dated year (full) / month / day.
-std::vector<uint8_t> DbaseFileBytes(const std::vector<ContactRecord>& contacts, int year,
-                                    int month, int day);
+std::vector<uint8_t> DbaseFileBytes(const std::vector<ContactRecord>& contacts, int year, int month,
+                                    int day);
 
 enum class DbaseFault { kNone, kFieldCount, kField, kDamaged };
 

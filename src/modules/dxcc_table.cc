@@ -18,7 +18,8 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
   }
 }
 
-// A prefix or exact call without its zone and other overrides: "(5)", "[8]", "<..>", "{..}", "~..~".
+// A prefix or exact call without its zone and other overrides: "(5)", "[8]", "<..>", "{..}",
+// "~..~".
 std::string Bare(std::string_view t) {
   std::string out;
   for (char c : t) {

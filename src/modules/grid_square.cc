@@ -63,8 +63,8 @@ void Show(Station& station, double lat, double lon, uint8_t attr) {
   s.WriteText(37, 11, GridSquareOf(lat, lon) + "  ", attr);
 }
 
-std::optional<std::string> Edit(Station& station, int col, int row, size_t width,
-                                std::string text, bool upper) {
+std::optional<std::string> Edit(Station& station, int col, int row, size_t width, std::string text,
+                                bool upper) {
   display::LineSpec spec;
   spec.col = col, spec.row = row, spec.width = static_cast<int>(width) + 1;
   spec.max_length = width, spec.upper_case = upper, spec.clear_on_first_char = true;
@@ -107,8 +107,8 @@ void RunGridSquare(Station& station, int country) {
     CountryRecord r;
     bool found = false;
     if (station.countries->ReadCountry(country, r, &found).ok() && found) {
-      std::string line = TrimRight(r.CountryName()) + " centre: " +
-                         GridSquareOf(r.Latitude(), r.Longitude());
+      std::string line =
+          TrimRight(r.CountryName()) + " centre: " + GridSquareOf(r.Latitude(), r.Longitude());
       station.platform.console.Screen().WriteText(24, 12, line.substr(0, 33), attr);
     }
   }

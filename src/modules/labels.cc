@@ -17,7 +17,9 @@
 namespace mx {
 namespace {
 
-std::string T(const std::string& s) { return TrimRight(s); }
+std::string T(const std::string& s) {
+  return TrimRight(s);
+}
 
 std::vector<std::string> Padded(std::vector<std::string> lines) {
   lines.resize(kLabelLines);
@@ -36,8 +38,7 @@ std::vector<std::string> QslLabelLines(const ContactRecord& c, const std::string
   std::string date = T(c.Date());
   if (date.size() == 6) date = ShownDateText(DateToShown(date, date_order));
   bool confirmed = T(c.QslReceived()) == "Y";
-  return Padded({"To Radio: " + T(c.Call()),
-                 "Date: " + date + "   UTC: " + T(c.Time()),
+  return Padded({"To Radio: " + T(c.Call()), "Date: " + date + "   UTC: " + T(c.Time()),
                  "Band: " + T(c.Band()) + "  Mode: " + T(c.Mode()) + "  RST: " + T(c.RstSent()),
                  "Freq: " + T(c.Freq()) + " MHz  Power: " + T(c.Power()) + " W",
                  confirmed ? "TNX for your QSL card - 73" : "PSE QSL - TNX - 73"});
@@ -92,16 +93,16 @@ namespace {
 class LabelFile {
  public:
   Status Open(platform::FileSystem& fs, bool append) {
-    Status s = fs.Open(platform::ResolveFileName("", kLabelFileName),
-                       append ? platform::OpenMode::kCreate : platform::OpenMode::kCreateTruncate,
-                       &file_);
+    Status s =
+        fs.Open(platform::ResolveFileName("", kLabelFileName),
+                append ? platform::OpenMode::kCreate : platform::OpenMode::kCreateTruncate, &file_);
     if (s.ok()) s = file_->Size(&offset_);
     return s;
   }
   Status WriteLine(std::string_view text) {
     std::string line = std::string(text) + "\r\n";
-    Status s = file_->WriteAt(offset_, std::span(reinterpret_cast<const uint8_t*>(line.data()),
-                                                 line.size()));
+    Status s = file_->WriteAt(
+        offset_, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()));
     offset_ += line.size();
     return s;
   }
@@ -116,7 +117,9 @@ class LabelFile {
   uint64_t offset_ = 0;
 };
 
-bool AskYes(Station& station, int window) { return ShowWin(station, window, 2, true, true) == 'Y'; }
+bool AskYes(Station& station, int window) {
+  return ShowWin(station, window, 2, true, true) == 'Y';
+}
 
 // LABELS.TXT for writing: appended to when it exists and the operator says so (APPENLBL.WIN).
 bool OpenLabelFile(Station& station, LabelFile& file) {
@@ -176,8 +179,9 @@ void RunLabels(Station& station, bool output_is_file) {
     LabelFile file;
     if (!OpenLabelFile(station, file)) return;
     ShowWin(station, 70, 0, false);
-    Status s = WriteMarkedLabels(*station.log, order, address,
-                                 [&](std::string_view l) { return file.WriteLine(l); }, &printed);
+    Status s = WriteMarkedLabels(
+        *station.log, order, address, [&](std::string_view l) { return file.WriteLine(l); },
+        &printed);
     Status c = file.Close();
     station.windows->RemoveWindow(0);
     Report(station, s.ok() ? c : s, printed);

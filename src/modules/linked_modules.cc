@@ -29,19 +29,33 @@ void LinkedModules::SelectedLogReport(Station& station, bool flag1, bool flag2) 
 void LinkedModules::QslStatisticsReport(Station& station, int report) {
   RunQslStatisticsReport(station, report);
 }
-void LinkedModules::NeverWorkedList(Station& station) { RunNeverWorkedList(station); }
+void LinkedModules::NeverWorkedList(Station& station) {
+  RunNeverWorkedList(station);
+}
 void LinkedModules::QslLabelForContact(Station& station, const ContactRecord& contact) {
   RunQslLabelForContact(station, contact);
 }
-void LinkedModules::AsciiExport(Station& station) { RunAsciiExport(station); }
-void LinkedModules::DbaseExport(Station& station) { RunDbaseExport(station); }
-void LinkedModules::DbaseImport(Station& station) { RunDbaseImport(station); }
+void LinkedModules::AsciiExport(Station& station) {
+  RunAsciiExport(station);
+}
+void LinkedModules::DbaseExport(Station& station) {
+  RunDbaseExport(station);
+}
+void LinkedModules::DbaseImport(Station& station) {
+  RunDbaseImport(station);
+}
 void LinkedModules::CountryMaintenance(Station& station, bool add) {
   RunCountryMaintenance(station, add);
 }
-void LinkedModules::GridSquare(Station& station, int country) { RunGridSquare(station, country); }
-void LinkedModules::Merge(Station& station, int country) { RunMerge(station, country); }
-void LinkedModules::ReportViewer(Station& station) { RunReportViewer(station); }
+void LinkedModules::GridSquare(Station& station, int country) {
+  RunGridSquare(station, country);
+}
+void LinkedModules::Merge(Station& station, int country) {
+  RunMerge(station, country);
+}
+void LinkedModules::ReportViewer(Station& station) {
+  RunReportViewer(station);
+}
 void LinkedModules::Labels(Station& station, bool output_is_file) {
   RunLabels(station, output_is_file);
 }

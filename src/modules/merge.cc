@@ -62,14 +62,14 @@ std::vector<ContactRecord> NewContacts(LogStore& log, const std::vector<ContactR
 
 void RunMerge(Station& station, int /*country*/) {
   if (!station.log || !station.log->IsOpen()) return;
-  auto name = AskText(station, "Merge another log", "Data file of the other log (MARANTIX.DAT)",
-                      60, false);
+  auto name =
+      AskText(station, "Merge another log", "Data file of the other log (MARANTIX.DAT)", 60, false);
   if (!name || name->empty()) return;
   std::string path = platform::DosToPosix(*name);
   if (path.back() == '/') path += "MARANTIX.DAT";
-  path = platform::ResolveFileName(platform::DirName(path), path.substr(platform::DirName(path).size()));
-  if (path == station.log->DataPath())
-    return TellOperator(station, "That is the log itself.");
+  path = platform::ResolveFileName(platform::DirName(path),
+                                   path.substr(platform::DirName(path).size()));
+  if (path == station.log->DataPath()) return TellOperator(station, "That is the log itself.");
   std::vector<uint8_t> bytes;
   std::vector<ContactRecord> other;
   Status s = station.platform.fs.ReadAll(path, &bytes);

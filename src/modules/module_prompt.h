@@ -12,8 +12,8 @@ struct Station;
 // Asks for a text of up to max_length characters in a box at the middle of the screen; the
 // text typed (trimmed) on Enter, nothing on Esc.
 std::optional<std::string> AskText(Station& station, std::string_view title,
-                                   std::string_view question, size_t max_length,
-                                   bool upper_case, std::string initial = {});
+                                   std::string_view question, size_t max_length, bool upper_case,
+                                   std::string initial = {});
 // A message box with " Press any key to continue ".
 void TellOperator(Station& station, std::string_view text);
 

@@ -4,8 +4,8 @@
 
 #include "clock/dates.h"
 #include "countries/country_tables.h"
-#include "logdb/log_store.h"
 #include "entry/entry_ops.h"
+#include "logdb/log_store.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
 #include "print/report_output.h"
@@ -15,7 +15,9 @@
 namespace mx {
 namespace {
 
-bool OutputReady(Station& station) { return station.report && station.report->IsOpen(); }
+bool OutputReady(Station& station) {
+  return station.report && station.report->IsOpen();
+}
 
 LineSink SinkOf(Station& station) {
   return [&station](std::string_view line) { return station.report->WriteLine(line); };
@@ -28,8 +30,7 @@ void Finish(Station& station, const Status& s) {
 std::string CountryName(Station& station, int n) {
   CountryRecord r;
   bool found = false;
-  if (!station.countries || !station.countries->ReadCountry(n, r, &found).ok() || !found)
-    return {};
+  if (!station.countries || !station.countries->ReadCountry(n, r, &found).ok() || !found) return {};
   return r.CountryName();
 }
 
@@ -85,15 +86,15 @@ void RunLogReport(Station& station, int order, int country) {
   } else if (order == 57) {
     int count = station.countries ? station.countries->CountryCount() : 0;
     if (!station.countries || !station.countries->IsCountryNumber(country)) {
-      auto n = AskNumber(station, "Select country", "Country number (1 to " + std::to_string(count) + ")",
-                         1, count, 0);
+      auto n = AskNumber(station, "Select country",
+                         "Country number (1 to " + std::to_string(count) + ")", 1, count, 0);
       if (!n) return;
       country = *n;
     }
     sel.country = country;
   } else if (order == 90) {
-    auto z = AskNumber(station, "Select CQ zone", "CQ zone (1 to 40)", 1, 40,
-                       station.contact.CqZone());
+    auto z =
+        AskNumber(station, "Select CQ zone", "CQ zone (1 to 40)", 1, 40, station.contact.CqZone());
     if (!z) return;
     sel.zone = *z;
   }
@@ -137,8 +138,8 @@ CountryReader ReaderOf(Station& station) {
 
 void RunQslStatisticsReport(Station& station, int report) {
   if (!OutputReady(station) || !station.countries) return;
-  Finish(station, WriteCountryReport(report, station.countries->CountryCount(),
-                                     ReaderOf(station), SinkOf(station)));
+  Finish(station, WriteCountryReport(report, station.countries->CountryCount(), ReaderOf(station),
+                                     SinkOf(station)));
 }
 
 void RunNeverWorkedList(Station& station) {

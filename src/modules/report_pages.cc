@@ -2,8 +2,7 @@
 
 namespace mx {
 
-ReportPages::ReportPages(LineSink sink, std::string title, std::string columns,
-                         int lines_per_page)
+ReportPages::ReportPages(LineSink sink, std::string title, std::string columns, int lines_per_page)
     : sink_(std::move(sink)),
       title_(std::move(title)),
       columns_(std::move(columns)),
@@ -13,8 +12,10 @@ Status ReportPages::Heading() {
   ++page_;
   std::string first = "Marantix  " + title_;
   std::string page = "Page " + std::to_string(page_);
-  if (first.size() + page.size() < 78) first += std::string(78 - first.size() - page.size(), ' ');
-  else first += "  ";
+  if (first.size() + page.size() < 78)
+    first += std::string(78 - first.size() - page.size(), ' ');
+  else
+    first += "  ";
   first += page;
   if (page_ > 1) first = "\f" + first;
   for (const std::string& l : {first, std::string(), columns_, std::string(columns_.size(), '-')})

@@ -30,13 +30,20 @@ std::vector<std::string> ReportLines(std::string_view text) {
 size_t ViewerTop(size_t top, size_t lines, uint16_t key) {
   const size_t last = lines > kViewerRows ? lines - kViewerRows : 0;
   switch (key) {
-    case platform::key::kUp: return top > 0 ? top - 1 : 0;
-    case platform::key::kDown: return std::min(top + 1, last);
-    case platform::key::kPgUp: return top > kViewerRows ? top - kViewerRows : 0;
-    case platform::key::kPgDn: return std::min(top + kViewerRows, last);
-    case platform::key::kHome: return 0;
-    case platform::key::kEnd: return last;
-    default: return top;
+    case platform::key::kUp:
+      return top > 0 ? top - 1 : 0;
+    case platform::key::kDown:
+      return std::min(top + 1, last);
+    case platform::key::kPgUp:
+      return top > kViewerRows ? top - kViewerRows : 0;
+    case platform::key::kPgDn:
+      return std::min(top + kViewerRows, last);
+    case platform::key::kHome:
+      return 0;
+    case platform::key::kEnd:
+      return last;
+    default:
+      return top;
   }
 }
 

@@ -30,7 +30,9 @@ bool Sent(const ContactRecord& c) {
   std::string s = c.QslSent();
   return s == "Y" || s == "B" || s == "D" || s == "M";
 }
-bool Received(const ContactRecord& c) { return c.QslReceived() == "Y"; }
+bool Received(const ContactRecord& c) {
+  return c.QslReceived() == "Y";
+}
 
 // Which contacts an order lists, by which key, and whether oldest first (key 3 read backwards).
 struct Plan {
@@ -49,11 +51,21 @@ Plan PlanOf(const LogSelection& sel) {
       p.key = 3, p.backwards = true, p.high = std::string(10, '\xff');
       p.take = [b = sel.band](const ContactRecord& c) { return Trimmed(c.Band()) == b; };
       break;
-    case 51: p.take = Sent; break;
-    case 52: p.take = [](const ContactRecord& c) { return !Sent(c); }; break;
-    case 53: p.take = Received; break;
-    case 54: p.take = [](const ContactRecord& c) { return !Received(c); }; break;
-    case 56: p.take = [](const ContactRecord& c) { return Sent(c) && !Received(c); }; break;
+    case 51:
+      p.take = Sent;
+      break;
+    case 52:
+      p.take = [](const ContactRecord& c) { return !Sent(c); };
+      break;
+    case 53:
+      p.take = Received;
+      break;
+    case 54:
+      p.take = [](const ContactRecord& c) { return !Received(c); };
+      break;
+    case 56:
+      p.take = [](const ContactRecord& c) { return Sent(c) && !Received(c); };
+      break;
     case 57:
       p.key = 2;
       p.low = p.high = SignedIntKey(static_cast<int16_t>(sel.country));
@@ -62,7 +74,8 @@ Plan PlanOf(const LogSelection& sel) {
       p.key = 3, p.backwards = true, p.high = std::string(10, '\xff');
       p.take = [z = sel.zone](const ContactRecord& c) { return c.CqZone() == z; };
       break;
-    default: break;  // 55: the whole log
+    default:
+      break;  // 55: the whole log
   }
   return p;
 }
@@ -91,9 +104,9 @@ Status Walk(LogStore& log, const Plan& p, const std::function<Status(const Conta
 Status Listing(LogStore& log, const Plan& p, const std::string& title, const std::string& order,
                const LineSink& sink, int* count) {
   ReportPages pages(sink, title, kContactColumns);
-  Status s = Walk(log, p, [&](const ContactRecord& c) {
-    return pages.Line(ContactReportLine(c, order));
-  }, count);
+  Status s = Walk(
+      log, p, [&](const ContactRecord& c) { return pages.Line(ContactReportLine(c, order)); },
+      count);
   if (!s.ok()) return s;
   return pages.End(std::to_string(*count) + (*count == 1 ? " contact" : " contacts"));
 }
@@ -115,15 +128,25 @@ std::string ContactReportLine(const ContactRecord& c, const std::string& date_or
 
 std::string LogReportTitle(const LogSelection& sel, const std::string& country_name) {
   switch (sel.order) {
-    case 50: return "Contacts on the " + sel.band + " band";
-    case 51: return "Contacts with a QSL card sent";
-    case 52: return "Contacts with NO QSL card sent";
-    case 53: return "Contacts with a QSL card received";
-    case 54: return "Contacts with NO QSL card received";
-    case 56: return "QSL cards sent but not returned";
-    case 57: return "Contacts with " + (country_name.empty() ? "country " + std::to_string(sel.country) : country_name);
-    case 90: return "Contacts in CQ zone " + std::to_string(sel.zone);
-    default: return "Complete log by call sign and date";
+    case 50:
+      return "Contacts on the " + sel.band + " band";
+    case 51:
+      return "Contacts with a QSL card sent";
+    case 52:
+      return "Contacts with NO QSL card sent";
+    case 53:
+      return "Contacts with a QSL card received";
+    case 54:
+      return "Contacts with NO QSL card received";
+    case 56:
+      return "QSL cards sent but not returned";
+    case 57:
+      return "Contacts with " +
+             (country_name.empty() ? "country " + std::to_string(sel.country) : country_name);
+    case 90:
+      return "Contacts in CQ zone " + std::to_string(sel.zone);
+    default:
+      return "Complete log by call sign and date";
   }
 }
 
@@ -135,7 +158,8 @@ Status WriteLogReport(LogStore& log, const LogSelection& sel, const std::string&
 Status WriteSelectedLogReport(LogStore& log, const LogSelection& sel, const LineSink& sink,
                               int* count) {
   Plan p;
-  std::string from = sel.from.empty() ? "000000" : sel.from, to = sel.to.empty() ? "999999" : sel.to;
+  std::string from = sel.from.empty() ? "000000" : sel.from,
+              to = sel.to.empty() ? "999999" : sel.to;
   // Keys hold dates complemented (newest first), so the later date gives the lower bound.
   if (sel.by_date) {
     p.key = 3, p.backwards = true;
@@ -190,7 +214,7 @@ std::string Position(double lat, double lon) {
 
 Status WriteCountryReport(int report, int count, const CountryReader& read, const LineSink& sink) {
   const bool info = report == 49;
-  const char* title = info ? "Country information"
+  const char* title = info           ? "Country information"
                       : report == 51 ? "QSL statistics for the United States"
                       : report == 52 ? "QSL statistics for Canada"
                                      : "QSL statistics for all countries";
@@ -217,7 +241,8 @@ Status WriteCountryReport(int report, int count, const CountryReader& read, cons
   }
   std::string summary = std::to_string(listed) + " countries";
   if (!info)
-    summary += ", " + std::to_string(worked) + " worked, " + std::to_string(confirmed) + " confirmed";
+    summary +=
+        ", " + std::to_string(worked) + " worked, " + std::to_string(confirmed) + " confirmed";
   return pages.End(summary);
 }
 

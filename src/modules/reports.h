@@ -26,12 +26,12 @@ struct CountryRecord;
 
 struct LogSelection {
   int order = 55;
-  std::string band;       // order 50: the band text as typed ("20")
-  int country = 0;        // order 57
-  int zone = 0;           // order 90
-  std::string call;       // selected-log reports with a call
-  std::string from, to;   // stored dates YYMMDD (empty: no limit)
-  bool by_date = false;   // selected-log report by date and time
+  std::string band;              // order 50: the band text as typed ("20")
+  int country = 0;               // order 57
+  int zone = 0;                  // order 90
+  std::string call;              // selected-log reports with a call
+  std::string from, to;          // stored dates YYMMDD (empty: no limit)
+  bool by_date = false;          // selected-log report by date and time
   std::string date_order = "M";  // how dates are shown (DateOrder)
 };
 

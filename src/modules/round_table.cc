@@ -79,8 +79,8 @@ NetEntry FromContact(const ContactRecord& c) {
 
 void AddTyped(Station& station, RoundTable& t) {
   while (true) {
-    auto call = AskText(station, "Add Net/RoundTable entries", "Call sign (Enter alone ends)", 11,
-                        true);
+    auto call =
+        AskText(station, "Add Net/RoundTable entries", "Call sign (Enter alone ends)", 11, true);
     if (!call || call->empty()) return;
     NetEntry e{*call, "", "", TrimRight(station.contact.Time())};
     std::vector<std::pair<int32_t, ContactRecord>> earlier;
@@ -115,7 +115,9 @@ void RunRoundTableOperation(Station& station, RoundTable& t, int operation) {
     case 0:
       if (!IsBlank(station.contact.Call())) t.Add(FromContact(station.contact));
       break;
-    case 1: AddTyped(station, t); break;
+    case 1:
+      AddTyped(station, t);
+      break;
     case 2:
       if (!t.open) ShowWin(station, 35, 0, false);
       t.open = true;
@@ -124,13 +126,20 @@ void RunRoundTableOperation(Station& station, RoundTable& t, int operation) {
       if (t.open) station.windows->RemoveWindow(0);
       t.open = false;
       break;
-    case 4: t.Up(); break;
-    case 5: t.Down(); break;
+    case 4:
+      t.Up();
+      break;
+    case 5:
+      t.Down();
+      break;
     case 6:
       if (!t.entries().empty() && ShowWin(station, 38, 0, true, true) == 'Y') t.DeleteSelected();
       break;
-    case 7: Print(station, t); break;
-    default: break;
+    case 7:
+      Print(station, t);
+      break;
+    default:
+      break;
   }
   Draw(station, t);
 }

@@ -38,8 +38,7 @@ bool EndsWith(const std::string& s, const std::string& end) {
 std::string CountryName(Station& station, int n) {
   CountryRecord r;
   bool found = false;
-  if (!station.countries || !station.countries->ReadCountry(n, r, &found).ok() || !found)
-    return {};
+  if (!station.countries || !station.countries->ReadCountry(n, r, &found).ok() || !found) return {};
   return r.CountryName();
 }
 
@@ -82,13 +81,13 @@ void RunAsciiExport(Station& station) {
     dxcc.Parse(std::string(csv.begin(), csv.end()));
   std::string text;
   int written = 0;
-  Status s = ExportAdif(*station.log, dxcc.Empty() ? nullptr : &dxcc,
-                        [&](int n) { return CountryName(station, n); },
-                        [&](std::string_view t) {
-                          text += t;
-                          return Status::Ok();
-                        },
-                        &written);
+  Status s = ExportAdif(
+      *station.log, dxcc.Empty() ? nullptr : &dxcc, [&](int n) { return CountryName(station, n); },
+      [&](std::string_view t) {
+        text += t;
+        return Status::Ok();
+      },
+      &written);
   if (!s.ok()) return TellOperator(station, "The export stopped: " + s.message());
   WriteFile(station, *path, text, written);
 }
@@ -117,7 +116,8 @@ void RunDbaseExport(Station& station) {
       for (const std::string& f :
            {c.Date(), c.Time(), c.Call(), c.RstSent(), c.RstReceived(), c.Band(), c.Freq(),
             c.Mode(), c.Power(), c.Name(), c.Qth(), c.Remarks(), c.Address1(), c.Address2(),
-            c.QslSent(), c.QslReceived(), std::to_string(c.CqZone()), std::to_string(c.Country())}) {
+            c.QslSent(), c.QslReceived(), std::to_string(c.CqZone()),
+            std::to_string(c.Country())}) {
         std::string q;
         for (char ch : TrimRight(f)) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
         line += (line.empty() ? "\"" : ",\"") + q + "\"";
@@ -154,17 +154,20 @@ bool ReadRecords(Station& station, const std::string& path, std::vector<AdifReco
   }
   if (EndsWith(path, ".ADI") || EndsWith(path, ".ADIF")) {
     AdifFile file;
-    Status s = ParseAdif(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                         &file);
+    Status s = ParseAdif(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &file);
     if (!s.ok()) TellOperator(station, s.message());
     *records = std::move(file.records);
     return s.ok();
   }
   DbaseFault fault;
   Status s = ReadDbase(bytes, records, &fault);
-  if (fault == DbaseFault::kFieldCount) ShowWin(station, 47, 1, true, true);
-  else if (fault == DbaseFault::kField) ShowWin(station, 40, 1, true, true);
-  else if (!s.ok()) TellOperator(station, s.message());
+  if (fault == DbaseFault::kFieldCount)
+    ShowWin(station, 47, 1, true, true);
+  else if (fault == DbaseFault::kField)
+    ShowWin(station, 40, 1, true, true);
+  else if (!s.ok())
+    TellOperator(station, s.message());
   return s.ok();
 }
 
@@ -190,7 +193,8 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
   station.log->CloseLogStore();
   ImportOutcome r = ImportRecords(station.platform.fs, station.log->Base(), records, rules, count);
   std::string detail;
-  if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) && !station.log->Open(&detail))
+  if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
+      !station.log->Open(&detail))
     EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
   if (count && r.stored > 0) EndOnIoError(CommitTotalsFiles(station));
   for (const RejectedRecord& rej : r.rejected)

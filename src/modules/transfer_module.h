@@ -11,9 +11,9 @@ namespace mx {
 
 struct Station;
 
-void RunAsciiExport(Station& station);   // ADIF 3.1
-void RunDbaseExport(Station& station);   // DBEXPORT.WIN: text lines, comma delimited, dBase III
-void RunDbaseImport(Station& station);   // a .DBF, or an ADIF file by its .ADI / .ADIF ending
+void RunAsciiExport(Station& station);  // ADIF 3.1
+void RunDbaseExport(Station& station);  // DBEXPORT.WIN: text lines, comma delimited, dBase III
+void RunDbaseImport(Station& station);  // a .DBF, or an ADIF file by its .ADI / .ADIF ending
 
 // The import of a file into the station's log, by its name's ending; false when the file could
 // not be read or is not of a layout it can import (the operator was told why).

@@ -87,12 +87,12 @@ ContactRecord Contact(const std::string& date, const std::string& time, const st
 TEST(ContactAdif, WritesEveryFieldWithFourDigitYear) {
   ContactRecord c = Contact("930215", "1234", "W1ABC", 2);
   std::string t = AdifRecordText(c, 291, "USA");
-  for (const char* f : {"<CALL:5>W1ABC", "<QSO_DATE:8>19930215", "<TIME_ON:4>1234", "<BAND:3>20M",
-                        "<FREQ:6>14.025", "<MODE:2>CW", "<RST_SENT:3>599", "<RST_RCVD:3>579",
-                        "<TX_PWR:3>100", "<NAME:3>Bob", "<QTH:10>Boston, MA",
-                        "<ADDRESS:26>1 Main St\r\nBoston MA 02101", "<COMMENT:13>first contact",
-                        "<QSL_SENT:1>Q", "<QSL_RCVD:1>N", "<CQZ:1>5", "<DXCC:3>291",
-                        "<COUNTRY:3>USA", "<APP_MARANTIX_COUNTRY:1>2"})
+  for (const char* f :
+       {"<CALL:5>W1ABC", "<QSO_DATE:8>19930215", "<TIME_ON:4>1234", "<BAND:3>20M", "<FREQ:6>14.025",
+        "<MODE:2>CW", "<RST_SENT:3>599", "<RST_RCVD:3>579", "<TX_PWR:3>100", "<NAME:3>Bob",
+        "<QTH:10>Boston, MA", "<ADDRESS:26>1 Main St\r\nBoston MA 02101",
+        "<COMMENT:13>first contact", "<QSL_SENT:1>Q", "<QSL_RCVD:1>N", "<CQZ:1>5", "<DXCC:3>291",
+        "<COUNTRY:3>USA", "<APP_MARANTIX_COUNTRY:1>2"})
     EXPECT_NE(t.find(f), std::string::npos) << f << " in " << t;
   EXPECT_EQ(t.substr(t.size() - 7), "<EOR>\r\n");
 }
@@ -119,8 +119,8 @@ TEST(ContactAdif, TwoDigitYearIsNineteenYy) {
 TEST(ContactAdif, RefusedRecordsSayWhy) {
   // One good record; each case changes (or drops, with an empty value) one field.
   const std::vector<std::pair<std::string, std::string>> good = {
-      {"CALL", "W1ABC"}, {"QSO_DATE", "19930215"}, {"TIME_ON", "1234"}, {"BAND", "20m"},
-      {"FREQ", "14.025"}, {"MODE", "CW"},          {"RST_RCVD", "599"}, {"TX_PWR", "100"}};
+      {"CALL", "W1ABC"},  {"QSO_DATE", "19930215"}, {"TIME_ON", "1234"}, {"BAND", "20m"},
+      {"FREQ", "14.025"}, {"MODE", "CW"},           {"RST_RCVD", "599"}, {"TX_PWR", "100"}};
   struct Case {
     const char* field;
     const char* value;
@@ -166,12 +166,13 @@ TEST(ContactAdif, RefusedRecordsSayWhy) {
 
 TEST(DxccTable, ExactCallsPrefixesAndSlashes) {
   DxccTable t;
-  t.Parse("K,United States,291,NA,05,08,37.53,91.67,5.0,AA K N W =KH2/K1ABC;\n"
-          "VE,Canada,1,NA,05,09,44.35,78.75,5.0,CY0(1)[9] VE VA;\n"
-          "KH2,Guam,103,OC,27,64,13.37,-144.70,-10.0,AH2 KH2;\n"
-          "*TA1,European Turkey,390,EU,20,39,41.02,-28.97,-2.0,TA1;\n");
+  t.Parse(
+      "K,United States,291,NA,05,08,37.53,91.67,5.0,AA K N W =KH2/K1ABC;\n"
+      "VE,Canada,1,NA,05,09,44.35,78.75,5.0,CY0(1)[9] VE VA;\n"
+      "KH2,Guam,103,OC,27,64,13.37,-144.70,-10.0,AH2 KH2;\n"
+      "*TA1,European Turkey,390,EU,20,39,41.02,-28.97,-2.0,TA1;\n");
   EXPECT_EQ(t.EntityOfCall("W1ABC"), 291);
-  EXPECT_EQ(t.EntityOfCall("KH2XX"), 103);  // the longest prefix wins
+  EXPECT_EQ(t.EntityOfCall("KH2XX"), 103);      // the longest prefix wins
   EXPECT_EQ(t.EntityOfCall("KH2/K1ABC"), 291);  // an exact call of another entity
   EXPECT_EQ(t.EntityOfCall("VE3/W1ABC"), 1);
   EXPECT_EQ(t.EntityOfCall("W1ABC/VE3"), 1);
@@ -244,12 +245,13 @@ TEST_F(AdifLog, RoundTripGivesTheSameContacts) {
   {
     LogStore log(fs_, Base("SRC"));
     ASSERT_TRUE(log.Open());
-    ASSERT_TRUE(ExportAdif(log, nullptr, nullptr,
-                           [&](std::string_view t) {
-                             text += t;
-                             return Status::Ok();
-                           },
-                           &written)
+    ASSERT_TRUE(ExportAdif(
+                    log, nullptr, nullptr,
+                    [&](std::string_view t) {
+                      text += t;
+                      return Status::Ok();
+                    },
+                    &written)
                     .ok());
   }
   EXPECT_EQ(written, 3);
@@ -330,7 +332,8 @@ TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
   std::vector<std::pair<int32_t, ContactRecord>> found;
   ASSERT_TRUE(log.ListContacts(1, CallKeyPart("K1OLD"), CallKeyPart("K1OLD") + "\xff", 10, &found));
   ASSERT_EQ(found.size(), 1u);
-  ASSERT_TRUE(log.ListContacts(1, CallKeyPart("W199AB"), CallKeyPart("W199AB") + "\xff", 10, &found));
+  ASSERT_TRUE(
+      log.ListContacts(1, CallKeyPart("W199AB"), CallKeyPart("W199AB") + "\xff", 10, &found));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].second.Time(), "0319");
 }

@@ -1,10 +1,11 @@
 // Assigning a prefix in the prefix table: calls under the new prefix resolve to the new
 // country, every other call as before; the countries a prefix leads to now.
+#include "modules/country_maintenance.h"
+
 #include <gtest/gtest.h>
 
 #include "countries/assign_table.h"
 #include "countries/call_walk.h"
-#include "modules/country_maintenance.h"
 
 namespace mx {
 namespace {
@@ -52,7 +53,8 @@ TEST(AssignPrefix, OverBranchesTakesEveryCallUnderIt) {
 TEST(AssignPrefix, RefusedPrefixesLeaveTheTable) {
   AssignTable t = Fixture();
   const AssignTable before = t;
-  for (const char* p : {"V", "VP8XY", "3Y/B", "vp8", ""}) EXPECT_FALSE(AssignPrefix(t, p, 5).ok()) << p;
+  for (const char* p : {"V", "VP8XY", "3Y/B", "vp8", ""})
+    EXPECT_FALSE(AssignPrefix(t, p, 5).ok()) << p;
   EXPECT_EQ(t, before);
   // No continuation row free (digit rows point at all of them): a prefix that needs one
   // fails and leaves the table as it was.
@@ -100,8 +102,15 @@ TEST(CountryMaintenanceScreen, AddedCountryGetsItsRecordAndPrefix) {
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   ASSERT_TRUE(OpenCountryTables(*t.station).ok());
-  t.console.Type("VP8\r").Type("\r").Type("Falklands\r").Type("51.7\r").Type("S\r")
-      .Type("57.85\r").Type("W\r").Type("13").Press(platform::key::F(10));
+  t.console.Type("VP8\r")
+      .Type("\r")
+      .Type("Falklands\r")
+      .Type("51.7\r")
+      .Type("S\r")
+      .Type("57.85\r")
+      .Type("W\r")
+      .Type("13")
+      .Press(platform::key::F(10));
   t.console.Type("Y").Type(" ");  // VP8 is Vland's now: assign anyway; the closing message
   RunCountryMaintenance(*t.station, true);
   EXPECT_EQ(t.console.KeysLeft(), 0u);

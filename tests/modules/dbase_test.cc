@@ -1,12 +1,13 @@
 // dBase III files of the log: the header and descriptors byte by byte, the records read back
 // by our reader into the same contacts, and files that are not of our layout.
+#include "modules/dbase.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "logdb/log_store.h"
 #include "modules/adif_transfer.h"
-#include "modules/dbase.h"
 #include "platform/file_system.h"
 
 namespace mx {
@@ -43,9 +44,18 @@ TEST(Dbase, HeaderAndDescriptorsByteByByte) {
   for (const DbaseField& d : DbaseFields()) record += static_cast<size_t>(d.width);
   ASSERT_EQ(record, 1u + 8 + 4 + 11 + 3 + 3 + 3 + 6 + 3 + 4 + 20 + 30 * 4 + 1 + 1 + 2 + 3);
   ASSERT_EQ(f.size(), header + record + 1);
-  const uint8_t head[12] = {0x03, 126, 12, 20, 1, 0, 0, 0,
-                            static_cast<uint8_t>(header & 0xFF), static_cast<uint8_t>(header >> 8),
-                            static_cast<uint8_t>(record & 0xFF), static_cast<uint8_t>(record >> 8)};
+  const uint8_t head[12] = {0x03,
+                            126,
+                            12,
+                            20,
+                            1,
+                            0,
+                            0,
+                            0,
+                            static_cast<uint8_t>(header & 0xFF),
+                            static_cast<uint8_t>(header >> 8),
+                            static_cast<uint8_t>(record & 0xFF),
+                            static_cast<uint8_t>(record >> 8)};
   for (size_t i = 0; i < 12; ++i) EXPECT_EQ(f[i], head[i]) << "header byte " << i;
   for (size_t i = 12; i < 32; ++i) EXPECT_EQ(f[i], 0) << "reserved byte " << i;
   // The first descriptor: "DATE", zero-filled to 11, type D, 4 zeros, width 8, 0 decimals.
@@ -58,7 +68,9 @@ TEST(Dbase, HeaderAndDescriptorsByteByByte) {
   EXPECT_EQ(f[header - 1], 0x0D);
   EXPECT_EQ(f[header], ' ');  // a live record
   EXPECT_EQ(std::string(f.begin() + header + 1, f.begin() + header + 24),
-            "19930215" "1234" "OE6XYZ     ");
+            "19930215"
+            "1234"
+            "OE6XYZ     ");
   EXPECT_EQ(std::string(f.end() - 6, f.end() - 1), "15998");  // zone and country, right-aligned
   EXPECT_EQ(f.back(), 0x1A);
 }

@@ -1,7 +1,8 @@
 // Grid squares of known places and edges, the degrees an operator types, and GRIDSQR.WIN.
+#include "modules/grid_square.h"
+
 #include <gtest/gtest.h>
 
-#include "modules/grid_square.h"
 #include "platform/keys.h"
 #include "test_station.h"
 
@@ -13,11 +14,15 @@ TEST(GridSquare, KnownPlacesAndEdges) {
     double lat, lon;
     const char* grid;
   } cases[] = {{41.714775, -72.727260, "FN31pr"},  // W1AW, Newington CT
-               {51.5, -0.12, "IO91wm"},           {-34.93, 138.6, "PF95hb"},
-               {0, 0, "JJ00aa"},                  {-90, -180, "AA00aa"},
-               {90, 180, "RR99xx"},               {91, 0, ""},
+               {51.5, -0.12, "IO91wm"},
+               {-34.93, 138.6, "PF95hb"},
+               {0, 0, "JJ00aa"},
+               {-90, -180, "AA00aa"},
+               {90, 180, "RR99xx"},
+               {91, 0, ""},
                {0, -180.5, ""}};
-  for (const Case& c : cases) EXPECT_EQ(GridSquareOf(c.lat, c.lon), c.grid) << c.lat << " " << c.lon;
+  for (const Case& c : cases)
+    EXPECT_EQ(GridSquareOf(c.lat, c.lon), c.grid) << c.lat << " " << c.lon;
 }
 
 TEST(GridSquare, DegreesAsTyped) {

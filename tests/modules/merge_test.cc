@@ -1,11 +1,12 @@
 // Merging another log: its data file read without an index, exact duplicates skipped, the
 // rest added and counted.
+#include "modules/merge.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "logdb/log_store.h"
-#include "modules/merge.h"
 #include "test_station.h"
 
 namespace mx {
@@ -33,8 +34,8 @@ TEST(Merge, AddsOnlyContactsNotYetInTheLog) {
     LogStore other(t.fs, t.dir + "other/MARANTIX");
     ASSERT_TRUE(other.Create());
     for (const ContactRecord& c :
-         {Contact("930215", "W1ABC", "Bob"),      // in the log already
-          Contact("930215", "W1ABC", "Robert"),   // same call and date, another name: added
+         {Contact("930215", "W1ABC", "Bob"),     // in the log already
+          Contact("930215", "W1ABC", "Robert"),  // same call and date, another name: added
           Contact("930216", "K2XYZ", "Sue"), Contact("930216", "K2XYZ", "Sue"),  // once
           Contact("930217", "DL1AA", "Hans")})
       ASSERT_TRUE(other.AddContact(c, 0, 0, true, false));

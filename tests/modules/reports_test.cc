@@ -1,5 +1,7 @@
 // The reports over a small fixture log, each compared with its golden text under golden/
 // (MX_UPDATE_GOLDEN=1 rewrites them after a deliberate change of layout).
+#include "modules/reports.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,15 +11,13 @@
 #include "countries/country_record.h"
 #include "logdb/log_store.h"
 #include "modules/report_pages.h"
-#include "modules/reports.h"
 #include "platform/file_system.h"
 
 namespace mx {
 namespace {
 
 ContactRecord Contact(const char* date, const char* time, const char* call, const char* band,
-                      const char* mode, const char* sent, const char* rcvd, int zone,
-                      int country) {
+                      const char* mode, const char* sent, const char* rcvd, int zone, int country) {
   ContactRecord c;
   c.SetPaddedDate(date);
   c.SetPaddedTime(time);
@@ -85,9 +85,9 @@ TEST_F(Reports, LogReportPerOrder) {
     sel.zone = 5;
     std::string text;
     int count = 0;
-    ASSERT_TRUE(WriteLogReport(*log_, sel, LogReportTitle(sel, "Massachusetts"), Collect(&text),
-                               &count)
-                    .ok());
+    ASSERT_TRUE(
+        WriteLogReport(*log_, sel, LogReportTitle(sel, "Massachusetts"), Collect(&text), &count)
+            .ok());
     ExpectGolden("log_" + std::to_string(order), text);
   }
 }
@@ -147,10 +147,12 @@ TEST_F(Reports, CountryReportsAndNeverWorked) {
 
 TEST(ReportPagesTest, HeadingOnEveryPageAndFormFeed) {
   std::vector<std::string> lines;
-  ReportPages pages([&](std::string_view l) {
-    lines.emplace_back(l);
-    return Status::Ok();
-  }, "Title", "Cols", 7);
+  ReportPages pages(
+      [&](std::string_view l) {
+        lines.emplace_back(l);
+        return Status::Ok();
+      },
+      "Title", "Cols", 7);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(pages.Line("line " + std::to_string(i)).ok());
   ASSERT_TRUE(pages.End("5 lines").ok());
   // 4 heading lines + 3 body lines per page of 7.
@@ -167,9 +169,11 @@ TEST(ReportPagesTest, HeadingOnEveryPageAndFormFeed) {
 
 TEST(ReportPagesTest, FailedWriteStopsTheReport) {
   int calls = 0;
-  ReportPages pages([&](std::string_view) {
-    return ++calls == 3 ? Status::Error(StatusCode::kIoError, "printer") : Status::Ok();
-  }, "T", "C");
+  ReportPages pages(
+      [&](std::string_view) {
+        return ++calls == 3 ? Status::Error(StatusCode::kIoError, "printer") : Status::Ok();
+      },
+      "T", "C");
   EXPECT_FALSE(pages.Line("x").ok());
   EXPECT_EQ(calls, 3);
 }

@@ -1,8 +1,9 @@
 // The net/round-table list: its operations on the list and its window, and printing it.
+#include "modules/round_table.h"
+
 #include <gtest/gtest.h>
 
 #include "logdb/log_store.h"
-#include "modules/round_table.h"
 #include "platform/keys.h"
 #include "test_station.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 std::string Row(testing::TestStation& t, int row, int from = 10, int n = 11) {
   std::string s;
-  for (int c = from; c < from + n; ++c) s.push_back(static_cast<char>(t.console.Screen().Get(c, row).ch));
+  for (int c = from; c < from + n; ++c)
+    s.push_back(static_cast<char>(t.console.Screen().Get(c, row).ch));
   return s;
 }
 

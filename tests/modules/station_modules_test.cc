@@ -39,9 +39,9 @@ class StationModules : public ::testing::Test {
   void SetUp() override {
     t_.station->log = std::make_shared<LogStore>(t_.fs, t_.dir + "MARANTIX");
     ASSERT_TRUE(t_.station->log->Create());
-    for (const ContactRecord& c : {Contact("930215", "W1ABC", "20", "L"),
-                                   Contact("930216", "K2XYZ", "40", "N"),
-                                   Contact("930217", "DL1AA", "20", "L")})
+    for (const ContactRecord& c :
+         {Contact("930215", "W1ABC", "20", "L"), Contact("930216", "K2XYZ", "40", "N"),
+          Contact("930217", "DL1AA", "20", "L")})
       ASSERT_TRUE(t_.station->log->AddContact(c, 0, 0, true, false));
     t_.station->report = std::make_shared<ReportOutput>();
   }
@@ -115,18 +115,19 @@ TEST(ReportViewerKeys, MovesWithinTheReport) {
     uint16_t key;
     size_t want;
   } cases[] = {
-      {0, 100, platform::key::kPgDn, 24},  {90, 100, platform::key::kPgDn, 76}, {30, 100, platform::key::kPgUp, 6},
-      {10, 100, platform::key::kPgUp, 0},  {5, 100, platform::key::kEnd, 76},   {50, 100, platform::key::kHome, 0},
-      {0, 100, platform::key::kUp, 0},     {76, 100, platform::key::kDown, 76}, {3, 100, platform::key::kDown, 4},
-      {0, 10, platform::key::kEnd, 0},     {0, 10, platform::key::kPgDn, 0},    {7, 100, 'x', 7},
+      {0, 100, platform::key::kPgDn, 24}, {90, 100, platform::key::kPgDn, 76},
+      {30, 100, platform::key::kPgUp, 6}, {10, 100, platform::key::kPgUp, 0},
+      {5, 100, platform::key::kEnd, 76},  {50, 100, platform::key::kHome, 0},
+      {0, 100, platform::key::kUp, 0},    {76, 100, platform::key::kDown, 76},
+      {3, 100, platform::key::kDown, 4},  {0, 10, platform::key::kEnd, 0},
+      {0, 10, platform::key::kPgDn, 0},   {7, 100, 'x', 7},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ViewerTop(c.top, c.lines, c.key), c.want) << c.top << " " << c.key;
 }
 
 TEST(ReportViewerLines, LineEndsAndPageBreaks) {
-  EXPECT_EQ(ReportLines("a\r\n\fb\r\n\r\nlast"),
-            (std::vector<std::string>{"a", "b", "", "last"}));
+  EXPECT_EQ(ReportLines("a\r\n\fb\r\n\r\nlast"), (std::vector<std::string>{"a", "b", "", "last"}));
 }
 
 TEST(ReportViewerScreen, ShowsThePageAndRestoresTheScreen) {
@@ -161,7 +162,8 @@ TEST_F(StationModules, ImportShowsRefusedRecordsAndStoresTheRest) {
   ContactRecord bad = Contact("930230", "K9BAD", "20", "N");  // no 30th of February
   std::ofstream(t_.dir + "IN.ADI", std::ios::binary)
       << AdifHeaderText() << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), 223, "")
-      << AdifRecordText(bad, 291, "") << AdifRecordText(Contact("930302", "F5XY", "40", "Y"), 0, "");
+      << AdifRecordText(bad, 291, "")
+      << AdifRecordText(Contact("930302", "F5XY", "40", "Y"), 0, "");
   t_.console.Type(" ").Type(" ");  // BADIMPRT.WIN for K9BAD; the closing message
   ASSERT_TRUE(ImportFileIntoStation(*t_.station, t_.dir + "IN.ADI"));
   EXPECT_EQ(t_.console.KeysLeft(), 0u);
@@ -180,7 +182,7 @@ TEST_F(StationModules, DbaseExportThenImportDoublesTheLog) {
   ASSERT_FALSE(dbf.empty());
   EXPECT_EQ(static_cast<uint8_t>(dbf[0]), 0x03);
   EXPECT_EQ(static_cast<uint8_t>(dbf[4]), 3);  // three contacts
-  t_.console.Type(" ");  // the closing message
+  t_.console.Type(" ");                        // the closing message
   ASSERT_TRUE(ImportFileIntoStation(*t_.station, t_.dir + "MARANTIX.DBF"));
   EXPECT_EQ(t_.station->log->ContactCount(), 6);
 }
