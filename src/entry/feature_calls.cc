@@ -125,8 +125,8 @@ bool CallRebuildLog(Station& station) {
 }
 
 void CallShowWorkedConfirmedTotals(Station& station) {
-  // A read error of the country file leaves the window unshown; the entry goes on.
-  if (station.countries) (void)ShowWorkedConfirmedTotals(station).ok();
+  // A country file that can no longer be read ends the run like any other table I/O error.
+  if (station.countries) EndOnIoError(ShowWorkedConfirmedTotals(station));
 }
 void CallShowCountryStatus(Station& station) {
   if (station.countries) ShowCountryStatus(station, station.entry.country);
