@@ -10,6 +10,7 @@
 #include "logdb/log_store.h"
 #include "modules/adif_transfer.h"
 #include "modules/dxcc_table.h"
+#include "modules/import_country.h"
 #include "platform/file_system.h"
 #include "stats/country_tally_table.h"
 #include "stats/master_totals.h"
@@ -41,8 +42,9 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   if (fs.Exists(assign_path) && fs.ReadAll(assign_path, &bytes).ok())
     t->have_assign = t->assign.Decode(bytes).ok();
   t->countries = std::make_unique<CountryTables>(std::move(f), AssignTable());
+  // Made with zeros when missing, as the program's start does.
   std::string totals_path = ResolveFileName(dir, kMasterTotalsFileName);
-  if (!for_totals || !fs.Exists(totals_path)) return Status::Ok();
+  if (!for_totals) return Status::Ok();
   CountryTallyTable table(*t->countries);
   return OpenMasterTotals(fs, totals_path, table, &t->totals);
 }
@@ -94,8 +96,7 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   if (t.countries) rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
   if (t.have_assign)
     rules.country_of = [&](const std::string& call, int) {
-      Walk w = WalkCall(t.assign, call);
-      return w.kind == Walk::kCountry ? w.value : 0;
+      return ImportCountryOf(t.assign, call);
     };
   CountFn count;
   CountryTallyTable* table = nullptr;

@@ -66,10 +66,12 @@ Status ParseAdif(std::string_view text, AdifFile* out) {
     size_t next = 0;
     if (Status s = ReadTag(text, at, &f, &has_data, &next); !s.ok()) return s;
     if (!has_data && f.name == "EOH") {
-      if (open) return Fault(at, "<EOH> after the first record's fields");
+      // A file starting with '<' should have no header, but many put one there anyway.
+      if (!out->records.empty()) return Fault(at, "<EOH> after the first record");
       out->header = std::move(rec.fields);
       rec = AdifRecord{};
       in_header = false;
+      open = false;
     } else if (!has_data && f.name == "EOR") {
       if (in_header) return Fault(at, "<EOR> inside the header (no <EOH>)");
       if (open) out->records.push_back(std::move(rec));

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "countries/assign_table.h"
+#include "countries/call_walk.h"
 #include "countries/country_record.h"
 #include "countries/country_tables.h"
 #include "countries/pick_list.h"
@@ -31,11 +32,7 @@ void Collect(const AssignTable& t, int16_t entry, std::set<int>* out, int depth)
       out->insert(entry - kCountryEntryBase);
       break;
     case EntryKind::kChoiceList:
-      for (int col = 1; col <= kAssignColumns; ++col) {
-        int16_t e = t.Entry(entry, col);
-        if (e == 0) break;
-        if (KindOf(e) == EntryKind::kCountry) out->insert(e - kCountryEntryBase);
-      }
+      for (int n : ChoiceListRow(t, entry)) out->insert(n);
       break;
     case EntryKind::kContinuation:
       if (depth < 4)

@@ -14,6 +14,7 @@
 #include "modules/contact_adif.h"
 #include "modules/dbase.h"
 #include "modules/dxcc_table.h"
+#include "modules/import_country.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
 #include "platform/clock.h"
@@ -182,8 +183,7 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
   if (station.countries) {
     rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
     rules.country_of = [&](const std::string& call, int) {
-      Walk w = WalkCall(station.countries->assign(), call);
-      return w.kind == Walk::kCountry ? w.value : 0;
+      return ImportCountryOf(station.countries->assign(), call);
     };
   }
   CountFn count;

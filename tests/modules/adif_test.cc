@@ -33,6 +33,15 @@ TEST(AdifReader, HeaderFieldsCaseAndEor) {
   EXPECT_EQ(f.records[1].offset, text.find("<CALL:5>"));
 }
 
+TEST(AdifReader, HeaderAtTheStartOfTheFile) {
+  AdifFile f;
+  ASSERT_TRUE(ParseAdif("<ADIF_VER:5>3.1.0<EOH><CALL:3>K1A<EOR>", &f).ok());
+  ASSERT_EQ(f.header.size(), 1u);
+  ASSERT_EQ(f.records.size(), 1u);
+  EXPECT_EQ(f.records[0].Get("CALL"), "K1A");
+  EXPECT_FALSE(ParseAdif("<CALL:3>K1A<EOR><EOH>", &f).ok());
+}
+
 TEST(AdifReader, LengthCountsBytesIncludingCrLfAndBrackets) {
   AdifFile f;
   ASSERT_TRUE(ParseAdif("<CALL:3>K1A<ADDRESS:15>1 Main\r\n<x>town<EOR>", &f).ok());
