@@ -14,6 +14,10 @@ struct Station;
 std::optional<std::string> AskText(Station& station, std::string_view title,
                                    std::string_view question, size_t max_length, bool upper_case,
                                    std::string initial = {});
+// Edits a text of up to width characters at (col, row) of a window shown by the caller; the
+// text (trimmed) on Enter, nothing on Esc. A printable first key replaces the initial text.
+std::optional<std::string> EditInWindow(Station& station, int col, int row, size_t width,
+                                        std::string initial, bool upper_case);
 // A message box with " Press any key to continue ".
 void TellOperator(Station& station, std::string_view text);
 

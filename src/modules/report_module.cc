@@ -1,16 +1,21 @@
 #include "modules/report_module.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "clock/dates.h"
 #include "countries/country_tables.h"
 #include "entry/entry_ops.h"
+#include "entry/entry_windows.h"
 #include "logdb/log_store.h"
+#include "modules/import_country.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
+#include "platform/keys.h"
 #include "print/report_output.h"
 #include "station/station.h"
 #include "stats/counters.h"
+#include "windows/window_stack.h"
 
 namespace mx {
 namespace {
@@ -34,37 +39,69 @@ std::string CountryName(Station& station, int n) {
   return r.CountryName();
 }
 
-// A date typed in the operator's date order, with or without slashes; empty: no limit.
-// Nothing on Esc; asks again after a date that does not read.
-std::optional<std::string> AskDate(Station& station, const char* which) {
-  const std::string& order = station.config.DateOrder;
-  std::string form = order == "D" ? "DD/MM/YY" : order == "Y" ? "YY/MM/DD" : "MM/DD/YY";
+}  // namespace
+
+namespace {
+
+// GETBAND.WIN: Y and a band, or N for every band (*band empty); false on Esc.
+bool AskBand(Station& station, std::string* band) {
+  ShowWin(station, 66, 2, false);
+  bool ok = false;
   while (true) {
-    auto text = AskText(station, "Select by date",
-                        std::string(which) + " date (" + form + ", Enter for none)", 8, false);
-    if (!text) return std::nullopt;
-    std::string digits;
-    for (char c : *text)
-      if (c != '/' && c != ' ') digits.push_back(c);
-    if (digits.empty()) return std::string();
-    std::string stored = DateToStored(digits, order);
-    if (digits.size() == 6 && IsValidStoredDate(stored)) return stored;
-    TellOperator(station, "\"" + *text + "\" is not a date " + form);
+    uint8_t key = static_cast<uint8_t>(std::toupper(platform::CharOf(station.wait_key->WaitKey())));
+    if (key == 27) break;
+    if (key == 'N') {
+      band->clear();
+      ok = true;
+      break;
+    }
+    if (key != 'Y') continue;
+    auto b = EditInWindow(station, 35, 15, 3, TrimRight(station.contact.Band()), true);
+    if (!b) break;
+    if (BandNumber(*b) != 0) {
+      *band = *b;
+      ok = true;
+      break;
+    }
+    SoundErrorBeep(station);
   }
+  station.windows->RemoveWindow(2);
+  return ok;
 }
 
-std::optional<int> AskNumber(Station& station, const char* title, const std::string& question,
-                             int low, int high, int initial) {
-  while (true) {
-    auto text = AskText(station, title, question, 3, false,
-                        initial > 0 ? std::to_string(initial) : std::string());
-    if (!text) return std::nullopt;
-    char* end = nullptr;
-    long v = std::strtol(text->c_str(), &end, 10);
-    if (!text->empty() && *end == 0 && v >= low && v <= high) return static_cast<int>(v);
-    TellOperator(station, "Please enter a number from " + std::to_string(low) + " to " +
-                              std::to_string(high));
+// ZONESEL.WIN: a CQ zone 1..40; nothing on Esc.
+std::optional<int> AskZone(Station& station) {
+  ShowWin(station, 34, 2, false);
+  std::optional<int> zone;
+  int initial = station.contact.CqZone();
+  while (auto text =
+             EditInWindow(station, 39, 16, 2, initial ? std::to_string(initial) : "", false)) {
+    int z = std::atoi(text->c_str());
+    if (z >= 1 && z <= 40) {
+      zone = z;
+      break;
+    }
+    SoundErrorBeep(station);
   }
+  station.windows->RemoveWindow(2);
+  return zone;
+}
+
+// PRTPREV5.WIN: the prefix of the country to print, resolved through the prefix table.
+std::optional<int> AskCountryByPrefix(Station& station) {
+  ShowWin(station, 55, 2, false);
+  std::optional<int> country;
+  while (auto prefix = EditInWindow(station, 32, 17, 5, "", true)) {
+    int n = ImportCountryOf(station.countries->assign(), *prefix + "1A");
+    if (n == 0) n = ImportCountryOf(station.countries->assign(), *prefix);
+    if (station.countries->IsCountryNumber(n)) {
+      country = n;
+      break;
+    }
+    SoundErrorBeep(station);
+  }
+  station.windows->RemoveWindow(2);
+  return country;
 }
 
 }  // namespace
@@ -75,26 +112,17 @@ void RunLogReport(Station& station, int order, int country) {
   sel.order = order;
   sel.date_order = station.config.DateOrder;
   if (order == 50) {
-    while (true) {
-      auto band = AskText(station, "Select band", "Band (160 80 40 ... 10 6 144 220 432 12G 23G)",
-                          3, true, TrimRight(station.contact.Band()));
-      if (!band) return;
-      sel.band = *band;
-      if (BandNumber(sel.band) != 0) break;
-      TellOperator(station, "\"" + sel.band + "\" is not a band of the log");
-    }
+    if (!AskBand(station, &sel.band)) return;
   } else if (order == 57) {
-    int count = station.countries ? station.countries->CountryCount() : 0;
-    if (!station.countries || !station.countries->IsCountryNumber(country)) {
-      auto n = AskNumber(station, "Select country",
-                         "Country number (1 to " + std::to_string(count) + ")", 1, count, 0);
+    if (!station.countries) return;
+    if (!station.countries->IsCountryNumber(country)) {
+      auto n = AskCountryByPrefix(station);
       if (!n) return;
       country = *n;
     }
     sel.country = country;
   } else if (order == 90) {
-    auto z =
-        AskNumber(station, "Select CQ zone", "CQ zone (1 to 40)", 1, 40, station.contact.CqZone());
+    auto z = AskZone(station);
     if (!z) return;
     sel.zone = *z;
   }
@@ -103,24 +131,45 @@ void RunLogReport(Station& station, int order, int country) {
   Finish(station, WriteLogReport(*station.log, sel, title, SinkOf(station), &count));
 }
 
+namespace {
+
+// A date in the operator's order at (col, row) of PRTPREV2.WIN; empty for no limit.
+std::optional<std::string> AskDateAt(Station& station, int col, int row) {
+  const std::string& order = station.config.DateOrder;
+  while (auto text = EditInWindow(station, col, row, 8, "", false)) {
+    std::string digits;
+    for (char c : *text)
+      if (c != '/' && c != ' ') digits.push_back(c);
+    if (digits.empty()) return std::string();
+    std::string stored = DateToStored(digits, order);
+    if (digits.size() == 6 && IsValidStoredDate(stored)) return stored;
+    SoundErrorBeep(station);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void RunSelectedLogReport(Station& station, bool flag1, bool flag2) {
   if (!OutputReady(station) || !station.log) return;
   LogSelection sel;
   sel.date_order = station.config.DateOrder;
   sel.by_date = flag1;
+  ShowWin(station, 58, 2, false);
+  bool go = true;
   if (!flag1) {
-    auto call = AskText(station, "Select call", "Call sign", 11, true);
-    if (!call || call->empty()) return;
-    sel.call = *call;
+    auto call = EditInWindow(station, 39, 13, 11, "", true);
+    go = call && !call->empty();
+    if (go) sel.call = *call;
   }
-  if (!flag2) {
-    auto from = AskDate(station, "First");
-    if (!from) return;
-    auto to = AskDate(station, "Last");
-    if (!to) return;
-    sel.from = *from;
-    sel.to = *to;
+  if (go && !flag2) {
+    auto from = AskDateAt(station, 39, 15);
+    auto to = from ? AskDateAt(station, 39, 16) : std::nullopt;
+    go = from && to;
+    if (go) sel.from = *from, sel.to = *to;
   }
+  station.windows->RemoveWindow(2);
+  if (!go) return;
   int count = 0;
   Finish(station, WriteSelectedLogReport(*station.log, sel, SinkOf(station), &count));
 }

@@ -56,7 +56,7 @@ class StationModules : public ::testing::Test {
 
 TEST_F(StationModules, BandReportAsksForTheBand) {
   ASSERT_TRUE(t_.station->report->OpenFile(t_.fs, t_.dir + "REPORT.TXT").ok());
-  t_.console.Type("11\r").Type(" ").Type("20\r");  // a band that is not one, then 20
+  t_.console.Type("Y11\r").Type("Y20\r");  // one band: a band that is not one, then 20
   RunLogReport(*t_.station, 50, 0);
   t_.station->report->Close();
   std::string text = File("REPORT.TXT");
@@ -65,6 +65,17 @@ TEST_F(StationModules, BandReportAsksForTheBand) {
   EXPECT_NE(text.find("DL1AA"), std::string::npos);
   EXPECT_EQ(text.find("K2XYZ"), std::string::npos);
   EXPECT_NE(text.find("\r\n2 contacts\r\n"), std::string::npos);
+}
+
+TEST_F(StationModules, SelectedReportTakesCallAndDatesFromItsForm) {
+  ASSERT_TRUE(t_.station->report->OpenFile(t_.fs, t_.dir + "REPORT.TXT").ok());
+  t_.console.Type("dl1aa\r").Type("02/17/93\r").Type("\r");  // from 17 February on
+  RunSelectedLogReport(*t_.station, false, false);
+  t_.station->report->Close();
+  std::string text = File("REPORT.TXT");
+  EXPECT_NE(text.find("Contacts with DL1AA from 02/17/93"), std::string::npos);
+  EXPECT_NE(text.find("\r\n1 contact\r\n"), std::string::npos);
+  EXPECT_EQ(t_.console.KeysLeft(), 0u);
 }
 
 TEST_F(StationModules, EscAtTheQuestionWritesNothing) {
