@@ -68,3 +68,75 @@ TEST(Merge, DataFileLayoutChecked) {
 
 }  // namespace
 }  // namespace mx
+
+#include "countries/assign_table.h"
+#include "countries/country_record.h"
+#include "countries/country_tables.h"
+#include "modules/contact_adif.h"
+#include "modules/transfer_module.h"
+#include "stats/country_tally_table.h"
+
+namespace mx {
+namespace {
+
+// A station with three countries and empty totals.
+void InstallTables(testing::TestStation& t) {
+  {
+    std::ofstream out(t.dir + kCountryFileName, std::ios::binary);
+    for (int n = 1; n <= 3; ++n) {
+      CountryRecord r;
+      r.SetCountryName("Land " + std::to_string(n));
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+    }
+    auto bytes = AssignTable().Encode();
+    std::ofstream(t.dir + kAssignFileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  ASSERT_TRUE(OpenCountryTables(*t.station).ok());
+  ASSERT_TRUE(OpenMasterTotalsFile(*t.station).ok());
+}
+
+int Worked(testing::TestStation& t, int country) {
+  CountryRecord r;
+  bool found = false;
+  EXPECT_TRUE(t.station->countries->ReadCountry(country, r, &found).ok());
+  return r.Worked(5, 1);  // 20 m CW
+}
+
+TEST(AddedContactsAreCounted, ByImportAndByMerge) {
+  testing::TestStation t;
+  InstallTables(t);
+  t.station->log = std::make_shared<LogStore>(t.fs, t.dir + "MARANTIX");
+  ASSERT_TRUE(t.station->log->Create());
+  ContactRecord c = Contact("930215", "W1ABC", "Bob");
+  c.SetPaddedFreq("14.025");
+  c.SetPaddedPower("100");
+  c.SetPaddedQslReceived("N");
+  c.SetCountry(2);
+  std::ofstream(t.dir + "IN.ADI", std::ios::binary) << AdifRecordText(c, 0, "");
+  t.console.Type(" ");
+  ASSERT_TRUE(ImportFileIntoStation(*t.station, t.dir + "IN.ADI"));
+  EXPECT_EQ(Worked(t, 2), 1);
+  {
+    ::mkdir((t.dir + "other").c_str(), 0755);
+    LogStore other(t.fs, t.dir + "other/MARANTIX");
+    ASSERT_TRUE(other.Create());
+    ContactRecord stored;  // the contact as the import stored it (every field padded)
+    ASSERT_TRUE(t.station->log->ReadContact(1, &stored));
+    ContactRecord d = stored;
+    d.SetPaddedCall("K1XYZ");
+    ASSERT_TRUE(other.AddContact(stored, 0, 0, true, false));  // already here
+    ASSERT_TRUE(other.AddContact(d, 0, 0, true, false));
+  }
+  t.console.Type("other/MARANTIX.DAT\r").Type(" ");
+  RunMerge(*t.station, 0);
+  EXPECT_EQ(Worked(t, 2), 2);
+  EXPECT_EQ(t.station->log->ContactCount(), 2);
+  // The totals files are durable and agree with what the station holds.
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(t.fs.ReadAll(t.dir + kCountryFileName, &bytes).ok());
+  EXPECT_EQ(bytes[kCountryRecordSize + CountryRecord::WorkedOffset(5, 1)], 2);
+}
+
+}  // namespace
+}  // namespace mx
