@@ -116,11 +116,12 @@ Status AssignPrefix(AssignTable& table, const std::string& prefix, int country) 
 namespace {
 
 struct CountryFields {
-  std::string prefix, name, lat, ns, lon, ew, zone;
+  std::string prefix, name, lat, ns, lon, ew, zone, deleted = "N";
 };
 
 // The form of ADDCTRY2.WIN; false on Esc. Each field's help window shows with F1.
 bool EditCountry(Station& station, CountryFields* f, bool add) {
+  ClockDisplayHold hold(station);  // the form reaches the status line
   ShowWin(station, 75, 2, false);
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   if (!add) screen.WriteText(29, 12, "  Edit a Country Record  ", Attr(station, 0x31, 0x0F));
@@ -138,7 +139,7 @@ bool EditCountry(Station& station, CountryFields* f, bool add) {
     return form.Add(ff);
   };
   size_t p = add_field(29, 14, ">>>>", f->prefix);
-  add_field(29, 15, ">", "N");
+  size_t del = add_field(29, 15, ">", f->deleted);
   size_t n = add_field(29, 16, "#############", f->name);
   size_t la = add_field(29, 17, "########", f->lat), ns = add_field(43, 17, ">", f->ns);
   size_t lo = add_field(29, 18, "########", f->lon), ew = add_field(43, 18, ">", f->ew);
@@ -150,15 +151,18 @@ bool EditCountry(Station& station, CountryFields* f, bool add) {
   f->lat = TrimRight(form.Field(la).value), f->ns = TrimRight(form.Field(ns).value);
   f->lon = TrimRight(form.Field(lo).value), f->ew = TrimRight(form.Field(ew).value);
   f->zone = TrimRight(form.Field(z).value);
+  f->deleted = TrimRight(form.Field(del).value);
   return true;
 }
 
 // The record from the fields; a message says what is wrong otherwise.
-bool FillRecord(Station& station, const CountryFields& f, CountryRecord* r) {
+bool FillRecord(Station& station, const CountryFields& f, const std::string& old_prefix,
+                CountryRecord* r) {
   auto lat = ReadDegrees(f.lat, 90), lon = ReadDegrees(f.lon, 180);
   int zone = std::atoi(f.zone.c_str());
   std::string problem;
-  if (f.prefix.size() < 2)
+  // A prefix kept as it was is not assigned again (one-letter prefixes like F stay).
+  if (f.prefix.empty() || (f.prefix != old_prefix && f.prefix.size() < 2))
     problem = "The prefix needs 2 to 4 characters.";
   else if (f.name.empty())
     problem = "The country needs a name.";
@@ -168,6 +172,8 @@ bool FillRecord(Station& station, const CountryFields& f, CountryRecord* r) {
     problem = "The longitude is degrees 0 to 180, E or W.";
   else if (zone < 1 || zone > 40)
     problem = "The CQ zone is 1 to 40.";
+  else if (f.deleted != "N" && f.deleted != "Y")
+    problem = "Deleted is Y or N.";
   if (!problem.empty()) {
     TellOperator(station, problem);
     return false;
@@ -177,6 +183,7 @@ bool FillRecord(Station& station, const CountryFields& f, CountryRecord* r) {
   r->SetCqZone(static_cast<uint8_t>(zone));
   r->SetLatitude(f.ns == "S" ? -*lat : *lat);
   r->SetLongitude(f.ew == "W" ? -*lon : *lon);
+  r->SetDeleted(f.deleted == "Y");
   return true;
 }
 
@@ -255,8 +262,8 @@ void RunCountryMaintenance(Station& station, bool add) {
   CountryRecord record;
   if (add) {
     if (number > kMaxCountryNumber)
-      return TellOperator(station, "The country table is full (" +
-                                       std::to_string(kMaxCountryNumber) + " countries).");
+      return TellOperator(station, "The country table is full: the totals hold " +
+                                       std::to_string(kMaxCountryNumber) + " countries.");
   } else {
     auto text = AskText(station, "Edit Country Data",
                         "Country number (1 to " + std::to_string(count) + ")", 3, false,
@@ -271,25 +278,30 @@ void RunCountryMaintenance(Station& station, bool add) {
       return TellOperator(station, "There is no country " + *text + ".");
   }
   CountryFields f;
+  const std::string old_prefix = add ? std::string() : TrimRight(record.Prefix());
   if (!add) {
-    f = {TrimRight(record.Prefix()),     TrimRight(record.CountryName()),
-         Fixed(record.Latitude()),       record.Latitude() < 0 ? "S" : "N",
-         Fixed(record.Longitude()),      record.Longitude() < 0 ? "W" : "E",
-         std::to_string(record.CqZone())};
+    f = {TrimRight(record.Prefix()),      TrimRight(record.CountryName()),
+         Fixed(record.Latitude()),        record.Latitude() < 0 ? "S" : "N",
+         Fixed(record.Longitude()),       record.Longitude() < 0 ? "W" : "E",
+         std::to_string(record.CqZone()), record.Deleted() ? "Y" : "N"};
   }
   do {
     if (!EditCountry(station, &f, add)) return;
-  } while (!FillRecord(station, f, &record));
+  } while (!FillRecord(station, f, old_prefix, &record));
   bool cancelled = false;
-  Status s = SaveAssign(station, f.prefix, number, &cancelled);
+  Status s;
+  if (f.prefix != old_prefix) s = SaveAssign(station, f.prefix, number, &cancelled);
   if (s.ok() && cancelled) return;
   if (!s.ok()) return TellOperator(station, "ASSIGN.PBF cannot be changed: " + s.message());
   s = add ? AppendCountry(station, record, number) : tables.WriteCountry(number, record);
   if (s.ok() && !add) s = tables.Sync();
   EndOnIoError(s);
   RebuildPickList(station);
-  TellOperator(station, "Country " + std::to_string(number) + " " + f.name + " saved with prefix " +
-                            f.prefix + ". The prefix table takes effect at the next start.");
+  TellOperator(station, "Country " + std::to_string(number) + " " + f.name + " saved" +
+                            (f.prefix == old_prefix ? std::string(".")
+                                                    : " with prefix " + f.prefix +
+                                                          "; the prefix table takes it at the "
+                                                          "next start."));
 }
 
 }  // namespace mx

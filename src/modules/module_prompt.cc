@@ -1,5 +1,6 @@
 #include "modules/module_prompt.h"
 
+#include "clock/id_timer.h"
 #include "entry/entry_ops.h"
 #include "kit/line_editor.h"
 #include "platform/console.h"
@@ -47,6 +48,17 @@ std::optional<std::string> EditInWindow(Station& station, int col, int row, size
   int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, initial);
   if (key != 28) return std::nullopt;
   return TrimRight(initial);
+}
+
+ClockDisplayHold::ClockDisplayHold(Station& station)
+    : station_(station), old_suspend_(station.entry.clock_suspend) {
+  station.entry.clock_suspend = true;
+  if (station.id_timer) station.id_timer->SetDisplaySuspended(true);
+}
+
+ClockDisplayHold::~ClockDisplayHold() {
+  if (station_.id_timer) station_.id_timer->SetDisplaySuspended(false);
+  station_.entry.clock_suspend = old_suspend_;
 }
 
 void TellOperator(Station& station, std::string_view text) {

@@ -18,6 +18,20 @@ std::optional<std::string> AskText(Station& station, std::string_view title,
 // text (trimmed) on Enter, nothing on Esc. A printable first key replaces the initial text.
 std::optional<std::string> EditInWindow(Station& station, int col, int row, size_t width,
                                         std::string initial, bool upper_case);
+// While alive, the clock fields and the ID timer are not drawn (a module owns the screen
+// where they would go); each is put back as it was.
+class ClockDisplayHold {
+ public:
+  explicit ClockDisplayHold(Station& station);
+  ~ClockDisplayHold();
+  ClockDisplayHold(const ClockDisplayHold&) = delete;
+  ClockDisplayHold& operator=(const ClockDisplayHold&) = delete;
+
+ private:
+  Station& station_;
+  bool old_suspend_;
+};
+
 // A message box with " Press any key to continue ".
 void TellOperator(Station& station, std::string_view text);
 

@@ -77,6 +77,7 @@ void RunReportViewer(Station& station) {
   }
   std::vector<std::string> lines =
       ReportLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  ClockDisplayHold hold(station);
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   const platform::CellRect saved = screen.Save(1, 1, 80, 25);
   const platform::CursorState cursor = screen.Cursor();

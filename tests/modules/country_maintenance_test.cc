@@ -158,3 +158,45 @@ TEST(ImportCountry, ChoiceOfStatesGivesTheirCountry) {
 
 }  // namespace
 }  // namespace mx
+
+namespace mx {
+namespace {
+
+TEST(CountryMaintenanceScreen, EditKeepsTheCountersAndAOneLetterPrefix) {
+  testing::TestStation t;
+  {
+    std::ofstream out(t.dir + kCountryFileName, std::ios::binary);
+    for (int n = 1; n <= 2; ++n) {
+      CountryRecord r;
+      r.SetPrefix(n == 2 ? "F" : "K");
+      r.SetCountryName(n == 2 ? "Fland" : "Kland");
+      r.SetCqZone(14);
+      r.SetWorked(5, 1, 7);
+      out.write(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+    }
+    auto bytes = AssignTable().Encode();
+    std::ofstream(t.dir + kAssignFileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  ASSERT_TRUE(OpenCountryTables(*t.station).ok());
+  // Country 2; prefix and deleted flag kept; a new name; F10 saves.
+  t.console.Type("2\r").Type("\r").Type("\r").Type("France\r").Press(platform::key::F(10));
+  t.console.Type(" ");
+  RunCountryMaintenance(*t.station, false);
+  EXPECT_EQ(t.console.KeysLeft(), 0u);
+  CountryRecord r;
+  bool found = false;
+  ASSERT_TRUE(t.station->countries->ReadCountry(2, r, &found).ok());
+  EXPECT_EQ(r.CountryName(), "France");
+  EXPECT_EQ(r.Prefix(), "F");
+  EXPECT_EQ(r.CqZone(), 14);
+  EXPECT_EQ(r.Worked(5, 1), 7);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(t.fs.ReadAll(t.dir + kAssignFileName, &bytes).ok());
+  AssignTable saved;
+  ASSERT_TRUE(saved.Decode(bytes).ok());
+  EXPECT_EQ(saved, AssignTable());  // the prefix table untouched
+}
+
+}  // namespace
+}  // namespace mx
