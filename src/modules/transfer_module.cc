@@ -212,7 +212,7 @@ void RunDbaseImport(Station& station) {
     source = ShowWin(station, 65, 2, true, true);
     if (source == 27) return;
   }
-  std::string dir;
+  std::string dir = station.program_dir;
   if (source == '3' || source == '4') {
     TellOperator(station, "There are no diskette drives here: choose 2 and give the directory.");
     return;

@@ -200,3 +200,18 @@ TEST_F(StationModules, DbaseExportThenImportDoublesTheLog) {
 
 }  // namespace
 }  // namespace mx
+
+namespace mx {
+namespace {
+
+TEST_F(StationModules, ImportKeyTakesAnAdifFileFromTheProgramDirectory) {
+  std::ofstream(t_.dir + "NET.ADI", std::ios::binary)
+      << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), 0, "");
+  t_.console.Type("1").Type("net.adi\r").Type(" ");  // source 1; the name in any case; done
+  RunDbaseImport(*t_.station);
+  EXPECT_EQ(t_.console.KeysLeft(), 0u);
+  EXPECT_EQ(t_.station->log->ContactCount(), 4);
+}
+
+}  // namespace
+}  // namespace mx
