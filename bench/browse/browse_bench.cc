@@ -17,6 +17,7 @@
 #include "browse/browse_rows.h"
 #include "browse/browse_window.h"
 #include "logdb/log_store.h"
+#include "support/synthetic_log.h"
 #include "platform/file_system.h"
 #include "platform/screen_buffer.h"
 
@@ -25,30 +26,7 @@ namespace {
 
 constexpr int kRows = 20;  // the full-screen browser's window
 
-// Contact i of a log of n: about ten contacts per call, spread over thirty years.
-ContactRecord Contact(int64_t i, int64_t n) {
-  ContactRecord c;
-  int64_t calls = std::max<int64_t>(1, n / 10);
-  c.SetPaddedCall("W" + std::to_string(1000000 + (i * 7919) % calls).substr(1));
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d%02d%02d", static_cast<int>(70 + i / 336 % 30),
-                static_cast<int>(i / 28 % 12) + 1, static_cast<int>(i % 28) + 1);
-  c.SetPaddedDate(date);
-  c.SetPaddedTime(std::to_string(10000 + i % 2400).substr(1));
-  c.SetPaddedRstSent("599");
-  c.SetPaddedRstReceived("599");
-  c.SetPaddedBand("20");
-  c.SetPaddedFreq("14.025");
-  c.SetPaddedMode("CW");
-  c.SetPaddedPower("100");
-  c.SetPaddedName("OPERATOR");
-  c.SetPaddedQth("SOMEWHERE");
-  c.SetPaddedQslSent("N");
-  c.SetPaddedQslReceived("N");
-  c.SetCqZone(5);
-  c.SetCountry(static_cast<int16_t>(i % 340 + 1));
-  return c;
-}
+ContactRecord Contact(int64_t i, int64_t n) { return bench::SyntheticContact(i, n, 'W'); }
 
 // A log of n contacts: the data file written whole, then the index rebuilt from it (adding a
 // million contacts one durable write at a time would take long). Kept for the whole run.
@@ -62,30 +40,7 @@ LogStore* LogOf(int64_t n) {
       std::string(root ? root : "/tmp") + "/mx_bench_browse_" + std::to_string(n) + "/";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::vector<uint8_t> header(kLogSlotLength, 0);
-  PutI32(header, 0, -1);
-  PutI32(header, 8, static_cast<int32_t>(n));
-  PutI32(header, 12, kLogSlotLength);
-  PutI32(header, 16, kKeyCount);
-  PutU8(header, 20, 1);
-  std::unique_ptr<platform::File> f;
-  if (!fs.Open(dir + "MARANTIX.DAT", platform::OpenMode::kCreateTruncate, &f).ok()) return nullptr;
-  (void)f->WriteAt(0, header);
-  std::vector<uint8_t> chunk;
-  uint64_t at = kLogSlotLength;
-  for (int64_t i = 0; i < n; ++i) {
-    ContactRecord c = Contact(i, n);
-    chunk.insert(chunk.end(), c.bytes.begin(), c.bytes.end());
-    if (chunk.size() >= (1u << 20) || i + 1 == n) {
-      (void)f->WriteAt(at, chunk);
-      at += chunk.size();
-      chunk.clear();
-    }
-  }
-  (void)f->Sync();
-  f.reset();
-  log = std::make_unique<LogStore>(fs, dir + "MARANTIX");
-  if (!log->Rebuild(nullptr, nullptr) || !log->Open()) log.reset();
+  log = bench::MakeSyntheticLog(fs, dir, n, 'W');
   return log.get();
 }
 

@@ -20,6 +20,7 @@
 
 #include "base/bytes.h"
 #include "logdb/log_store.h"
+#include "support/synthetic_log.h"
 #include "platform/file_system.h"
 
 namespace mx {
@@ -38,30 +39,7 @@ std::string FreshDir(const std::string& name) {
 }
 
 // Contact i of a log of n: about ten contacts per call, spread over the years.
-ContactRecord Contact(int64_t i, int64_t n) {
-  ContactRecord c;
-  int64_t calls = std::max<int64_t>(1, n / 10);
-  c.SetPaddedCall("K" + std::to_string(1000000 + (i * 7919) % calls).substr(1));
-  int day = static_cast<int>(i % 28) + 1, month = static_cast<int>(i / 28 % 12) + 1;
-  int year = static_cast<int>(70 + i / 336 % 30);
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d%02d%02d", year, month, day);
-  c.SetPaddedDate(date);
-  c.SetPaddedTime(std::to_string(1000 + i % 1440).substr(1));
-  c.SetPaddedRstSent("599");
-  c.SetPaddedRstReceived("599");
-  c.SetPaddedBand("20");
-  c.SetPaddedFreq("14.025");
-  c.SetPaddedMode("CW");
-  c.SetPaddedPower("100");
-  c.SetPaddedName("OPERATOR");
-  c.SetPaddedQth("SOMEWHERE");
-  c.SetPaddedQslSent("N");
-  c.SetPaddedQslReceived("N");
-  c.SetCqZone(5);
-  c.SetCountry(static_cast<int16_t>(i % 340 + 1));
-  return c;
-}
+ContactRecord Contact(int64_t i, int64_t n) { return bench::SyntheticContact(i, n); }
 
 // The calls of 4096 contacts picked at random, trimmed as typed: looked up in turn by the
 // listing benchmarks, made before the timing starts.
@@ -75,34 +53,8 @@ std::vector<std::string> CallsToList(int64_t n) {
   return calls;
 }
 
-// A log of n contacts, written as a data file and rebuilt (adding a million contacts one by one
-// with a durable write each would take long).
 std::unique_ptr<LogStore> MakeLog(platform::FileSystem& fs, const std::string& dir, int64_t n) {
-  std::vector<uint8_t> header(kLogSlotLength, 0);
-  PutI32(header, 0, -1);
-  PutI32(header, 8, static_cast<int32_t>(n));
-  PutI32(header, 12, kLogSlotLength);
-  PutI32(header, 16, kKeyCount);
-  PutU8(header, 20, 1);
-  {
-    std::unique_ptr<platform::File> f;
-    (void)fs.Open(dir + "MARANTIX.DAT", platform::OpenMode::kCreateTruncate, &f);
-    (void)f->WriteAt(0, header);
-    std::vector<uint8_t> chunk;
-    for (int64_t i = 0; i < n; ++i) {
-      ContactRecord c = Contact(i, n);
-      chunk.insert(chunk.end(), c.bytes.begin(), c.bytes.end());
-      if (chunk.size() >= (1u << 20) || i + 1 == n) {
-        (void)f->WriteAt(
-            static_cast<uint64_t>(i + 1) * kLogSlotLength - chunk.size() + kLogSlotLength, chunk);
-        chunk.clear();
-      }
-    }
-    (void)f->Sync();
-  }
-  auto log = std::make_unique<LogStore>(fs, dir + "MARANTIX");
-  if (!log->Rebuild(nullptr, nullptr) || !log->Open()) return nullptr;
-  return log;
+  return bench::MakeSyntheticLog(fs, dir, n);
 }
 
 // SQLite with the same rows and indexes.
