@@ -20,8 +20,8 @@
 #include "station/station.h"
 #include "stats/statistics_windows.h"
 
-// Each call below is wired to its subsystem once that subsystem is linked into the build;
-// a call still marked PENDING returns "nothing happened".
+// The entry screen's calls into the other subsystems, in one place, so the field handlers and
+// command keys name what they need and not how each subsystem is reached.
 namespace mx {
 
 ResolveResult CallResolveCall(Station& station, bool use_given, bool allow_choice) {
