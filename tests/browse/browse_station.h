@@ -15,26 +15,13 @@
 #include "stats/country_tally_table.h"
 #include "stats/log_store_totals_log.h"
 #include "stats/master_totals.h"
+#include "snapshot_keys.h"
 #include "test_station.h"
 #include "windows/window_stack.h"
 
 namespace mx::testing {
 
-class SpyKeys : public display::KeyWaiter {
- public:
-  explicit SpyKeys(platform::FakeConsole& console) : console_(console), plain_(console) {}
-  platform::KeyWord WaitKey() override {
-    if (while_waiting) while_waiting();
-    screens.push_back(console_.Screen().Snapshot());
-    return plain_.WaitKey();
-  }
-  std::function<void()> while_waiting;
-  std::vector<platform::CellGrid> screens;
-
- private:
-  platform::FakeConsole& console_;
-  display::ConsoleKeyWaiter plain_;
-};
+using SpyKeys = SnapshotKeys;
 
 inline std::string GridText(const platform::CellGrid& g, int col, int row, int width) {
   std::string s;

@@ -12,25 +12,11 @@
 #include "stats/country_tally_table.h"
 #include "stats/log_store_totals_log.h"
 #include "stats/master_totals.h"
+#include "snapshot_keys.h"
 #include "test_station.h"
 
 namespace mx::testing {
 
-class SnapshotKeys : public display::KeyWaiter {
- public:
-  explicit SnapshotKeys(platform::Console& console) : console_(console), plain_(console) {}
-  platform::KeyWord WaitKey() override {
-    if (while_waiting) while_waiting();
-    screens.push_back(console_.Screen().Snapshot());
-    return plain_.WaitKey();
-  }
-  std::vector<platform::CellGrid> screens;
-  std::function<void()> while_waiting;  // run before each snapshot (a timer tick, say)
-
- private:
-  platform::Console& console_;
-  display::ConsoleKeyWaiter plain_;
-};
 
 inline platform::Cell CellAt(const platform::CellGrid& g, int col, int row) {
   return g[(row - 1) * platform::kScreenCols + (col - 1)];
