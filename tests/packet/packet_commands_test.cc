@@ -85,8 +85,7 @@ class PacketCommands : public ::testing::Test, public testing::PacketFixture {
   // What the TNC received, once the port has sent everything.
   std::string Sent() {
     station.packet_port->WaitTransmitEmpty(2000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return peer.Received();
+    return peer.ReceivedWhenQuiet();
   }
   void AddSpots(int n, const std::string& freq = "14025.0") {
     world.tallies[100] = {};

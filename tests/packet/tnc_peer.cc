@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "serial/serial_port.h"
 #include "station/station.h"
@@ -47,6 +48,17 @@ std::string TncPeer::Received() {
 
 bool TncPeer::WaitReceived(size_t n) {
   return Eventually([&] { return Received().size() >= n; });
+}
+
+std::string TncPeer::ReceivedWhenQuiet(int quiet_ms, int limit_ms) {
+  std::string got = Received();
+  for (int quiet = 0, waited = 0; quiet < quiet_ms && waited < limit_ms; waited += 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::string now = Received();
+    quiet = now == got ? quiet + 5 : 0;
+    got = now;
+  }
+  return got;
 }
 
 void TncPeer::Play(const std::string& bytes) {

@@ -25,6 +25,9 @@ class TncPeer {
   std::string Received();
   // Waits (at most 2 s) until at least n bytes were received.
   bool WaitReceived(size_t n);
+  // What has arrived once nothing more comes for quiet_ms (at most limit_ms in all): a loaded
+  // machine, as under the thread sanitizer, can take its time to pass the bytes on.
+  std::string ReceivedWhenQuiet(int quiet_ms = 50, int limit_ms = 2000);
   void Play(const std::string& bytes);
 
  private:

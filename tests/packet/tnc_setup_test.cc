@@ -47,8 +47,7 @@ class TncSetup : public ::testing::Test, public testing::PacketFixture {
     EXPECT_TRUE(StartPacket(station, initialise));
     if (paused_ms) *paused_ms = clock.MonotonicMs() - t0;
     station.packet_port->WaitTransmitEmpty(2000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return peer.Received();
+    return peer.ReceivedWhenQuiet();
   }
 
   std::filesystem::path dir_;
@@ -92,8 +91,7 @@ TEST_F(TncSetup, CommandFileLinesGoBetweenDateAndMycall) {
     EXPECT_EQ(clock.MonotonicMs() - t0, 1450 + 200 + 100 * c.lines);
     station.packet_port->WaitTransmitEmpty(2000);
     ASSERT_TRUE(fresh.WaitReceived(kHead.size() + c.sent.size() + 8 + kTail.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(fresh.Received(), kHead + c.sent + "MYCALL \r" + kTail);
+    EXPECT_EQ(fresh.ReceivedWhenQuiet(), kHead + c.sent + "MYCALL \r" + kTail);
     ClosePacket(station);
   }
 }
@@ -116,8 +114,7 @@ TEST_F(TncSetup, ShellPausesAndResumesTheTnc) {
   // The XOFF was queued before the close flushed the ring; what reached the TNC is a prefix.
   EXPECT_TRUE(PacketAfterShell(station));
   EXPECT_TRUE(peer.WaitReceived(first.size() + 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::string rest = peer.Received().substr(first.size());
+  std::string rest = peer.ReceivedWhenQuiet().substr(first.size());
   EXPECT_EQ(rest.back(), '\x11');
   EXPECT_TRUE(station.packet_port->ModemControl() & 0x01) << "DTR raised again";
 }
