@@ -165,38 +165,37 @@ int KeyIndex::Delete(int key, const std::string& text, int32_t recno) {
   return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
 }
 
-int KeyIndex::AddAll(const std::vector<std::string>& texts, int32_t recno) {
+int KeyIndex::ChangeAll(const std::vector<std::string>& texts, int32_t recno,
+                        const std::function<int(MDB_txn*, int, const std::string&)>& change) {
   for (size_t k = 1; k <= texts.size(); ++k)
     if (int e = CheckKey(static_cast<int>(k), texts[k - 1])) return e;
   MDB_txn* txn = nullptr;
   if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
   for (size_t k = 1; k <= texts.size(); ++k) {
-    std::string e = Encode(static_cast<int>(k), texts[k - 1], static_cast<uint32_t>(recno));
-    MDB_val kv{e.size(), e.data()}, vv{0, nullptr};
-    int rc = mdb_put(txn, dbi_[k - 1], &kv, &vv, MDB_NOOVERWRITE);
-    if (rc != 0) {
+    int key = static_cast<int>(k);
+    if (int e = change(txn, key, Encode(key, texts[k - 1], static_cast<uint32_t>(recno)))) {
       mdb_txn_abort(txn);
-      return rc == MDB_KEYEXIST ? kErrDuplicateEntry : kErrIndexIo;
+      return e;
     }
   }
   return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
 }
 
+int KeyIndex::AddAll(const std::vector<std::string>& texts, int32_t recno) {
+  return ChangeAll(texts, recno, [this](MDB_txn* txn, int key, const std::string& e) {
+    MDB_val kv{e.size(), const_cast<char*>(e.data())}, vv{0, nullptr};
+    int rc = mdb_put(txn, dbi_[key - 1], &kv, &vv, MDB_NOOVERWRITE);
+    if (rc == 0) return kIsamOk;
+    return rc == MDB_KEYEXIST ? kErrDuplicateEntry : kErrIndexIo;
+  });
+}
+
 int KeyIndex::DeleteAll(const std::vector<std::string>& texts, int32_t recno) {
-  for (size_t k = 1; k <= texts.size(); ++k)
-    if (int e = CheckKey(static_cast<int>(k), texts[k - 1])) return e;
-  MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
-  for (size_t k = 1; k <= texts.size(); ++k) {
-    std::string e = Encode(static_cast<int>(k), texts[k - 1], static_cast<uint32_t>(recno));
-    MDB_val kv{e.size(), e.data()};
-    int rc = mdb_del(txn, dbi_[k - 1], &kv, nullptr);
-    if (rc != 0) {
-      mdb_txn_abort(txn);
-      return Fail(rc);
-    }
-  }
-  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+  return ChangeAll(texts, recno, [this](MDB_txn* txn, int key, const std::string& e) {
+    MDB_val kv{e.size(), const_cast<char*>(e.data())};
+    int rc = mdb_del(txn, dbi_[key - 1], &kv, nullptr);
+    return rc == 0 ? kIsamOk : Fail(rc);
+  });
 }
 
 int KeyIndex::Count(int key, uint64_t* n) {

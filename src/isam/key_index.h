@@ -16,6 +16,7 @@
 #include <vector>
 
 struct MDB_env;
+struct MDB_txn;
 
 namespace mx::drivers {
 
@@ -92,6 +93,10 @@ class KeyIndex {
   std::string Encode(int key, const std::string& text, uint32_t recno) const;
   KeyPosition Decode(int key, const void* data, size_t size) const;
   int CheckKey(int key, const std::string& text) const;
+  // AddAll and DeleteAll: checks every text, then runs change(txn, key, entry) for each key in
+  // one transaction, committed when all return 0 and aborted at the first error it returns.
+  int ChangeAll(const std::vector<std::string>& texts, int32_t recno,
+                const std::function<int(MDB_txn*, int, const std::string&)>& change);
   int Seek(int key, const std::string& bound, bool last, const std::string& other,
            KeyPosition* out);
 
