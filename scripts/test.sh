@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
-jobs="$(nproc)"
+jobs="${MX_JOBS:-$(nproc)}"  # MX_JOBS caps the parallel jobs on a shared machine
 
 run_suite() {  # name, ctest arguments..., -- cmake arguments...
   local name="$1"; shift
