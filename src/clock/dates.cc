@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/century_window.h"
 #include "platform/clock.h"
 
 namespace mx {
@@ -55,12 +56,12 @@ std::string ShownDateText(std::string_view shown) {
 }
 
 bool IsValidStoredDate(std::string_view stored) {
-  int yy, mm, dd;
-  if (!ReadDigits(stored, 0, 2, &yy) || !ReadDigits(stored, 2, 2, &mm) ||
+  int year, mm, dd;
+  if (!StoredYear(stored, &year) || !ReadDigits(stored, 2, 2, &mm) ||
       !ReadDigits(stored, 4, 2, &dd))
     return false;
   if (mm < 1 || mm > 12) return false;
-  return dd >= 1 && dd <= DaysInMonth(1900 + yy, mm);
+  return dd >= 1 && dd <= DaysInMonth(year, mm);
 }
 
 DayTime AddSeconds(DayTime t, int64_t s) {
@@ -90,11 +91,11 @@ std::string StoredTimeOf(int64_t seconds) {
 }
 
 bool ReadStoredDateTime(std::string_view date, std::string_view time, DayTime* out) {
-  int yy, mm, dd, hh = 0, mi = 0;
-  if (!ReadDigits(date, 0, 2, &yy) || !ReadDigits(date, 2, 2, &mm) || !ReadDigits(date, 4, 2, &dd))
+  int year, mm, dd, hh = 0, mi = 0;
+  if (!StoredYear(date, &year) || !ReadDigits(date, 2, 2, &mm) || !ReadDigits(date, 4, 2, &dd))
     return false;
   if (!ReadDigits(time, 0, 2, &hh) || !ReadDigits(time, 2, 2, &mi)) return false;
-  out->day = platform::DaysFromCivil(1900 + yy, mm, dd);
+  out->day = platform::DaysFromCivil(year, mm, dd);
   out->seconds = hh * 3600 + mi * 60;
   return true;
 }

@@ -1,5 +1,5 @@
-// Dates and times as the log holds them: the stored date YYMMDD (a two-digit year read as
-// 19YY), the stored time HHMM, and the shown date (six digits in the operator's DateOrder,
+// Dates and times as the log holds them: the stored date YYMMDD (its two-digit year read
+// through the century window of base/century_window.h), the stored time HHMM, and the shown date (six digits in the operator's DateOrder,
 // drawn with "/" between the pairs). Date arithmetic works on day numbers and seconds.
 #pragma once
 
@@ -16,7 +16,8 @@ std::string DateToStored(std::string_view shown, std::string_view order);
 // The shown digits drawn as "12/31/92".
 std::string ShownDateText(std::string_view shown);
 
-// YYMMDD with month 1..12 and day within that month of year 19YY (leap years counted).
+// YYMMDD with month 1..12 and day within that month of its full year (leap years counted:
+// 000229 is 29 February 2000).
 bool IsValidStoredDate(std::string_view stored);
 
 // A moment as a day number (days since 1970-01-01) and seconds since midnight.

@@ -28,6 +28,8 @@ std::string IsamErrorText(int error) {
       return "free chain loops";
     case kErrLocked:
       return "log in use by another program";
+    case kErrKeyComposition:
+      return "index built with keys of an earlier composition";
     case kErrDataRead:
       return "data file read failed";
     case kErrDataWrite:

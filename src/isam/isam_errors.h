@@ -23,6 +23,7 @@ enum IsamErrorNumber : int {
   kErrChainOutside = 10016,  // free chain points outside the file or at a live slot
   kErrChainLoop = 10017,     // free chain loops or disagrees with the free count
   kErrLocked = 10018,        // another program has the log open
+  kErrKeyComposition = 10019,  // the index holds keys of another composition: rebuild it
   kErrDataRead = 10020,      // read of a slot failed or was short
   kErrDataWrite = 10021,     // write of a slot or the header failed
   kErrDataSync = 10022,      // making the data file durable failed

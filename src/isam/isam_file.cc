@@ -13,6 +13,16 @@ std::vector<int> MaxLengths(const KeyTable& keys) {
   return v;
 }
 
+}  // namespace
+
+std::vector<int> Compositions(const KeyTable& keys) {
+  std::vector<int> v;
+  for (const KeyDescriptor& k : keys) v.push_back(k.composition);
+  return v;
+}
+
+namespace {
+
 bool KeyTableUsable(const KeyTable& keys) {
   if (keys.empty() || keys.size() > 8) return false;
   for (const KeyDescriptor& k : keys)
@@ -64,6 +74,7 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Create(platform::FileSystem& fs,
   std::unique_ptr<KeyIndex> index;
   result->error = KeyIndex::Open(paths.index, MaxLengths(keys), true, &index);
   if (!result->error) result->error = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, 0});
+  if (!result->error) result->error = index->WriteCompositions(Compositions(keys));
   if (!result->error) result->error = index->Sync();
   if (!result->error && !fs.SyncDir(platform::DirName(paths.data)).ok()) result->error = kErrCreate;
   if (result->error) {
@@ -96,6 +107,12 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
   if (result->error) {
     *detail = "its index " + paths.index + " is missing or unusable";
     result->error = kErrOpenIndex;
+    return nullptr;
+  }
+  std::vector<int> built;
+  if (index->ReadCompositions(&built) != kIsamOk || built != Compositions(keys)) {
+    *detail = "its index " + paths.index + " holds keys of an earlier composition";
+    result->error = kErrKeyComposition;
     return nullptr;
   }
   // The index must describe this data file as it was at its last flush.

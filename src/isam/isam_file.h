@@ -28,8 +28,14 @@ namespace mx::drivers {
 struct KeyDescriptor {
   int max_length = 0;
   bool duplicates = true;
+  // Which composition of the caller's key building the entries hold. The index records it
+  // when it is made; an index recording another one (an index from before compositions were
+  // recorded reads as 0) does not open (kErrKeyComposition) and is rebuilt by the caller.
+  int composition = 0;
 };
 using KeyTable = std::vector<KeyDescriptor>;
+// The compositions of a table's keys, in key order, as an index records them.
+std::vector<int> Compositions(const KeyTable& keys);
 
 // The last call's result, kept by each file pair.
 struct IsamResult {
@@ -64,7 +70,8 @@ class IsamFileBlock {
   static std::unique_ptr<IsamFileBlock> Create(platform::FileSystem& fs, const std::string& name,
                                                int slot_length, const KeyTable& keys,
                                                IsamResult* result);
-  // Opens an existing pair; *detail describes a damaged data file.
+  // Opens an existing pair; *detail describes a damaged data file. An index whose keys were
+  // built by another composition than keys asks for fails with kErrKeyComposition.
   static std::unique_ptr<IsamFileBlock> Open(platform::FileSystem& fs, const std::string& name,
                                              int slot_length, const KeyTable& keys,
                                              IsamResult* result, std::string* detail = nullptr);

@@ -119,6 +119,7 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   for (KeyIndex::Batch& b : batches)
     if (int err = index->Load(b)) return err;
   if (int e = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, count})) return e;
+  if (int e = index->WriteCompositions(Compositions(keys))) return e;
   if (int e = index->Sync()) return e;
   index.reset();
   uint8_t clear = 0;

@@ -210,31 +210,61 @@ int KeyIndex::Count(int key, uint64_t* n) {
   return kIsamOk;
 }
 
-int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
+int KeyIndex::GetMeta(const char* name, std::string* value, bool* found) {
   MDB_txn* txn = nullptr;
   if (mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0) return kErrIndexIo;
-  MDB_val kv{5, const_cast<char*>("stamp")}, vv;
+  MDB_val kv{std::strlen(name), const_cast<char*>(name)}, vv;
   int rc = mdb_get(txn, meta_, &kv, &vv);
-  *found = rc == 0 && vv.mv_size == sizeof(int32_t) * 3;
-  if (*found) {
-    int32_t v[3];
-    std::memcpy(v, vv.mv_data, sizeof v);
-    *stamp = IndexStamp{v[0], v[1], v[2]};
-  }
+  *found = rc == 0;
+  if (*found) value->assign(static_cast<const char*>(vv.mv_data), vv.mv_size);
   mdb_txn_abort(txn);
   return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : kErrIndexIo;
 }
 
-int KeyIndex::WriteStamp(const IndexStamp& stamp) {
-  int32_t v[3] = {stamp.first_free, stamp.free_count, stamp.slot_count};
+int KeyIndex::PutMeta(const char* name, const std::string& value) {
   MDB_txn* txn = nullptr;
   if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
-  MDB_val kv{5, const_cast<char*>("stamp")}, vv{sizeof v, v};
+  MDB_val kv{std::strlen(name), const_cast<char*>(name)},
+      vv{value.size(), const_cast<char*>(value.data())};
   if (mdb_put(txn, meta_, &kv, &vv, 0) != 0) {
     mdb_txn_abort(txn);
     return kErrIndexIo;
   }
   return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
+  std::string v;
+  int e = GetMeta("stamp", &v, found);
+  *found = *found && v.size() == sizeof(int32_t) * 3;
+  if (*found) {
+    int32_t f[3];
+    std::memcpy(f, v.data(), sizeof f);
+    *stamp = IndexStamp{f[0], f[1], f[2]};
+  }
+  return e;
+}
+
+int KeyIndex::WriteStamp(const IndexStamp& stamp) {
+  int32_t v[3] = {stamp.first_free, stamp.free_count, stamp.slot_count};
+  return PutMeta("stamp", std::string(reinterpret_cast<const char*>(v), sizeof v));
+}
+
+// One byte per key, in key order.
+int KeyIndex::ReadCompositions(std::vector<int>* out) {
+  std::string v;
+  bool found = false;
+  int e = GetMeta("keys", &v, &found);
+  out->assign(max_length_.size(), 0);
+  for (size_t k = 0; found && k < v.size() && k < out->size(); ++k)
+    (*out)[k] = static_cast<uint8_t>(v[k]);
+  return e;
+}
+
+int KeyIndex::WriteCompositions(const std::vector<int>& compositions) {
+  std::string v;
+  for (int c : compositions) v.push_back(static_cast<char>(c));
+  return PutMeta("keys", v);
 }
 
 int KeyIndex::Sync() {

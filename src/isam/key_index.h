@@ -53,6 +53,10 @@ class KeyIndex {
   int Count(int key, uint64_t* n);
   int ReadStamp(IndexStamp* stamp, bool* found);
   int WriteStamp(const IndexStamp& stamp);
+  // The key compositions the entries were built by, one per key; an index that never recorded
+  // them reads as all 0.
+  int ReadCompositions(std::vector<int>* out);
+  int WriteCompositions(const std::vector<int>& compositions);
   int Sync();
 
   // Browsing within [low, high] (key texts): first, last, and the neighbours of pos.
@@ -90,6 +94,9 @@ class KeyIndex {
 
  private:
   KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsigned> dbis, unsigned meta);
+  // Entries of the meta database by name.
+  int GetMeta(const char* name, std::string* value, bool* found);
+  int PutMeta(const char* name, const std::string& value);
   std::string Encode(int key, const std::string& text, uint32_t recno) const;
   KeyPosition Decode(int key, const void* data, size_t size) const;
   int CheckKey(int key, const std::string& text) const;

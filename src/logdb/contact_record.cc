@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/bytes.h"
+#include "base/century_window.h"
 
 namespace mx {
 
@@ -39,6 +40,17 @@ std::string DescendingKey(std::string_view text, size_t n) {
   return out;
 }
 
+std::string DescendingDateKey(std::string_view date_then_time, size_t n) {
+  std::string text(date_then_time);
+  int year = 0;
+  if (StoredYear(text, &year)) {
+    int place = year - kWindowFirstYear;
+    text[0] = static_cast<char>('0' + place / 10);
+    text[1] = static_cast<char>('0' + place % 10);
+  }
+  return DescendingKey(text, n);
+}
+
 std::string SignedIntKey(int16_t value) {
   uint16_t v = static_cast<uint16_t>(value) ^ 0x8000;
   return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
@@ -46,9 +58,10 @@ std::string SignedIntKey(int16_t value) {
 
 std::string BuildKey(const ContactRecord& c, int key_number) {
   switch (key_number) {
-    case 1: return CallKeyPart(c.Call()) + DescendingKey(c.Date(), 6);
+    case 1: return CallKeyPart(c.Call()) + DescendingDateKey(c.Date(), 6);
     case 2: return SignedIntKey(c.Country());
-    case 3: return DescendingKey(c.Date() + c.Time(), 10);
+    // The date part is six bytes whatever its length, so an undated contact sorts last.
+    case 3: return DescendingDateKey(c.Date(), 6) + DescendingKey(c.Time(), 4);
     default: return std::string();
   }
 }

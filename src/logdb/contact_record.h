@@ -80,7 +80,8 @@ struct ContactRecord {
 static_assert(sizeof(ContactRecord) == kContactSize);
 
 // Key 1: call key part (11) + descending date (6); key 2: signed-integer key of Country (2);
-// key 3: descending Date + Time (10). Any other key number gives the empty text.
+// key 3: descending Date + Time (10). Any other key number gives the empty text. The dates
+// go in as DescendingDateKey puts them, so the newest comes first across 1999 and 2000.
 std::string BuildKey(const ContactRecord& c, int key_number);
 // Declared maximum key lengths of keys 1..3 (the index stores the built lengths).
 constexpr int kKeyMaxLength[kKeyCount + 1] = {0, 17, 4, 10};
@@ -90,6 +91,14 @@ extern const char* const kKeyTitle[kKeyCount + 1];
 // The pieces of the keys, for building range bounds.
 std::string CallKeyPart(std::string_view call);
 std::string DescendingKey(std::string_view text, size_t n);
+// The descending key of a stored date, or of a date followed by a time, with its two-digit
+// year put as its place in the century window (1969 is "00", 2068 is "99"), so that the byte
+// order of the keys is the order of the full years. A text whose year is not two digits
+// keeps its characters.
+std::string DescendingDateKey(std::string_view date_then_time, size_t n);
+// Which composition of keys 1 and 3 this program builds: 0 read the year's two digits as
+// they stand, 1 reads them through the century window. The index records it per key.
+constexpr int kDateKeyComposition = 1;
 std::string SignedIntKey(int16_t value);
 
 // Any field from Date to Country differs (DeleteMark and the reserved tail are not compared).

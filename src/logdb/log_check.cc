@@ -42,6 +42,13 @@ LogCheckReport CheckLog(platform::FileSystem& fs, const std::string& base) {
     r.faults.push_back(paths.index + ": missing or not an index");
     return r;
   }
+  std::vector<int> built;
+  if (index->ReadCompositions(&built) != drivers::kIsamOk ||
+      built != drivers::Compositions(LogKeyTable())) {
+    r.faults.push_back(paths.index +
+                       ": built with keys of an earlier composition (the next open rebuilds it)");
+    return r;
+  }
   size_t n = 0;
   for (int k = 1; k <= kKeyCount; ++k) {
     std::set<std::pair<std::string, int32_t>> expected;

@@ -11,8 +11,9 @@ using drivers::IsamFileBlock;
 using drivers::IsamResult;
 
 const drivers::KeyTable& LogKeyTable() {
-  static const drivers::KeyTable kTable = {
-      {kKeyMaxLength[1], true}, {kKeyMaxLength[2], true}, {kKeyMaxLength[3], true}};
+  static const drivers::KeyTable kTable = {{kKeyMaxLength[1], true, kDateKeyComposition},
+                                            {kKeyMaxLength[2], true, 0},
+                                            {kKeyMaxLength[3], true, kDateKeyComposition}};
   return kTable;
 }
 
@@ -66,6 +67,11 @@ bool LogStore::Open(std::string* detail) {
   file_ = IsamFileBlock::Open(fs_, base_, kLogSlotLength, LogKeyTable(), &r, detail);
   broken_ = false;
   return Take(r);
+}
+
+bool LogStore::OpenWithCurrentKeys(std::string* detail) {
+  if (Open(detail) || IsamError() != drivers::kErrKeyComposition) return Ok();
+  return RebuildAndOpen(nullptr, detail);
 }
 
 bool LogStore::Create() {
@@ -228,6 +234,10 @@ bool LogStore::Rebuild(const drivers::RebuildProgressFn& progress, std::string* 
   CloseLogStore();
   return Set(drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
                                   detail));
+}
+
+bool LogStore::RebuildAndOpen(const drivers::RebuildProgressFn& progress, std::string* detail) {
+  return Rebuild(progress, detail) && WriteVersionLabel() && Open(detail);
 }
 
 bool LogStore::FirstKey(int key, const std::string& low, const std::string& high,

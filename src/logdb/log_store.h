@@ -38,7 +38,8 @@ namespace mx {
 
 struct EntryState;
 
-// The key descriptor table of the log: 3 keys of maximum lengths 17, 4 and 10, duplicates.
+// The key descriptor table of the log: 3 keys of maximum lengths 17, 4 and 10, duplicates;
+// keys 1 and 3 of composition kDateKeyComposition.
 const drivers::KeyTable& LogKeyTable();
 constexpr int kLogSlotLength = 256;
 constexpr char kVersionLabel[] = "Version 2.01";
@@ -81,6 +82,10 @@ class LogStore {
   // crash: rebuild), kErrDataMissing (create instead) or a damaged-file number (*detail says
   // what; the file is left untouched and must not be rebuilt).
   bool Open(std::string* detail = nullptr);
+  // Open for the tools: an index built with keys of an earlier composition
+  // (kErrKeyComposition) is rebuilt first, as the program's start-up rebuilds it, so nobody
+  // has to ask for it.
+  bool OpenWithCurrentKeys(std::string* detail);
   bool Create();  // a new empty pair; fails when the data file exists
   bool IsOpen() const { return file_ != nullptr; }
   void CloseLogStore();  // flushes and closes when open
@@ -100,6 +105,8 @@ class LogStore {
   // Rebuild of the pair in place (closes it first when open; leaves it closed). progress as
   // for IsamRebuild. A damaged source fails with its number and *detail, untouched.
   bool Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail);
+  // Rebuild, the version label, and the pair opened again.
+  bool RebuildAndOpen(const drivers::RebuildProgressFn& progress, std::string* detail);
 
   // Ordered access for the browser and the previous-contacts list: keys within [low, high].
   bool FirstKey(int key, const std::string& low, const std::string& high,

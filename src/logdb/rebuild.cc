@@ -34,7 +34,7 @@ bool RebuildLog(Station& st, bool at_start_up) {
   if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(true);
   platform::CursorState cursor = st.platform.console.Screen().Cursor();
   std::string detail;
-  bool rebuilt;
+  bool ok;
   {
     JobWindow w(st.platform.console, 25, 9, 55, 14, " REBUILDING DATABASE ", 0x70, 0x70, 0x74);
     auto progress = [&w](int key, int32_t recno) {
@@ -46,11 +46,10 @@ bool RebuildLog(Station& st, bool at_start_up) {
       }
       w.Show(4096);
     };
-    rebuilt = log.Rebuild(progress, &detail);
+    ok = log.RebuildAndOpen(progress, &detail);
     w.Show();  // the last numbers stay visible until the window goes
     if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(false);
   }
-  bool ok = rebuilt && log.WriteVersionLabel() && log.Open(&detail);
   if (!ok) ReportFailure(st, detail);
   platform::ScreenBuffer& s = st.platform.console.Screen();
   s.SetCursorShape(cursor.shape);

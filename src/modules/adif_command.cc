@@ -56,7 +56,7 @@ bool LockAndPrepare(platform::FileSystem& fs, LogStore& log, bool create, std::o
     return false;
   }
   std::string detail;
-  if (log.Open(&detail)) return true;
+  if (log.OpenWithCurrentKeys(&detail)) return true;
   if (create && log.IsamError() == drivers::kErrDataMissing && log.Create()) return true;
   err << "marantix-log: " << log.DataPath()
       << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())

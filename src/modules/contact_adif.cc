@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/century_window.h"
 #include "clock/dates.h"
 #include "entry/field_check.h"
 #include "stats/counters.h"
@@ -78,10 +79,6 @@ std::string AdifFieldText(std::string_view name, std::string_view value) {
   return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + std::string(value);
 }
 
-std::string AdifDateOf(std::string_view stored) {
-  return "19" + std::string(stored);
-}
-
 std::string AdifHeaderText() {
   return "Marantix station log export\r\n" + AdifFieldText("ADIF_VER", "3.1.0") + "\r\n" +
          AdifFieldText("PROGRAMID", "Marantix") + "\r\n<EOH>\r\n";
@@ -94,7 +91,7 @@ std::string AdifRecordText(const ContactRecord& c, int dxcc, std::string_view co
   };
   put("CALL", Trim(c.Call()));
   std::string date = Trim(c.Date());
-  if (!date.empty()) put("QSO_DATE", AdifDateOf(date));
+  if (!date.empty()) put("QSO_DATE", FullYearDate(date));
   put("TIME_ON", Trim(c.Time()));
   std::string band = Trim(c.Band()), adif_band;
   for (const BandName& b : kBands)
@@ -139,7 +136,15 @@ namespace {
 
 bool ReadDateTime(const AdifRecord& r, ContactRecord* c, std::string* reason) {
   std::string date = Trim(r.Get("QSO_DATE"));
-  if (date.size() != 8 || !AllDigits(date) || !IsValidStoredDate(date.substr(2)))
+  if (date.size() != 8 || !AllDigits(date))
+    return Refuse(reason, "QSO_DATE \"" + date + "\" is not a date YYYYMMDD");
+  // The log holds two digits of the year: only the years they read back as can be stored.
+  int year = std::stoi(date.substr(0, 4)), two_digits = 0;
+  if (!TwoDigitYear(year, &two_digits))
+    return Refuse(reason, "QSO_DATE \"" + date + "\" is outside the years " +
+                              std::to_string(kWindowFirstYear) + " to " +
+                              std::to_string(kWindowLastYear) + " the log can hold");
+  if (!IsValidStoredDate(date.substr(2)))
     return Refuse(reason, "QSO_DATE \"" + date + "\" is not a date YYYYMMDD");
   c->SetPaddedDate(date.substr(2));
   std::string time = Trim(r.Get("TIME_ON"));

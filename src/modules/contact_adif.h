@@ -22,9 +22,9 @@ std::string AdifHeaderText();
 // One field: <NAME:LENGTH>VALUE.
 std::string AdifFieldText(std::string_view name, std::string_view value);
 
-// Dates: stored YYMMDD read as 19YY, written as YYYYMMDD; an ADIF date keeps its last two year
-// digits (the log holds no century).
-std::string AdifDateOf(std::string_view stored);
+// Dates: QSO_DATE is the stored YYMMDD with its full year (FullYearDate, the century
+// window); an ADIF date is stored with its last two year digits, and only from the years that
+// read back as itself (1969 to 2068).
 
 struct AdifReadRules {
   bool am_allowed = false;  // AmModeColumn is "Y"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "base/century_window.h"
 #include "logdb/contact_record.h"
 
 namespace mx {
@@ -31,7 +32,7 @@ std::string Trim(std::string s) {
 std::string FieldText(const ContactRecord& c, const std::string& name) {
   if (name == "DATE") {
     std::string d = Trim(c.Date());
-    return d.empty() ? std::string() : "19" + d;
+    return d.empty() ? std::string() : FullYearDate(d);
   }
   if (name == "TIME") return c.Time();
   if (name == "CALL") return c.Call();

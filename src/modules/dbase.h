@@ -6,7 +6,7 @@
 //     4 zero bytes, width, decimals, 14 zero bytes; then the terminator 0Dh;
 //   the records: a deletion flag (' ' live, '*' deleted), then each field's text, character
 //     fields padded with blanks on the right, numbers on the left; then the end mark 1Ah.
-// DATE is a dBase date YYYYMMDD (the log's two-digit year read as 19YY).
+// DATE is a dBase date YYYYMMDD (the log's two-digit year read through the century window).
 // Reading accepts any field order and width, but exactly our field names and types.
 #pragma once
 

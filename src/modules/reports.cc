@@ -160,15 +160,22 @@ Status WriteSelectedLogReport(LogStore& log, const LogSelection& sel, const Line
   Plan p;
   std::string from = sel.from.empty() ? "000000" : sel.from,
               to = sel.to.empty() ? "999999" : sel.to;
-  // Keys hold dates complemented (newest first), so the later date gives the lower bound.
+  // Keys hold dates complemented (newest first), so the later date gives the lower bound; a
+  // date left open is no bound at all (000000 is a date of 2000, 999999 none of the window).
+  auto newest = [&](size_t n, const std::string& time) {
+    return sel.to.empty() ? std::string() : DescendingDateKey(sel.to + time, n);
+  };
+  auto oldest = [&](size_t n, const std::string& time) {
+    return sel.from.empty() ? std::string(n, '\xff') : DescendingDateKey(sel.from + time, n);
+  };
   if (sel.by_date) {
     p.key = 3, p.backwards = true;
-    p.low = DescendingKey(to + "9999", 10);
-    p.high = DescendingKey(from + "0000", 10);
+    p.low = newest(10, "9999");
+    p.high = oldest(10, "0000");
   } else {
     std::string call = CallKeyPart(sel.call);
-    p.low = call + DescendingKey(to, 6);
-    p.high = call + DescendingKey(from, 6);
+    p.low = call + newest(6, "");
+    p.high = call + oldest(6, "");
     // A call with a prefix shares its key with the home call: keep only the call asked for.
     p.take = [c = sel.call](const ContactRecord& r) { return Trimmed(r.Call()) == c; };
   }

@@ -31,11 +31,12 @@ TEST(DatesTest, ShownAndStoredByDateOrder) {
   EXPECT_EQ(ShownDateText("150392"), "15/03/92");
 }
 
-TEST(DatesTest, ValidDatesReadAsNineteenHundreds) {
+// The years of the century window are in century_dates_test.cc (tests/modules).
+TEST(DatesTest, ValidDatesCountMonthsAndLeapYears) {
   struct {
     const char* date;
     bool valid;
-  } cases[] = {{"920229", true},  {"930229", false}, {"000229", false},  // 1900 is no leap year
+  } cases[] = {{"920229", true},  {"930229", false},
                {"921231", true},  {"921232", false}, {"921301", false}, {"920001", false},
                {"920100", false}, {"9201 1", false}, {"920431", false}, {"920430", true}};
   for (const auto& c : cases) EXPECT_EQ(IsValidStoredDate(c.date), c.valid) << c.date;

@@ -121,8 +121,8 @@ TEST_F(EditContactTest, DayFirstDateTypedIsStoredYearFirst) {
   t_.console.Type("010393").Press(key::kCtrlEnter);
   Edit();
   EXPECT_EQ(Stored().Date(), "930301");
-  EXPECT_TRUE(KeyRange(3, DescendingKey("930215", 6)).empty());
-  EXPECT_EQ(KeyRange(3, DescendingKey("930301", 6)).size(), 1u);
+  EXPECT_TRUE(KeyRange(3, DescendingDateKey("930215", 6)).empty());
+  EXPECT_EQ(KeyRange(3, DescendingDateKey("930301", 6)).size(), 1u);
 }
 
 TEST_F(EditContactTest, NameOnlyRewritesTheRecordAndNoTotal) {

@@ -29,9 +29,6 @@ TEST(BuildKey, KeyOneListsNewestDateFirstForACall) {
   std::string newer = BuildKey(MakeContact("W1ABC", "930215", "1200"), 1);
   EXPECT_EQ(older.size(), 17u);
   EXPECT_LT(newer, older);
-  // Two-digit years: 000105 sorts as older than 991231.
-  EXPECT_LT(BuildKey(MakeContact("W1ABC", "991231", "0000"), 1),
-            BuildKey(MakeContact("W1ABC", "000105", "0000"), 1));
   // An empty date sorts after every dated contact.
   ContactRecord undated = MakeContact("W1ABC", "", "1200");
   undated.SetDate("");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "isam/isam_file.h"
 #include "isam/key_index.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
@@ -86,6 +87,26 @@ inline std::vector<ContactRecord> LiveContacts(LogStore& log) {
     if (log.ReadContact(r, &c) && c.DeleteMark() == 0) out.push_back(c);
   }
   return out;
+}
+
+// A closed log written as the program did before its date keys went through the century
+// window: keys 1 and 3 hold the year's two digits as they stand, and the index records no
+// composition.
+inline void WriteOldCompositionLog(platform::FileSystem& fs, const std::string& base,
+                                   const std::vector<ContactRecord>& contacts) {
+  drivers::KeyTable old_keys = {{17, true}, {4, true}, {10, true}};
+  drivers::IsamResult r;
+  auto file = drivers::IsamFileBlock::Create(fs, base, kLogSlotLength, old_keys, &r);
+  ASSERT_TRUE(file) << r.error;
+  for (const ContactRecord& c : contacts) {
+    int32_t recno = file->NextRecordNumber();
+    ASSERT_TRUE(file->AddKeys(recno, {CallKeyPart(c.Call()) + DescendingKey(c.Date(), 6),
+                                      SignedIntKey(c.Country()),
+                                      DescendingKey(c.Date() + c.Time(), 10)}));
+    int32_t got = 0;
+    ASSERT_TRUE(file->AddRecord(c.bytes, &got));
+  }
+  ASSERT_TRUE(file->Close());
 }
 
 }  // namespace mx::testing

@@ -124,6 +124,33 @@ TEST_F(StartUpTest, DataFileWithoutIndexKeepsEveryContact) {
   EXPECT_EQ(keys.size(), 5u);
 }
 
+TEST_F(StartUpTest, IndexOfTheEarlierKeyCompositionIsRebuiltOnItsFirstOpen) {
+  testing::WriteOldCompositionLog(fs, dir.path + "MARANTIX",
+                                  {MakeContact("JA1XYZ", "981231", "2300"),
+                                   MakeContact("JA1XYZ", "261220", "0815"),
+                                   MakeContact("JA1XYZ", "000101", "0001")});
+  {
+    LogStore probe(fs, dir.path + "MARANTIX");
+    EXPECT_FALSE(probe.Open());
+    EXPECT_EQ(probe.IsamError(), drivers::kErrKeyComposition);
+  }
+  LogStartResult r = OpenLogStoreAtStartUp(st, false);
+  ASSERT_EQ(r.outcome, LogStartOutcome::kOpened);
+  EXPECT_NE(console.LastWith(9, "REBUILDING DATABASE"), "");
+  std::vector<std::pair<int32_t, ContactRecord>> newest_first;
+  ASSERT_TRUE(st.log->ListContacts(3, "", std::string(10, '\xFF'), 10, &newest_first));
+  ASSERT_EQ(newest_first.size(), 3u);
+  EXPECT_EQ(newest_first[0].second.Date(), "261220");
+  EXPECT_EQ(newest_first[1].second.Date(), "000101");
+  EXPECT_EQ(newest_first[2].second.Date(), "981231");
+  ASSERT_TRUE(st.log->ListContacts(1, CallKeyPart("JA1XYZ"), CallKeyPart("JA1XYZ") + "\xFF", 1,
+                                   &newest_first));
+  EXPECT_EQ(newest_first[0].second.Date(), "261220");
+  // The rebuilt index records its composition: the next open takes it as it is.
+  st.log->CloseLogStore();
+  EXPECT_TRUE(st.log->Open());
+}
+
 TEST_F(StartUpTest, DamagedDataFileStopsNamingFileAndFault) {
   MakeStore(3);
   std::vector<uint8_t> b = Bytes(File("MARANTIX.DAT"));

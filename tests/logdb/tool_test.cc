@@ -72,5 +72,28 @@ TEST(MarantixLogTool, CheckListAndRebuild) {
   EXPECT_EQ(Tool(d + " frobnicate").status, 2);
 }
 
+TEST(MarantixLogTool, OldCompositionIndexIsRebuiltByTheFirstCommandThatOpensIt) {
+  testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  testing::WriteOldCompositionLog(fs, dir.path + "MARANTIX",
+                                  {testing::MakeContact("JA1XYZ", "981231", "2300", 120, "TARO"),
+                                   testing::MakeContact("JA1XYZ", "261220", "0815", 120, "TARO"),
+                                   testing::MakeContact("K1ABC", "000229", "1200", 291, "ANN")});
+  std::string d = "--dir " + dir.path;
+  ToolRun check = Tool(d + " check");
+  EXPECT_EQ(check.status, 1) << check.out;
+  EXPECT_NE(check.out.find("earlier composition"), std::string::npos) << check.out;
+  ToolRun list = Tool(d + " list --key 3");
+  ASSERT_EQ(list.status, 0) << list.out;
+  EXPECT_EQ(list.out.substr(0, 8), "12/20/26") << list.out;
+  EXPECT_EQ(list.out.substr(list.out.rfind("\n", list.out.size() - 2) + 1, 8), "12/31/98")
+      << list.out;
+  EXPECT_EQ(Tool(d + " check").status, 0);
+  // --from on key 3 is a stored date to go back from, read through the same window.
+  ToolRun back = Tool(d + " list --key 3 --from 000301");
+  EXPECT_EQ(back.out.substr(0, 8), "02/29/00") << back.out;
+  EXPECT_EQ(std::count(back.out.begin(), back.out.end(), '\n'), 2) << back.out;
+}
+
 }  // namespace
 }  // namespace mx

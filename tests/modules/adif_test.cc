@@ -106,9 +106,7 @@ TEST(ContactAdif, WritesEveryFieldWithFourDigitYear) {
   EXPECT_EQ(t.substr(t.size() - 7), "<EOR>\r\n");
 }
 
-TEST(ContactAdif, TwoDigitYearIsNineteenYy) {
-  EXPECT_EQ(AdifDateOf("000105"), "19000105");
-  EXPECT_EQ(AdifDateOf("991231"), "19991231");
+TEST(ContactAdif, ReadsTheLastTwoYearDigitsAndHhmm) {
   AdifFile f;
   ASSERT_TRUE(ParseAdif("<CALL:5>W1ABC<QSO_DATE:8>19930215<TIME_ON:6>123456<BAND:3>20m"
                         "<FREQ:9>14.025000<MODE:4>RTTY<RST_RCVD:3>599<TX_PWR:5>100.0<EOR>",

@@ -54,8 +54,7 @@ int RunRebuild(const Options& o) {
   if (!LockLog(log)) return 2;
   int32_t copied = 0;
   std::string detail;
-  bool ok = log.Rebuild([&](int key, int32_t) { copied += key == 0; }, &detail) &&
-            log.WriteVersionLabel() && log.Open(&detail);
+  bool ok = log.RebuildAndOpen([&](int key, int32_t) { copied += key == 0; }, &detail);
   if (!ok) {
     std::cerr << "marantix-log: rebuild failed: " << drivers::IsamErrorText(log.IsamError())
               << " (ISAM Error = " << log.IsamError() << ")" << (detail.empty() ? "" : ": ")
@@ -89,7 +88,7 @@ int RunList(const Options& o) {
   LogStore log(fs, Base(o));
   if (!LockLog(log)) return 2;
   std::string detail;
-  if (!log.Open(&detail)) {
+  if (!log.OpenWithCurrentKeys(&detail)) {
     std::cerr << "marantix-log: " << log.DataPath()
               << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())
               << (detail.empty() ? "" : " (" + detail + ")")
@@ -106,7 +105,7 @@ int RunList(const Options& o) {
     } else if (key == 2) {
       low = high = SignedIntKey(static_cast<int16_t>(std::atoi(from.c_str())));
     } else {
-      low = DescendingKey(from, from.size());
+      low = DescendingDateKey(from, from.size());
     }
   }
   std::string order = DateOrder(fs, o);
