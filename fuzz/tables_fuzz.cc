@@ -1,7 +1,9 @@
 // Fuzz entry for the country and prefix tables and the log's data-file header: an assignment
-// table decoded from the input and walked with calls taken from it, country records read
-// field by field, and the input opened as a MARANTIX.DAT. None may crash, loop or read past
-// its input; a walk's result is always one of its kinds with a value in range.
+// table and an exact-call table decoded from the input and walked with calls taken from it,
+// country records read field by field, and the input opened as a MARANTIX.DAT. None may crash,
+// loop or read past its input; a walk's result is always one of its kinds with a value in
+// range; an exact-call table that decodes encodes back to the same bytes and finds each of
+// its calls.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,12 +14,14 @@
 #include "countries/assign_table.h"
 #include "countries/call_walk.h"
 #include "countries/country_record.h"
+#include "countries/exact_calls.h"
 #include "isam/data_file.h"
 #include "platform/file_system.h"
 
 namespace {
 
-void WalkCalls(const mx::AssignTable& table, const uint8_t* data, size_t size) {
+void WalkCalls(const mx::AssignTable& table, const mx::ExactCalls& exact, const uint8_t* data,
+               size_t size) {
   // Calls of up to 11 characters cut from the input, upper-cased into the table's alphabet.
   for (size_t start = 0; start + 1 < size && start < 4096; start += 7) {
     std::string call;
@@ -25,10 +29,28 @@ void WalkCalls(const mx::AssignTable& table, const uint8_t* data, size_t size) {
       char c = static_cast<char>(data[i] % 40);
       call.push_back(c < 10 ? static_cast<char>('0' + c) : c < 36 ? static_cast<char>('A' + c - 10) : '/');
     }
-    mx::Walk w = mx::WalkCall(table, call);
+    mx::Walk w = mx::WalkCall(table, exact, call);
     if (w.kind == mx::Walk::kChoiceList) (void)mx::ChoiceListRow(table, w.value);
-    (void)mx::ResolveSilent(table, call);
+    if (w.kind == mx::Walk::kCountry && (w.value < 1 || w.value > mx::kMaxTableCountry)) abort();
+    (void)mx::ResolveSilent(table, exact, call);
   }
+}
+
+// The input as EXACT.PBF.
+mx::ExactCalls DecodeExactCalls(const uint8_t* data, size_t size) {
+  mx::ExactCalls exact;
+  if (!exact.Decode(std::span(data, size)).ok()) return mx::ExactCalls();
+  if (exact.Encode() != std::vector<uint8_t>(data, data + size)) {
+    // Only the blank padding after a call may differ; the entries must read back the same.
+    mx::ExactCalls again;
+    if (!again.Decode(exact.Encode()).ok() || again.entries().size() != exact.entries().size())
+      abort();
+  }
+  for (const mx::ExactCalls::Entry& e : exact.entries()) {
+    if (!e.prefix && exact.Find(e.text) != e.country) abort();
+    if (e.prefix && exact.LongestPrefix(e.text) != e.country) abort();
+  }
+  return exact;
 }
 
 void ReadCountries(const uint8_t* data, size_t size) {
@@ -64,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> table_bytes(data, data + size);
   table_bytes.resize(mx::kAssignFileSize, 0);
   mx::AssignTable table;
+  mx::ExactCalls exact = DecodeExactCalls(data, size);
   if (table.Decode(table_bytes).ok()) {
     table.ApplyStartupOverrides();
-    WalkCalls(table, data, size);
+    WalkCalls(table, exact, data, size);
   }
   ReadCountries(data, size);
   OpenAsDataFile(data, size);

@@ -1,6 +1,7 @@
-// Silent resolutions per second: the walk through the built assignment table, side by side
-// with a longest-prefix lookup over the full cty.dat prefix list (hashed by prefix, and a
-// plain scan of the list). The calls are those of MASTER.SCP, in file order.
+// Silent resolutions per second: the exact calls and the walk through the built assignment
+// table (as every resolution runs them), the walk alone, side by side with a longest-prefix
+// lookup over the full cty.dat prefix list (hashed by prefix, and a plain scan of the list).
+// The calls are those of MASTER.SCP, in file order.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -40,18 +41,25 @@ Fixture& F() {
   return f;
 }
 
-void BM_TableWalk(benchmark::State& state) {
+void TableWalk(benchmark::State& state, const ExactCalls& exact) {
   Fixture& f = F();
   if (!f.ok) return state.SkipWithError("cty.dat or MASTER.SCP missing");
   AssignTable table = f.out.assign;
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ResolveSilent(table, f.calls[i]));
+    benchmark::DoNotOptimize(ResolveSilent(table, exact, f.calls[i]));
     if (++i == f.calls.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TableWalk);
+void BM_ExactCallsThenTableWalk(benchmark::State& state) {
+  TableWalk(state, F().out.exact);
+}
+BENCHMARK(BM_ExactCallsThenTableWalk);
+void BM_TableWalkAlone(benchmark::State& state) {
+  TableWalk(state, ExactCalls());
+}
+BENCHMARK(BM_TableWalkAlone);
 
 void BM_HashedLongestPrefix(benchmark::State& state) {
   Fixture& f = F();

@@ -22,7 +22,7 @@ char IndexChar(int index) {
 EntryKind KindOf(int16_t e) {
   if (e >= kFirstContinuationRow && e <= kLastContinuationRow) return EntryKind::kContinuation;
   if (e >= kFirstChoiceRow && e <= kLastChoiceRow) return EntryKind::kChoiceList;
-  if (e >= 201 && e <= 900) return EntryKind::kCountry;
+  if (e > kCountryEntryBase && e <= kCountryEntryBase + kMaxTableCountry) return EntryKind::kCountry;
   return EntryKind::kUnassigned;
 }
 

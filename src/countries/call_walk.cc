@@ -51,9 +51,16 @@ int TextLength(std::string_view text) {
   return static_cast<int>(n < kCallWidth ? n : kCallWidth);
 }
 
-Walk WalkCall(const AssignTable& table, std::string_view call) {
+Walk WalkCall(const AssignTable& table, const ExactCalls& exact, std::string_view call) {
   Walk w;
   w.text = LookupText(call);
+  int listed = exact.Find(call.substr(0, kCallWidth));
+  if (listed == 0) listed = exact.LongestPrefix(w.text);
+  if (listed != 0) {
+    w.kind = Walk::kCountry;
+    w.value = listed;
+    return w;
+  }
   int n = TextLength(w.text);
   char first_of_call = call.empty() ? ' ' : call[0];
   if (!(n >= 2 || (n == 1 && kSingleCharPrefixes.find(first_of_call) != std::string_view::npos))) {
@@ -101,8 +108,8 @@ Walk WalkCall(const AssignTable& table, std::string_view call) {
   }
 }
 
-int ResolveSilent(const AssignTable& table, std::string_view call) {
-  Walk w = WalkCall(table, call);
+int ResolveSilent(const AssignTable& table, const ExactCalls& exact, std::string_view call) {
+  Walk w = WalkCall(table, exact, call);
   switch (w.kind) {
     case Walk::kCountry:
       return w.value;

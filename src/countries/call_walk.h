@@ -1,8 +1,10 @@
 // The pure half of call-sign resolution: a call's portable designations and special island
-// suffixes are normalised into a lookup text, whose first character selects a row of the
-// prefix assignment table and up to three more characters are walked through it. The walk
-// ends in a country, a choice list, an unassigned entry, a call too short for the table, or a
-// character outside the table's alphabet. Nothing here draws or reads the country file.
+// suffixes are normalised into a lookup text. A call listed whole in the exact-call table, or
+// a lookup text beginning with one of its long prefixes, is that entry's country at once;
+// otherwise the text's first character selects a row of the prefix assignment table and up to
+// three more characters are walked through it. The walk ends in a
+// country, a choice list, an unassigned entry, a call too short for the table, or a character
+// outside the table's alphabet. Nothing here draws or reads the country file.
 #pragma once
 
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "countries/assign_table.h"
+#include "countries/exact_calls.h"
 
 namespace mx {
 
@@ -34,12 +37,12 @@ struct Walk {
   std::string text;  // the lookup text
 };
 
-// Normalises and walks the call through the table (the step-by-step rules above).
-Walk WalkCall(const AssignTable& table, std::string_view call);
+// The exact calls and long prefixes first, then the walk through the table (the rules above).
+Walk WalkCall(const AssignTable& table, const ExactCalls& exact, std::string_view call);
 
 // The number a silent resolution ends with: the country, 999 for a choice list or an
 // unassigned prefix, 0 for a call too short or a character outside the alphabet.
-int ResolveSilent(const AssignTable& table, std::string_view call);
+int ResolveSilent(const AssignTable& table, const ExactCalls& exact, std::string_view call);
 
 // The country numbers listed in a choice-list row (up to the first 0), unfiltered.
 std::vector<int> ChoiceListRow(const AssignTable& table, int row);

@@ -76,8 +76,12 @@ Status OpenCountryTables(Station& station) {
   AssignTable table;
   s = table.Decode(bytes);
   if (!s.ok()) return s;
+  ExactCalls exact;
+  s = ReadExactCalls(fs, station.ProgramFile(kExactCallFileName), &exact);
+  if (!s.ok()) return s;
   station.countries =
       std::make_shared<CountryTables>(std::move(country), table, std::move(assign_file));
+  station.countries->SetExactCalls(std::move(exact));
   return Status::Ok();
 }
 

@@ -17,6 +17,7 @@
 #include "base/status.h"
 #include "countries/assign_table.h"
 #include "countries/country_record.h"
+#include "countries/exact_calls.h"
 
 namespace mx::platform {
 class File;
@@ -55,6 +56,9 @@ class CountryTables {
   Status Sync();
 
   const AssignTable& assign() const { return assign_; }
+  // The exact calls resolution looks up before the prefix table (empty unless set).
+  const ExactCalls& exact_calls() const { return exact_calls_; }
+  void SetExactCalls(ExactCalls calls) { exact_calls_ = std::move(calls); }
 
   // The country buffer: whoever reads a country into it last owns its content; the location
   // display relies on it holding the country resolved last.
@@ -75,11 +79,13 @@ class CountryTables {
   std::unique_ptr<platform::File> country_file_;
   std::unique_ptr<platform::File> assign_file_;
   AssignTable assign_;
+  ExactCalls exact_calls_;
 };
 
 // Start-up: opens COUNTRY.PBF (read-write) and ASSIGN.PBF from the program directory, reads
-// the assignment table whole, applies the overrides and installs the tables in
-// station.countries. A missing file fails with kNotFound and the exact line the start-up
+// the assignment table whole, applies the overrides, reads EXACT.PBF when there is one, and
+// installs the tables in station.countries. A damaged EXACT.PBF fails with its status (a
+// station without the file resolves by prefix alone, as before it had one). A missing file fails with kNotFound and the exact line the start-up
 // writes before ending: "Country.pbf is missing" or "Assign.pbf is missing" (message()).
 // Any other failure (unreadable, an ASSIGN.PBF shorter than its record) returns its status.
 Status OpenCountryTables(Station& station);

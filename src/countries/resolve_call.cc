@@ -44,7 +44,7 @@ Status ResolveCall(Station& station, std::string_view call, int* country, bool u
   }
   tables.country_found = false;
   *country = kMaritimeCountry;
-  Walk w = WalkCall(tables.assign(), call);
+  Walk w = WalkCall(tables.assign(), tables.exact_calls(), call);
   switch (w.kind) {
     case Walk::kNoIndex:
       *country = 0;

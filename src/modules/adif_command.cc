@@ -6,11 +6,11 @@
 #include "config/config_record.h"
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
+#include "countries/unasked_country.h"
 #include "isam/isam_errors.h"
 #include "logdb/log_store.h"
 #include "modules/adif_transfer.h"
 #include "modules/dxcc_table.h"
-#include "modules/import_country.h"
 #include "platform/file_system.h"
 #include "stats/country_tally_table.h"
 #include "stats/master_totals.h"
@@ -26,6 +26,7 @@ struct StationTables {
   std::unique_ptr<CountryTables> countries;
   std::shared_ptr<MasterTotals> totals;
   AssignTable assign;
+  ExactCalls exact;
   bool have_assign = false;
 };
 
@@ -41,6 +42,9 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   std::string assign_path = ResolveFileName(dir, "ASSIGN.PBF");
   if (fs.Exists(assign_path) && fs.ReadAll(assign_path, &bytes).ok())
     t->have_assign = t->assign.Decode(bytes).ok();
+  if (t->have_assign) t->assign.ApplyStartupOverrides();  // resolve as the program does
+  if (s = ReadExactCalls(fs, ResolveFileName(dir, kExactCallFileName), &t->exact); !s.ok())
+    return s;
   t->countries = std::make_unique<CountryTables>(std::move(f), AssignTable());
   // Made with zeros when missing, as the program's start does.
   std::string totals_path = ResolveFileName(dir, kMasterTotalsFileName);
@@ -96,7 +100,7 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   if (t.countries) rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
   if (t.have_assign)
     rules.country_of = [&](const std::string& call, int) {
-      return ImportCountryOf(t.assign, call);
+      return UnaskedCountry(t.assign, t.exact, call);
     };
   CountFn count;
   CountryTallyTable* table = nullptr;

@@ -5,10 +5,10 @@
 
 #include "clock/dates.h"
 #include "countries/country_tables.h"
+#include "countries/unasked_country.h"
 #include "entry/entry_ops.h"
 #include "entry/entry_windows.h"
 #include "logdb/log_store.h"
-#include "modules/import_country.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
 #include "platform/keys.h"
@@ -92,8 +92,9 @@ std::optional<int> AskCountryByPrefix(Station& station) {
   ShowWin(station, 55, 2, false);
   std::optional<int> country;
   while (auto prefix = EditInWindow(station, 32, 17, 5, "", true)) {
-    int n = ImportCountryOf(station.countries->assign(), *prefix + "1A");
-    if (n == 0) n = ImportCountryOf(station.countries->assign(), *prefix);
+    const CountryTables& t = *station.countries;
+    int n = UnaskedCountry(t.assign(), t.exact_calls(), *prefix + "1A");
+    if (n == 0) n = UnaskedCountry(t.assign(), t.exact_calls(), *prefix);
     if (station.countries->IsCountryNumber(n)) {
       country = n;
       break;

@@ -4,6 +4,7 @@
 
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
+#include "countries/unasked_country.h"
 #include "entry/entry_ops.h"
 #include "entry/entry_windows.h"
 #include "isam/isam_errors.h"
@@ -14,7 +15,6 @@
 #include "modules/contact_adif.h"
 #include "modules/dbase.h"
 #include "modules/dxcc_table.h"
-#include "modules/import_country.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
 #include "platform/clock.h"
@@ -183,7 +183,7 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
   if (station.countries) {
     rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
     rules.country_of = [&](const std::string& call, int) {
-      return ImportCountryOf(station.countries->assign(), call);
+      return UnaskedCountry(station.countries->assign(), station.countries->exact_calls(), call);
     };
   }
   CountFn count;

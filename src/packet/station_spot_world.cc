@@ -30,7 +30,7 @@ class StationSpotWorld : public SpotWorld {
   }
   int ResolveSilent(const std::string& call) override {
     if (!station_.countries) return 0;
-    return mx::ResolveSilent(station_.countries->assign(), call);
+    return mx::ResolveSilent(station_.countries->assign(), station_.countries->exact_calls(), call);
   }
   bool ReadTally(int country, SpotTally* tally) override {
     if (!station_.countries) return false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "countries/call_walk.h"
+#include "countries/unasked_country.h"
 #include "walk_table.h"
 
 namespace mx {
@@ -81,7 +82,7 @@ TEST(WalkCall, EveryPath) {
       {"ZL2ABC", Walk::kUnassigned, 0},
   };
   for (const Case& k : cases) {
-    Walk w = WalkCall(t, k.call);
+    Walk w = WalkCall(t, ExactCalls(), k.call);
     EXPECT_EQ(w.kind, k.kind) << k.call;
     if (w.kind == k.kind && (k.kind == Walk::kCountry || k.kind == Walk::kChoiceList)) {
       EXPECT_EQ(w.value, k.value) << k.call;
@@ -91,11 +92,61 @@ TEST(WalkCall, EveryPath) {
 
 TEST(ResolveSilent, NumbersOfEachOutcome) {
   AssignTable t = testing::WalkTable();
-  EXPECT_EQ(ResolveSilent(t, "KH6XX"), 8);
-  EXPECT_EQ(ResolveSilent(t, "K1ABC"), 999);  // a choice list is not decided silently
-  EXPECT_EQ(ResolveSilent(t, "K4ABC"), 999);  // unassigned
-  EXPECT_EQ(ResolveSilent(t, "K"), 0);
-  EXPECT_EQ(ResolveSilent(t, "W/K1ABC"), 0);
+  EXPECT_EQ(ResolveSilent(t, ExactCalls(), "KH6XX"), 8);
+  EXPECT_EQ(ResolveSilent(t, ExactCalls(), "K1ABC"), 999);  // a choice list is not decided silently
+  EXPECT_EQ(ResolveSilent(t, ExactCalls(), "K4ABC"), 999);  // unassigned
+  EXPECT_EQ(ResolveSilent(t, ExactCalls(), "K"), 0);
+  EXPECT_EQ(ResolveSilent(t, ExactCalls(), "W/K1ABC"), 0);
+}
+
+// The exact calls and long prefixes of EXACT.PBF decide before the table: a call the table
+// would offer a choice for, or give another country, resolves to its own.
+TEST(WalkCall, ExactCallsAndLongPrefixesComeFirst) {
+  AssignTable t = testing::WalkTable();
+  ExactCalls exact;
+  exact.Assign({{"K1DXP", 9}, {"W1AW/P", 10}, {"KH6XY", 11, true}, {"KH6XYZ", 5, true}});
+  struct Case {
+    const char* call;
+    Walk::Kind kind;
+    int value;
+  } cases[] = {
+      {"K1DXP", Walk::kCountry, 9},          // K1 is a choice list
+      {"K1DXP      ", Walk::kCountry, 9},    // the Call field's blanks
+      {"K1DXPA", Walk::kChoiceList, testing::kChoiceTwoChoosable},  // not the listed call
+      {"W1AW/P", Walk::kCountry, 10},        // a call is matched whole, suffix and all
+      {"W1AW", Walk::kCountry, 2},
+      {"KH6XYA", Walk::kCountry, 11},        // a long prefix
+      {"KH6XYZ9", Walk::kCountry, 5},        // the longest one that begins the call
+      {"KH6XYA/P", Walk::kCountry, 11},      // the lookup text, not the suffix, decides
+      {"KH6XX", Walk::kCountry, 8},          // the table
+      {"VE3/KH6XYA", Walk::kCountry, 7},     // looked up as VE3
+  };
+  for (const Case& k : cases) {
+    Walk w = WalkCall(t, exact, k.call);
+    EXPECT_EQ(w.kind, k.kind) << k.call;
+    if (w.kind == k.kind) EXPECT_EQ(w.value, k.value) << k.call;
+  }
+  EXPECT_EQ(ResolveSilent(t, exact, "K1DXP"), 9);
+}
+
+TEST(UnaskedCountry, ChoiceOfStatesGivesTheirCountry) {
+  AssignTable t;
+  const int w = CharIndex('W'), k = CharIndex('K'), v = CharIndex('V');
+  // Choice-list rows hold plain country numbers.
+  t.SetEntry(w, CharIndex('1'), kFirstChoiceRow);  // W1: a choice of New England states
+  t.SetEntry(kFirstChoiceRow, 1, 330);
+  t.SetEntry(kFirstChoiceRow, 2, 331);
+  t.SetEntry(k, CharIndex('1'), kFirstChoiceRow + 1);  // a choice of unrelated countries
+  t.SetEntry(kFirstChoiceRow + 1, 1, 330);
+  t.SetEntry(kFirstChoiceRow + 1, 2, 120);
+  t.SetEntry(v, CharIndex('E'), kCountryEntryBase + 324);
+  ExactCalls exact;
+  exact.Assign({{"W1UN", 151}});
+  struct {
+    const char* call;
+    int country;
+  } cases[] = {{"W1AW", 314}, {"K1ABC", 0}, {"VE3ABC", 324}, {"ZZ1ZZ", 0}, {"W1UN", 151}};
+  for (const auto& c : cases) EXPECT_EQ(UnaskedCountry(t, exact, c.call), c.country) << c.call;
 }
 
 TEST(ChoiceListRow, EndsAtTheFirstZero) {

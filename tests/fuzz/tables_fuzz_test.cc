@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "countries/exact_calls.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -28,6 +30,21 @@ TEST(TablesFuzz, SeededInputsNeitherCrashNorHang) {
         for (int k = 0; k < 4; ++k) input[f * 4 + k] = static_cast<uint8_t>(fields[f] >> (8 * k));
       input[20] = rng() % 2;
     }
+    LLVMFuzzerTestOneInput(input.data(), input.size());
+  }
+  // Exact-call tables that decode, then the same with one byte changed.
+  mx::ExactCalls exact;
+  exact.Assign({{"3Y0J", 40},
+                {"4U1ITU", 150},
+                {"4U1UN", 151},
+                {"VK0EK", 200},
+                {"3D2CR", 401},
+                {"VK9FC", 300, true},
+                {"PP0ZF", 301, true}});
+  const std::vector<uint8_t> good = exact.Encode();
+  for (int i = 0; i < 100; ++i) {
+    std::vector<uint8_t> input = good;
+    if (i > 0) input[rng() % input.size()] = static_cast<uint8_t>(rng());
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
 }

@@ -11,7 +11,7 @@ namespace mx {
 namespace {
 
 int Resolve(const AssignTable& t, const char* call) {
-  Walk w = WalkCall(t, call);
+  Walk w = WalkCall(t, ExactCalls(), call);
   return w.kind == Walk::kCountry ? w.value : -static_cast<int>(w.kind);
 }
 
@@ -126,34 +126,9 @@ TEST(CountryMaintenanceScreen, AddedCountryGetsItsRecordAndPrefix) {
   ASSERT_TRUE(t.fs.ReadAll(t.dir + kAssignFileName, &bytes).ok());
   AssignTable saved;
   ASSERT_TRUE(saved.Decode(bytes).ok());
-  EXPECT_EQ(ResolveSilent(saved, "VP8ABC"), 4);
-  EXPECT_EQ(ResolveSilent(saved, "VK2ABC"), 2);
+  EXPECT_EQ(ResolveSilent(saved, ExactCalls(), "VP8ABC"), 4);
+  EXPECT_EQ(ResolveSilent(saved, ExactCalls(), "VK2ABC"), 2);
   EXPECT_TRUE(t.fs.Exists(t.dir + "PICKLIST.DAT"));
-}
-
-}  // namespace
-}  // namespace mx
-
-#include "modules/import_country.h"
-
-namespace mx {
-namespace {
-
-TEST(ImportCountry, ChoiceOfStatesGivesTheirCountry) {
-  AssignTable t;
-  const int w = CharIndex('W'), k = CharIndex('K'), v = CharIndex('V');
-  // Choice-list rows hold plain country numbers.
-  t.SetEntry(w, CharIndex('1'), kFirstChoiceRow);  // W1: a choice of New England states
-  t.SetEntry(kFirstChoiceRow, 1, 330);
-  t.SetEntry(kFirstChoiceRow, 2, 331);
-  t.SetEntry(k, CharIndex('1'), kFirstChoiceRow + 1);  // a choice of unrelated countries
-  t.SetEntry(kFirstChoiceRow + 1, 1, 330);
-  t.SetEntry(kFirstChoiceRow + 1, 2, 120);
-  t.SetEntry(v, CharIndex('E'), kCountryEntryBase + 324);
-  EXPECT_EQ(ImportCountryOf(t, "W1AW"), 314);
-  EXPECT_EQ(ImportCountryOf(t, "K1ABC"), 0);
-  EXPECT_EQ(ImportCountryOf(t, "VE3ABC"), 324);
-  EXPECT_EQ(ImportCountryOf(t, "ZZ1ZZ"), 0);
 }
 
 }  // namespace

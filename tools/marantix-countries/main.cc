@@ -1,5 +1,6 @@
-// marantix-countries: builds COUNTRY.PBF and ASSIGN.PBF from an AD1C cty.dat and our own
-// state and province tables, and shows how calls resolve through a built table.
+// marantix-countries: builds COUNTRY.PBF, ASSIGN.PBF and EXACT.PBF from an AD1C cty.dat and
+// our own state and province tables, and shows how calls resolve through a built table. A
+// build into a station that has a COUNTRY.PBF keeps its numbers and counts (table_builder.h).
 //   marantix-countries build [--cty FILE] [--data DIR] [--scp FILE] [--out DIR]
 //   marantix-countries resolve [--dir DIR] CALL...
 #include <unistd.h>
@@ -65,6 +66,19 @@ Status LoadInput(const std::string& cty, const std::string& data, ctybuild::Inpu
   return s;
 }
 
+Status ReadRecords(const std::string& path, std::vector<CountryRecord>* out) {
+  platform::PosixFileSystem fs;
+  std::vector<uint8_t> bytes;
+  Status s = fs.ReadAll(path, &bytes);
+  if (!s.ok()) return s;
+  for (size_t off = 0; off + kCountryRecordSize <= bytes.size(); off += kCountryRecordSize) {
+    CountryRecord r;
+    std::memcpy(r.bytes.data(), bytes.data() + off, kCountryRecordSize);
+    out->push_back(r);
+  }
+  return Status::Ok();
+}
+
 int Build(const std::vector<std::string>& args) {
   std::string cty = kDefaultCty, data = DefaultDataDir(), scp = kDefaultScp, out = ".";
   for (size_t i = 0; i < args.size(); ++i) {
@@ -83,25 +97,38 @@ int Build(const std::vector<std::string>& args) {
   ctybuild::Input in;
   Status s = LoadInput(cty, data, &in);
   if (!s.ok()) return Fail(s);
+  std::string station_table = platform::ResolveFileName(out + "/", kCountryFileName);
+  platform::PosixFileSystem fs;
+  if (fs.Exists(station_table)) {
+    if (s = ReadRecords(station_table, &in.existing); !s.ok()) return Fail(s);
+  }
   ctybuild::Output built;
   s = ctybuild::Build(in, &built);
   if (!s.ok()) return Fail(s);
   s = ctybuild::WriteTables(out, built);
   if (!s.ok()) return Fail(s);
   std::printf(
-      "wrote %s/COUNTRY.PBF (%zu countries) and %s/ASSIGN.PBF (%d continuation rows "
-      "of 88, %d choice lists of 76)\n",
-      out.c_str(), built.records.size(), out.c_str(), built.continuation_rows, built.choice_rows);
-  std::printf("exact-call entries the table cannot express: %zu (resolved by prefix instead)\n",
-              built.exact_calls);
-  PrintList("entities reachable only by exact calls (listed, never resolved from a call)",
-            built.exact_only);
-  PrintList("prefixes longer than four characters (the four-character prefix decides)",
+      "wrote %s/COUNTRY.PBF (%zu countries), %s/ASSIGN.PBF (%d continuation rows "
+      "of 88, %d choice lists of 76) and %s/EXACT.PBF (%zu exact calls)\n",
+      out.c_str(), built.records.size(), out.c_str(), built.continuation_rows, built.choice_rows,
+      out.c_str(), built.exact.size());
+  if (!in.existing.empty())
+    std::printf("kept the station's numbers: %zu countries kept their counts\n",
+                built.tallies_kept);
+  PrintList("the station's own countries, kept as they were", built.kept_as_they_were);
+  std::printf("exact-call entries of cty.dat: %zu; EXACT.PBF holds the %zu exact calls and "
+              "long prefixes the prefix table does not resolve to the same country\n",
+              built.exact_calls, built.exact.size());
+  PrintList("exact calls and prefixes longer than 11 characters (no call field holds them)",
+            built.long_calls);
+  PrintList("entities reached only by exact calls", built.exact_only);
+  PrintList("prefixes longer than four characters (in EXACT.PBF where the table differs)",
             built.long_prefixes);
   PrintList("continuation rows and the prefixes that lead to them", built.row_nodes);
   PrintList("three-character prefixes given their most common country to fit the 88 rows",
             built.collapsed);
-  PrintList("entities over the limit of 400 countries (left out)", built.over_limit);
+  PrintList("entities numbered after the 400 the master totals count (tallies and marks as any)",
+            built.past_totals);
   PrintList("WAE-only entities counted as their DXCC entity", built.wae_parents);
   std::vector<std::string> calls;
   if (ctybuild::ReadCalls(scp, &calls).ok()) {
@@ -113,19 +140,6 @@ int Build(const std::vector<std::string>& args) {
     std::printf("no %s: agreement not measured\n", scp.c_str());
   }
   return 0;
-}
-
-Status ReadRecords(const std::string& path, std::vector<CountryRecord>* out) {
-  platform::PosixFileSystem fs;
-  std::vector<uint8_t> bytes;
-  Status s = fs.ReadAll(path, &bytes);
-  if (!s.ok()) return s;
-  for (size_t off = 0; off + kCountryRecordSize <= bytes.size(); off += kCountryRecordSize) {
-    CountryRecord r;
-    std::memcpy(r.bytes.data(), bytes.data() + off, kCountryRecordSize);
-    out->push_back(r);
-  }
-  return Status::Ok();
 }
 
 std::string NameOf(const std::vector<CountryRecord>& recs, int n) {
@@ -145,19 +159,21 @@ int Resolve(const std::vector<std::string>& args) {
   if (calls.empty()) return Usage();
   std::string base = dir + "/";
   std::vector<CountryRecord> recs;
-  Status s = ReadRecords(platform::ResolveFileName(base, "COUNTRY.PBF"), &recs);
+  Status s = ReadRecords(platform::ResolveFileName(base, kCountryFileName), &recs);
   platform::PosixFileSystem fs;
   std::vector<uint8_t> bytes;
-  if (s.ok()) s = fs.ReadAll(platform::ResolveFileName(base, "ASSIGN.PBF"), &bytes);
+  if (s.ok()) s = fs.ReadAll(platform::ResolveFileName(base, kAssignFileName), &bytes);
   AssignTable table;
   if (s.ok())
     s = table.Decode(std::span<const uint8_t>(bytes).first(
         bytes.size() < kAssignFileSize ? bytes.size() : kAssignFileSize));
+  ExactCalls exact;
+  if (s.ok()) s = ReadExactCalls(fs, platform::ResolveFileName(base, kExactCallFileName), &exact);
   if (!s.ok()) return Fail(s);
   table.ApplyStartupOverrides();
   for (std::string call : calls) {
     for (char& c : call) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    Walk w = WalkCall(table, call);
+    Walk w = WalkCall(table, exact, call);
     std::printf("%-11s ", call.c_str());
     switch (w.kind) {
       case Walk::kCountry:

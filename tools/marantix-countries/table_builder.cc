@@ -8,7 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "countries/resolve_call.h"
+#include "countries/call_walk.h"
+#include "countries/pick_list.h"
 #include "platform/file_system.h"
 
 namespace mx::ctybuild {
@@ -382,6 +383,79 @@ int WaeParent(const cty::CtyFile& f, const cty::Entity& e) {
   return -1;
 }
 
+// The prefix a record keeps for an entity (the field holds five characters).
+std::string RecordPrefix(const std::string& primary) {
+  return primary.substr(0, country_record_layout::kPrefixWidth);
+}
+
+bool TallyEmpty(const CountryRecord& r) {
+  auto tally = r.bytes.begin() + country_record_layout::kTally;
+  return std::all_of(tally, tally + country_record_layout::kTallySize,
+                     [](uint8_t b) { return b == 0; });
+}
+
+// A record of the station's table nothing is lost with: a number nobody had, or a deleted
+// country without a count.
+bool Free(const CountryRecord& r) {
+  return r.Deleted() && TallyEmpty(r);
+}
+
+// The numbers fixed here (the fixed entities, states and provinces) with the prefix their
+// record carries.
+std::vector<std::pair<int, std::string>> FixedNumbers(const Input& in) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const Fixed& fx : kFixed) out.push_back({fx.number, RecordPrefix(fx.primary)});
+  for (const auto* list : {&in.states, &in.provinces})
+    for (const SubEntry& s : *list) out.push_back({s.number, RecordPrefix(s.prefix)});
+  return out;
+}
+
+// The station's own numbers: a fixed number must still be its country (else the tallies
+// would belong to another one), an entity named by a record's prefix keeps that number, and
+// every other record with something in it stays taken.
+Status KeepStationNumbers(const Input& in, Output* out, std::set<int>* taken) {
+  const std::vector<CountryRecord>& old = in.existing;
+  for (const auto& [n, prefix] : FixedNumbers(in)) {
+    if (n > static_cast<int>(old.size()) || Free(old[n - 1]) || old[n - 1].Prefix() == prefix)
+      continue;
+    return Status::Error(StatusCode::kInvalid,
+                         "the station's COUNTRY.PBF has " + old[n - 1].Prefix() + " as country " +
+                             std::to_string(n) + ", which is " + prefix +
+                             " here: its counts would be another country's");
+  }
+  std::map<std::string, int> by_prefix;
+  for (size_t i = 0; i < old.size(); ++i)
+    if (!Free(old[i])) by_prefix.emplace(old[i].Prefix(), static_cast<int>(i) + 1);
+  const cty::CtyFile& f = in.cty;
+  for (size_t i = 0; i < f.entities.size(); ++i) {
+    if (f.entities[i].wae_only || out->entity_number[i] != 0) continue;
+    auto it = by_prefix.find(RecordPrefix(f.entities[i].primary));
+    if (it != by_prefix.end() && taken->insert(it->second).second)
+      out->entity_number[i] = it->second;
+  }
+  for (size_t i = 0; i < old.size(); ++i)
+    if (!Free(old[i])) taken->insert(static_cast<int>(i) + 1);
+  return Status::Ok();
+}
+
+// Which of the open entities go past the master totals' numbers when fewer numbers than
+// entities are free below them: the entities only exact calls reach, those with the fewest
+// calls first, then the last of the file.
+std::set<int> PastTheTotals(const cty::CtyFile& f, const std::vector<int>& open, size_t free_low) {
+  std::set<int> past;
+  if (open.size() <= free_low) return past;
+  std::vector<int> exact_only;
+  for (int e : open)
+    if (f.entities[e].prefixes.empty()) exact_only.push_back(e);
+  std::stable_sort(exact_only.begin(), exact_only.end(), [&](int a, int b) {
+    return f.entities[a].exact_calls.size() < f.entities[b].exact_calls.size();
+  });
+  size_t excess = open.size() - free_low;
+  past.insert(exact_only.begin(), exact_only.begin() + std::min(excess, exact_only.size()));
+  for (size_t k = open.size(); past.size() < excess && k > 0; --k) past.insert(open[k - 1]);
+  return past;
+}
+
 Status Number(const Input& in, Output* out) {
   const cty::CtyFile& f = in.cty;
   out->entity_number.assign(f.entities.size(), 0);
@@ -400,38 +474,24 @@ Status Number(const Input& in, Output* out) {
       }
     }
   }
+  if (Status s = KeepStationNumbers(in, out, &taken); !s.ok()) return s;
   std::vector<int> open;  // entities that need a free number, in the file's order
   for (size_t i = 0; i < f.entities.size(); ++i) {
     if (!f.entities[i].wae_only && out->entity_number[i] == 0) open.push_back(static_cast<int>(i));
   }
-  std::vector<int> free_numbers;
-  for (int n = 1; n <= kMaxCountryNumber; ++n) {
-    if (!taken.count(n)) free_numbers.push_back(n);
+  std::vector<int> low, high;  // free numbers the master totals count, and those after them
+  for (int n = 1; n <= kMaxTableCountry; ++n)
+    if (!taken.count(n)) (n <= kMaxCountryNumber ? low : high).push_back(n);
+  std::set<int> past = PastTheTotals(f, open, low.size());
+  size_t next_low = 0, next_high = 0;
+  for (int e : open) {
+    std::vector<int>& from = past.count(e) ? high : low;
+    size_t& next = past.count(e) ? next_high : next_low;
+    if (next >= from.size()) return Status::Error(StatusCode::kInvalid, "no free country number");
+    out->entity_number[e] = from[next++];
+    if (past.count(e))
+      out->past_totals.push_back(std::to_string(out->entity_number[e]) + " " + f.entities[e].name);
   }
-  // Too many: leave out the entities only exact calls reach (the table cannot resolve them
-  // anyway), those with the fewest calls first.
-  if (open.size() > free_numbers.size()) {
-    std::vector<int> exact_only;
-    for (int e : open) {
-      if (f.entities[e].prefixes.empty()) exact_only.push_back(e);
-    }
-    std::stable_sort(exact_only.begin(), exact_only.end(), [&](int a, int b) {
-      return f.entities[a].exact_calls.size() < f.entities[b].exact_calls.size();
-    });
-    size_t excess = open.size() - free_numbers.size();
-    std::set<int> dropped(exact_only.begin(),
-                          exact_only.begin() + std::min(excess, exact_only.size()));
-    while (dropped.size() < excess) dropped.insert(open[open.size() - 1 - (dropped.size())]);
-    std::vector<int> kept;
-    for (int e : open) {
-      if (dropped.count(e))
-        out->over_limit.push_back(f.entities[e].name);
-      else
-        kept.push_back(e);
-    }
-    open = kept;
-  }
-  for (size_t i = 0; i < open.size(); ++i) out->entity_number[open[i]] = free_numbers[i];
   for (size_t i = 0; i < f.entities.size(); ++i) {
     if (!f.entities[i].wae_only) continue;
     int p = WaeParent(f, f.entities[i]);
@@ -442,9 +502,21 @@ Status Number(const Input& in, Output* out) {
   return Status::Ok();
 }
 
+// Writes the record of number n, keeping the Tally the station's table holds for it.
+void PutRecord(const Input& in, Output* out, int n, CountryRecord rec) {
+  if (n <= static_cast<int>(in.existing.size()) && !Free(in.existing[n - 1])) {
+    const CountryRecord& old = in.existing[n - 1];
+    std::copy_n(old.bytes.begin() + country_record_layout::kTally,
+                country_record_layout::kTallySize,
+                rec.bytes.begin() + country_record_layout::kTally);
+    if (!TallyEmpty(old)) ++out->tallies_kept;
+  }
+  out->records[n - 1] = rec;
+}
+
 void MakeRecords(const Input& in, Output* out) {
   const cty::CtyFile& f = in.cty;
-  int count = 0;
+  int count = static_cast<int>(in.existing.size());
   for (size_t i = 0; i < f.entities.size(); ++i) {
     if (!f.entities[i].wae_only) count = std::max(count, out->entity_number[i]);
   }
@@ -452,7 +524,13 @@ void MakeRecords(const Input& in, Output* out) {
     for (const SubEntry& s : *list) count = std::max(count, s.number);
   }
   out->records.assign(count, CountryRecord{});
-  for (CountryRecord& r : out->records) {  // numbers nobody has: deleted, never offered
+  std::vector<bool> named(count + 1, false);
+  for (int n = 1; n <= count; ++n) {
+    if (n <= static_cast<int>(in.existing.size())) {  // the station's record, as it is
+      out->records[n - 1] = in.existing[n - 1];
+      continue;
+    }
+    CountryRecord& r = out->records[n - 1];  // numbers nobody has: deleted, never offered
     r = RecordOf("", "(unused)", 1, 0, 0);
     r.SetDeleted(true);
     r.SetChoosable(false);
@@ -462,12 +540,19 @@ void MakeRecords(const Input& in, Output* out) {
     int n = out->entity_number[i];
     if (e.wae_only || n == 0) continue;
     std::string name = n == kUsa ? "United States" : ShortName(e.name, in.names);
-    out->records[n - 1] = RecordOf(e.primary, name, e.cq_zone, e.latitude, e.longitude);
+    PutRecord(in, out, n, RecordOf(e.primary, name, e.cq_zone, e.latitude, e.longitude));
+    named[n] = true;
   }
   for (const auto* list : {&in.states, &in.provinces}) {
     for (const SubEntry& s : *list) {
-      out->records[s.number - 1] = RecordOf(s.prefix, s.name, s.cq_zone, s.latitude, s.longitude);
+      PutRecord(in, out, s.number, RecordOf(s.prefix, s.name, s.cq_zone, s.latitude, s.longitude));
+      named[s.number] = true;
     }
+  }
+  for (size_t i = 0; i < in.existing.size(); ++i) {
+    if (named[i + 1] || Free(in.existing[i])) continue;
+    out->kept_as_they_were.push_back(std::to_string(i + 1) + " " + in.existing[i].CountryName());
+    if (!TallyEmpty(in.existing[i])) ++out->tallies_kept;
   }
 }
 
@@ -481,6 +566,45 @@ void NoteLimits(const Input& in, Output* out) {
       if (p.size() > 4) out->long_prefixes.push_back(p + " (" + e.name + ")");
     }
   }
+}
+
+// What the prefix table alone says for a call, as a parent country: the country, the common
+// parent of a choice list's countries, or -1.
+int PrefixParent(const AssignTable& table, const ExactCalls& exact, const std::string& call) {
+  Walk w = WalkCall(table, exact, call);
+  if (w.kind == Walk::kCountry) return ParentOf(w.value);
+  if (w.kind != Walk::kChoiceList) return -1;
+  int parent = -1;
+  for (int n : ChoiceListRow(table, w.value)) {
+    if (parent != -1 && ParentOf(n) != parent) return -1;
+    parent = ParentOf(n);
+  }
+  return parent;
+}
+
+// The exact calls and the prefixes beyond four characters whose country the prefix table does
+// not give; the others give way (a US call the table gives the choice of its area's states
+// keeps that choice). cty.dat's "=VERSION" marks its release and is no call.
+void MakeExactCalls(const Input& in, Output* out) {
+  const ExactCalls none;
+  std::vector<ExactCalls::Entry> entries;
+  for (size_t i = 0; i < in.cty.entities.size(); ++i) {
+    const cty::Entity& e = in.cty.entities[i];
+    int n = out->entity_number[i];
+    if (n == 0) continue;
+    auto add = [&](const std::string& text, bool prefix) {
+      if (text.size() > kExactCallWidth) {
+        out->long_calls.push_back(text + " (" + e.name + ")");
+      } else if (PrefixParent(out->assign, none, text) != ParentOf(n)) {
+        entries.push_back({text, n, prefix});
+      }
+    };
+    for (const std::string& call : e.exact_calls)
+      if (call != "VERSION") add(call, false);
+    for (const std::string& p : e.prefixes)
+      if (p.size() > 4) add(p, true);
+  }
+  out->exact.Assign(std::move(entries));
 }
 
 }  // namespace
@@ -523,6 +647,7 @@ Status Build(const Input& in, Output* out) {
   if (!(patched == out->assign)) {
     return Status::Error(StatusCode::kInvalid, "row 78 does not agree with its start-up overrides");
   }
+  MakeExactCalls(in, out);
   return Status::Ok();
 }
 
@@ -535,30 +660,16 @@ Status WriteTables(const std::string& dir, const Output& out) {
   Status s = fs.WriteAllAtomic(base + kCountryFileName, country);
   if (!s.ok()) return s;
   auto assign = out.assign.Encode();
-  return fs.WriteAllAtomic(base + kAssignFileName, assign);
+  if (s = fs.WriteAllAtomic(base + kAssignFileName, assign); !s.ok()) return s;
+  if (s = fs.WriteAllAtomic(base + kExactCallFileName, out.exact.Encode()); !s.ok()) return s;
+  // The pick list holds names and numbers of the old table; the program makes it anew.
+  std::string picklist = platform::ResolveFileName(base, kPickListFileName);
+  return fs.Exists(picklist) ? fs.Remove(picklist) : Status::Ok();
 }
 
 Status ReadCalls(const std::string& path, std::vector<std::string>* out) {
   return ReadLines(path, out);
 }
-
-namespace {
-
-// What the table says for a call, as a parent country: the country, the common parent of a
-// choice list's countries, or -1.
-int TableParent(const Output& out, const std::string& call) {
-  Walk w = WalkCall(out.assign, call);
-  if (w.kind == Walk::kCountry) return ParentOf(w.value);
-  if (w.kind != Walk::kChoiceList) return -1;
-  int parent = -1;
-  for (int n : ChoiceListRow(out.assign, w.value)) {
-    if (parent != -1 && ParentOf(n) != parent) return -1;
-    parent = ParentOf(n);
-  }
-  return parent;
-}
-
-}  // namespace
 
 Agreement Compare(const Input& in, const Output& out, const std::vector<std::string>& calls) {
   cty::Matcher m(in.cty);
@@ -573,7 +684,7 @@ Agreement Compare(const Input& in, const Output& out, const std::vector<std::str
     if (e < 0) e = m.LongestPrefix(text);
     int want = e < 0 ? -1 : ParentOf(out.entity_number[e]);
     if (want == 0) want = -1;
-    int got = TableParent(out, call);
+    int got = PrefixParent(out.assign, out.exact, call);
     if (got == want)
       ++a.agree;
     else

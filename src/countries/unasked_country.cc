@@ -1,13 +1,12 @@
-#include "modules/import_country.h"
+#include "countries/unasked_country.h"
 
-#include "countries/assign_table.h"
 #include "countries/call_walk.h"
 #include "stats/counters.h"
 
 namespace mx {
 
-int ImportCountryOf(const AssignTable& table, std::string_view call) {
-  Walk w = WalkCall(table, call);
+int UnaskedCountry(const AssignTable& table, const ExactCalls& exact, std::string_view call) {
+  Walk w = WalkCall(table, exact, call);
   if (w.kind == Walk::kCountry) return w.value;
   if (w.kind != Walk::kChoiceList) return 0;
   int parent = 0;
