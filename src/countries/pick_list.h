@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/status.h"
+#include "countries/assign_table.h"
 
 namespace mx {
 
@@ -17,7 +18,8 @@ struct Station;
 class CountryTables;
 
 constexpr const char* kPickListFileName = "PICKLIST.DAT";
-constexpr int kPickListMax = 400;
+// Every country a table can hold (a table of today numbers one entity after 400).
+constexpr int kPickListMax = kMaxTableCountry;
 
 // The entry text for a country.
 std::string PickEntry(std::string_view name, int number);
@@ -28,7 +30,7 @@ int PickEntryNumber(std::string_view entry);
 Status MakePickList(CountryTables& tables, std::vector<std::string>* out);
 // Writes PICKLIST.DAT in the program directory from COUNTRY.PBF.
 Status BuildPickList(Station& station);
-// Reads PICKLIST.DAT into station.countries->pick_list (at most 400 entries; lines longer
+// Reads PICKLIST.DAT into station.countries->pick_list (at most kPickListMax entries; lines longer
 // than 25 characters are cut). A missing file is built first.
 Status LoadPickList(Station& station);
 

@@ -1,15 +1,18 @@
 #include "editor/edit_contact.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
 
 #include "base/status.h"
 #include "clock/dates.h"
+#include "countries/call_walk.h"
 #include "countries/country_list.h"
 #include "countries/country_record.h"
 #include "countries/country_tables.h"
 #include "countries/location.h"
+#include "countries/unasked_country.h"
 #include "entry/entry_ops.h"
 #include "kit/console_keys.h"
 #include "kit/entry_form.h"
@@ -273,7 +276,26 @@ bool RunForm(Station& station, display::KeyWaiter& keys, Editor& editor, display
   }
 }
 
+// A changed call takes its country again, unless the country was picked in the same edit
+// (Alt-X) or is a MARS or maritime-mobile mark; a choice of states that holds the stored state
+// keeps it, and a call that resolves to no country keeps the one it had.
+int CountryAfterEdit(Station& station, const ContactRecord& record, const ContactRecord& copy) {
+  const int old = copy.Country();
+  if (!station.countries || record.Call() == copy.Call() || record.Country() != old ||
+      old == kMarsCountry || old == kMaritimeCountry)
+    return record.Country();
+  const CountryTables& t = *station.countries;
+  Walk w = WalkCall(t.assign(), t.exact_calls(), record.Call());
+  if (w.kind == Walk::kChoiceList) {
+    std::vector<int> choices = ChoiceListRow(t.assign(), w.value);
+    if (std::find(choices.begin(), choices.end(), old) != choices.end()) return old;
+  }
+  int n = UnaskedCountry(t.assign(), t.exact_calls(), record.Call());
+  return n != 0 ? n : old;
+}
+
 void Save(Station& station, ContactRecord& record, const ContactRecord& copy, int32_t recno) {
+  record.SetCountry(static_cast<int16_t>(CountryAfterEdit(station, record, copy)));
   if (!station.log || !station.log->UpdateContact(record, copy, recno)) return;
   if (!ContactTotalsDiffer(record, copy) || !station.countries || !station.totals) return;
   CountryRecord buffer;  // the editor's own, so the location display keeps its country

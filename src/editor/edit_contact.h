@@ -2,7 +2,10 @@
 // the browser on its highlighted contact. The fields write into the caller's record, so the
 // record holds the edited values whether or not they were saved; saving hands the record and
 // its untouched copy to UpdateContact and moves the worked/confirmed totals when a counted
-// field changed. A store failure shows nothing and touches no total.
+// field changed. A changed call is resolved again (UnaskedCountry) unless the country was
+// picked in the same edit, is MARS or maritime mobile, or is a state its new call area
+// offers; a call that resolves to none keeps its country. A store failure shows nothing and
+// touches no total.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,7 @@ struct EntryState {
   int first_mode_column = 0;
   int second_mode_column = 0;
   int country = 0;
+  std::string country_call;  // the Call text `country` was settled for (by ResolveCall)
   bool previous_found = false;
   bool exact_previous = false;
   std::string frozen_date, frozen_time;  // text 6, text 4

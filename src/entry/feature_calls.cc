@@ -5,6 +5,7 @@
 #include "countries/country_tables.h"
 #include "countries/location.h"
 #include "countries/resolve_call.h"
+#include "countries/unasked_country.h"
 #include "entry/field_check.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
@@ -34,6 +35,7 @@ ResolveResult CallResolveCall(Station& station, const std::string& call, bool us
   // A failed read of the country file shows nothing; the entry goes on without a country.
   Status st = ResolveCall(station, call, &station.entry.country, use_given, allow_choice,
                           station.contact, false);
+  station.entry.country_call = station.contact.Call();
   if (!st.ok()) return {};
   return {station.countries->country_found};
 }
@@ -113,11 +115,27 @@ void InstallEntryChecks(Station& station) {
   };
 }
 
+int CountryToStore(Station& station) {
+  if (!station.countries) return 0;
+  CountryTables& t = *station.countries;
+  const EntryState& e = station.entry;
+  const std::string call = station.contact.Call();
+  if (e.country_call == call) {
+    if (t.IsCountryNumber(e.country)) return e.country;
+    // 999 is also what a choice nobody made leaves; a previous contact's MARS or maritime
+    // mark was given (CountryFound), not left.
+    bool marked = e.country == kMarsCountry || e.country == kMaritimeCountry;
+    if (marked && t.country_found) return e.country;
+  }
+  return UnaskedCountry(t.assign(), t.exact_calls(), call);
+}
+
 bool CallAddContact(Station& station, ContactRecord& contact) {
   if (!station.log) return false;
   if (!station.log->hooks.check_fields) InstallEntryChecks(station);
-  return station.log->AddContact(contact, station.entry.country, station.entry.current_field, false,
-                                 true);
+  int country = CountryToStore(station);
+  contact.SetCountry(static_cast<int16_t>(country));
+  return station.log->AddContact(contact, country, station.entry.current_field, false, true);
 }
 
 bool CallRebuildLog(Station& station) {

@@ -55,7 +55,13 @@ void CallToggleChime(Station& station);
 // Log store. InstallEntryChecks gives the store the entry-field checks and the entry state
 // (for the frozen date and time); CallAddContact does it when start-up has not.
 void InstallEntryChecks(Station& station);
-bool CallAddContact(Station& station, ContactRecord& contact);  // checks, stores, counts
+// The country number the contact being entered is stored with: the one the entry screen
+// settled for its call (a country of the table; MARS or maritime mobile when given), else,
+// when the call came in another way (a spot) or its choice was never made, the call's
+// UnaskedCountry; 0 without country tables.
+int CountryToStore(Station& station);
+// Checks, stores with CountryToStore (also written into contact) and counts.
+bool CallAddContact(Station& station, ContactRecord& contact);
 bool CallRebuildLog(Station& station);                          // false on failure
 
 // Statistics, printing, shell.

@@ -120,6 +120,7 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
     if (hooks.check_fields && !hooks.check_fields(copy, field)) return Set(0) && false;
     int countries = hooks.country_count ? hooks.country_count() : 0;
     update_totals = candidate_country >= 1 && candidate_country <= countries;
+    copy.SetCountry(static_cast<int16_t>(candidate_country));  // the country being entered
     if (entry && entry->autopilot) {
       copy.SetDate(entry->frozen_date);
       copy.SetTime(entry->frozen_time);

@@ -90,6 +90,9 @@ class LogStore {
   bool IsOpen() const { return file_ != nullptr; }
   void CloseLogStore();  // flushes and closes when open
 
+  // Unless skip_checks (the entry screen's save), the copy stored carries candidate_country
+  // as its Country and is counted when that is a country of the table; with skip_checks the
+  // record is stored as given and counted when update_totals says so.
   bool AddContact(const ContactRecord& rec, int candidate_country, int field, bool skip_checks,
                   bool update_totals);
   bool UpdateContact(const ContactRecord& new_rec, const ContactRecord& old_rec, int32_t recno);

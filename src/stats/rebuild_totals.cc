@@ -56,9 +56,32 @@ Status ClearCounters(RebuildContext& ctx, CachedTallyTable& cache) {
   return CommitTotalsFiles(files);
 }
 
+// A contact of country 0 given the country of its call; false when the call has none.
+bool GiveCountry(RebuildContext& ctx, TotalsFiles& counting, ContactRecord& working,
+                 const std::string& call) {
+  if (working.Country() != 0 || !ctx.country_of_call) return false;
+  const int n = ctx.country_of_call(call);
+  if (n < 1 || n > counting.countries.CountryCount()) return false;
+  working.SetCountry(static_cast<int16_t>(n));
+  return true;
+}
+
 // Step 7 for one live contact in working.
 Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* report,
                 ContactRecord& working, uint32_t slot, RebuildSummary& sum) {
+  // Only a contact without a country, or a call with a slash or a backslash, can need storing
+  // back (the copy as read is the old record of the store's update).
+  bool may_repair = working.Country() == 0;
+  bool slashed = false;
+  for (char ch : FieldView(working, contact_layout::kCall, 11))
+    if (ch == '/' || ch == '\\') slashed = may_repair = true;
+  const ContactRecord as_read = may_repair ? working : ContactRecord{};
+  std::string mended;
+  const bool call_mended = slashed && (TurnCallAround(working.Call(), &mended) ||
+                                       MendBackslash(working.Call(), &mended));
+  // The country is that of the call as it is stored once mended (W9QX/KH6 is KH6/W9QX).
+  bool store = GiveCountry(ctx, counting, working, call_mended ? mended : working.Call());
+  sum.countries_given += store;
   // The table is in memory: a country of the table is one it can be positioned at.
   const int n = working.Country();
   if (n < 1 || n > counting.countries.CountryCount()) {
@@ -67,22 +90,15 @@ Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* repor
     ++sum.problems;
     return report->Add(working);
   }
-  // Only a call with a slash or a backslash can need storing back (the copy as read is the
-  // old record of the store's update).
-  bool may_repair = false;
-  for (char ch : FieldView(working, contact_layout::kCall, 11))
-    if (ch == '/' || ch == '\\') may_repair = true;
-  const ContactRecord as_read = may_repair ? working : ContactRecord{};
   RepairQslLetters(working);
-  std::string call;
-  if (may_repair &&
-      (TurnCallAround(working.Call(), &call) || MendBackslash(working.Call(), &call))) {
-    working.SetCall(call);
-    if (!ctx.log.UpdateContact(working, as_read, slot))
-      return Status::Error(StatusCode::kIoError,
-                           "storing the repaired contact of record " + std::to_string(slot));
+  if (call_mended) {
+    working.SetCall(mended);
+    store = true;
     ++sum.calls_repaired;
   }
+  if (store && !ctx.log.UpdateContact(working, as_read, slot))
+    return Status::Error(StatusCode::kIoError,
+                         "storing the repaired contact of record " + std::to_string(slot));
   ++sum.counted;
   return CountContact(counting, ctx.buffer, working, false);
 }

@@ -2,9 +2,12 @@
 // live contact of the log again. On the way it repairs what it reads: an empty QSL letter
 // becomes "N", a call written with the portable designator after the home call is turned
 // around (W9QX/KH6 becomes KH6/W9QX), and a backslash typed for the slash in the 3rd or 4th
-// character becomes "/". Only the call repairs are stored (with their keys renewed); the QSL
-// letters stay repaired in memory for the count, and in the log too when the call is stored.
-// Contacts whose country is not in the table go to REPORT.TXT when a report is asked for.
+// character becomes "/", and a contact stored without a country (country 0, as the entry
+// screen saved them before it stored the country it resolved) takes the country its call
+// resolves to without asking (RebuildContext::country_of_call). The call and country repairs
+// are stored (with their keys renewed); the QSL letters stay repaired in memory for the count,
+// and in the log too when the contact is stored. Contacts whose country is not in the table
+// go to REPORT.TXT when a report is asked for.
 //
 // The country records and the master totals are kept in memory while the contacts are
 // counted and written back whole at the end: the files then hold what counting them one by
@@ -12,8 +15,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/status.h"
 #include "logdb/contact_record.h"
@@ -55,11 +60,14 @@ struct RebuildContext {
   platform::FileSystem& fs;
   std::string report_path;  // REPORT.TXT in the current directory
   std::string date_order;   // of the report's dates
+  // The country a call resolves to without asking (0 for none); unset: country 0 stays.
+  std::function<int(std::string_view call)> country_of_call;
 };
 
 struct RebuildSummary {
   uint32_t counted = 0;         // contacts handed to CountContact
   uint32_t calls_repaired = 0;  // stored back with a turned-around or mended call
+  uint32_t countries_given = 0;  // stored back with the country of their call
   uint32_t problems = 0;        // lines of REPORT.TXT
 };
 

@@ -2,6 +2,7 @@
 // record counter inside window 28, the notice in a message box, REPORT.TXT in the current
 // directory and the entry screen's contact as the working record.
 #include "countries/country_tables.h"
+#include "countries/unasked_country.h"
 #include "kit/console_keys.h"
 #include "kit/message_box.h"
 #include "platform/console.h"
@@ -78,7 +79,11 @@ Status RebuildTotals(Station& st, bool report) {
                      display,
                      st.platform.fs,
                      platform::ResolveFileName("", "REPORT.TXT"),
-                     st.config.DateOrder};
+                     st.config.DateOrder,
+                     [&st](std::string_view call) {
+                       const CountryTables& t = *st.countries;
+                       return UnaskedCountry(t.assign(), t.exact_calls(), call);
+                     }};
   return RebuildTotalsWith(ctx, st.contact, report);
 }
 

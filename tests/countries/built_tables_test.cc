@@ -6,10 +6,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "countries/country_tables.h"
+#include "countries/pick_list.h"
 #include "countries/resolve_call.h"
 #include "logdb/contact_record.h"
 #include "packet/spot_rules.h"
@@ -71,7 +73,9 @@ TEST_F(BuiltTables, FixedNumbers) {
   // master totals count.
   EXPECT_EQ(ts.station->countries->CountryCount(), 401);
   EXPECT_EQ(Name(401), "Peter I I.");
-  EXPECT_TRUE(output_->exact_only.size() > 0);
+  std::vector<std::string> picks;  // the country list offers it like any other
+  ASSERT_TRUE(MakePickList(*ts.station->countries, &picks).ok());
+  EXPECT_EQ(std::count(picks.begin(), picks.end(), PickEntry("Peter I I.", 401)), 1);
   struct Case {
     int n;
     const char* name;

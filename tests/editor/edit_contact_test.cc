@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browse_station.h"
+#include "countries/pick_list.h"
 #include "stats/counters.h"
 
 namespace mx::testing {
@@ -154,6 +155,45 @@ TEST_F(EditContactTest, ChangingTheCallReplacesKeyOne) {
   EXPECT_EQ(Stored().Call(), "K9NEW      ");
   EXPECT_TRUE(KeyRange(1, "W1ABC").empty());
   EXPECT_EQ(KeyRange(1, "K9NEW").size(), 1u);
+}
+
+// Over a prefix table where K9 is country 7, W1 a choice of countries 3 and 4, and K9DXP an
+// exact call of country 5.
+TEST_F(EditContactTest, AChangedCallTakesItsCountryAndTheTotalsFollow) {
+  AssignTable table;
+  table.SetEntry(CharIndex('K'), CharIndex('9'), kCountryEntryBase + 7);
+  table.SetEntry(CharIndex('W'), CharIndex('1'), kFirstChoiceRow);
+  table.SetEntry(kFirstChoiceRow, 1, 3);
+  table.SetEntry(kFirstChoiceRow, 2, 4);
+  std::unique_ptr<platform::File> file;
+  ASSERT_TRUE(t_.fs.Open(t_.dir + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
+  st().countries = std::make_shared<CountryTables>(std::move(file), table);
+  ExactCalls exact;
+  exact.Assign({{"K9DXP", 5}});
+  st().countries->SetExactCalls(exact);
+  struct Case {
+    const char* call;
+    int country;
+  } cases[] = {
+      {"w1abd", 3},  // the choice holds the stored country
+      {"k9new", 7},  {"k9dxp", 5},
+      {"qq", 5},  // resolves to none: kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Retype(2, 11, c.call);
+    t_.console.Press(key::kCtrlEnter);
+    Edit();
+    EXPECT_EQ(Stored().Country(), c.country);
+    for (int n : {3, 5, 7})
+      EXPECT_EQ(t_.CountryOf(n).Worked(BandNumber("20"), ModeNumber("SSB")), n == c.country);
+  }
+  // Picked with Alt-X in the same edit (the list's first entry, Country 1): the pick stands.
+  ASSERT_TRUE(LoadPickList(st()).ok());
+  Retype(2, 11, "k9abc");
+  t_.console.Press(platform::AltKey('X')).Press(key::kEnter).Press(key::kCtrlEnter);
+  Edit();
+  EXPECT_EQ(Stored().Country(), 1);
 }
 
 TEST_F(EditContactTest, EscapeAfterEditsStoresNothingButTheBufferKeepsThem) {

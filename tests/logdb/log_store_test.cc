@@ -88,7 +88,8 @@ TEST_F(LogStoreTest, AddContactRunsChecksAutopilotTimesAndCountsInRangeCountries
   };
   log->hooks.country_count = [] { return 340; };
   log->hooks.count_contact = [&](const ContactRecord& c) { counted.push_back(c); };
-  ContactRecord c = MakeContact("W1ABC", "930101", "1200", 291);
+  // The entry screen's record has no country of its own: the candidate is the one resolved.
+  ContactRecord c = MakeContact("W1ABC", "930101", "1200", 0);
   // A field check fails: nothing stored, nothing counted.
   EXPECT_FALSE(log->AddContact(c, 291, 17, false, false));
   EXPECT_EQ(checked_field, 17);
@@ -100,12 +101,15 @@ TEST_F(LogStoreTest, AddContactRunsChecksAutopilotTimesAndCountsInRangeCountries
   ASSERT_EQ(counted.size(), 1u);
   EXPECT_EQ(Read(1).Date(), "930315");
   EXPECT_EQ(Read(1).Time(), "2210");
+  EXPECT_EQ(Read(1).Country(), 291);
   EXPECT_EQ(counted[0], Read(1));
   ASSERT_TRUE(log->AddContact(c, 999, 17, false, true));  // outside the country table
   EXPECT_EQ(counted.size(), 1u);
+  EXPECT_EQ(Read(2).Country(), 999);
   // Checks skipped (the conversion's merge): stored as given, counted only when asked.
-  ASSERT_TRUE(log->AddContact(c, 0, 0, true, false));
+  ASSERT_TRUE(log->AddContact(c, 120, 0, true, false));
   EXPECT_EQ(Read(3).Date(), "930101");
+  EXPECT_EQ(Read(3).Country(), 0);
   EXPECT_EQ(counted.size(), 1u);
 }
 

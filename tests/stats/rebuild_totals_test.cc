@@ -1,6 +1,8 @@
 #include "stats/rebuild_totals.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,7 +79,8 @@ class Rebuild : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   Status Run(bool report, RebuildSummary* sum = nullptr) {
-    RebuildContext ctx{table, totals, buffer, log, display, posix, ReportPath(), "M"};
+    RebuildContext ctx{table,   totals,       buffer, log, display,
+                       posix,   ReportPath(), "M",    country_of_call};
     return RebuildTotalsWith(ctx, working, report, sum);
   }
   std::string ReportPath() const { return (dir / "REPORT.TXT").string(); }
@@ -95,6 +98,7 @@ class Rebuild : public ::testing::Test {
   testing::MemoryLog log;
   RecordingDisplay display;
   ContactRecord working = Contact("80", "CW ", "N", 5, 1, "ENTRY");
+  std::function<int(std::string_view)> country_of_call;
 };
 
 TEST_F(Rebuild, ClearsOldCountsAndCountsEveryLiveContact) {
@@ -178,6 +182,36 @@ TEST_F(Rebuild, InvalidCountriesGoToTheReportWhenAsked) {
   EXPECT_EQ(display.calls, "clear;count;done;clear;count;done;notice;");
   EXPECT_EQ(display.notice, kRebuildNotice);
   EXPECT_EQ(table.TallySum(), 2);
+}
+
+// Contacts the entry screen stored with country 0 take their call's country, are stored so
+// and counted; a call that resolves to none stays as it was.
+TEST_F(Rebuild, ContactsWithoutACountryTakeTheirCallsCountry) {
+  country_of_call = [](std::string_view call) {
+    if (call.starts_with("JA")) return 100;
+    if (call.starts_with("KH6")) return 329;
+    if (call.starts_with("3Y0X")) return 401;  // beyond this table
+    return 0;
+  };
+  const uint32_t ja = log.Add(Contact("20 ", "SSB", "Y", 0, 25, "JA1XYZ"));
+  const uint32_t kh6 = log.Add(Contact("20 ", "SSB", "N", 0, 31, "W9QX/KH6"));
+  const uint32_t none = log.Add(Contact("20 ", "SSB", "N", 0, 14, "ZZ9ZZ"));
+  const uint32_t peter = log.Add(Contact("20 ", "CW ", "N", 0, 12, "3Y0X"));
+  const uint32_t kept = log.Add(Contact("20 ", "SSB", "N", 200, 25, "JA2AAA"));
+  RebuildSummary sum;
+  ASSERT_TRUE(Run(false, &sum).ok());
+  EXPECT_EQ(log.slots[ja].Country(), 100);
+  EXPECT_EQ(log.slots[kh6].Country(), 329);  // the call's country once turned around
+  EXPECT_EQ(log.slots[kh6].Call(), "KH6/W9QX   ");
+  EXPECT_EQ(log.slots[none].Country(), 0);
+  EXPECT_EQ(log.slots[peter].Country(), 0);
+  EXPECT_EQ(log.slots[kept].Country(), 200);
+  EXPECT_EQ(log.updated, (std::vector<uint32_t>{ja, kh6}));
+  EXPECT_EQ(sum.countries_given, 2u);
+  EXPECT_EQ(table.Tally(100, 5, 2, kConfirmed), 1);
+  EXPECT_EQ(table.Tally(329, 5, 2, kWorked), 1);
+  EXPECT_EQ(totals.Country(100, kWorked), 1);
+  EXPECT_EQ(sum.counted, 3u);
 }
 
 TEST_F(Rebuild, CountersEndAt254) {

@@ -1,11 +1,14 @@
 // The call-sign field's country steps and the location field's default, over small tables.
 #include <gtest/gtest.h>
 
+#include "clock/clock_fields.h"
 #include "countries/country_tables.h"
 #include "countries/pick_list.h"
 #include "entry_loop_fixture.h"
 #include "logdb/contact_record.h"
 #include "platform/keys.h"
+#include "stats/country_tally_table.h"
+#include "stats/log_store_totals_log.h"
 #include "small_tables.h"
 #include "walk_table.h"
 
@@ -118,6 +121,99 @@ TEST_F(EntryCountriesTest, AnEarlierContactFillsTheNameAndLocation) {
   EXPECT_EQ(Cells(56, 4, 8), "Keoni   ");
   EXPECT_EQ(Cells(65, 4, 11), "Hilo       ");
   EXPECT_EQ(entry().country, 8);
+}
+
+}  // namespace
+}  // namespace mx::testing
+
+namespace mx::testing {
+namespace {
+
+// Every way the entry screen saves a contact stores the country of its call and counts it
+// at once: Enter through the row, F10 after the call field, F10 after a spot put a call in
+// the row without the call field, and a station whose earlier contact was a MARS contact.
+class SavedCountryTest : public EntryCountriesTest {
+ protected:
+  void SetUp() override {
+    EntryCountriesTest::SetUp();
+    ASSERT_TRUE(OpenMasterTotalsFile(st()).ok());
+    InstallCountingHooks(st());
+    st().config.OfferQslLabel = "N";
+    UpdateClockFields(st());  // the date and time the call field freezes
+  }
+  int Worked(int country) {
+    CountryRecord r;
+    bool found = false;
+    EXPECT_TRUE(st().countries->ReadCountry(country, r, &found).ok() && found);
+    return r.Worked(5, 2);  // 20 m SSB, the defaults
+  }
+  // The contact stored last (the highest record number: they share the frozen time).
+  ContactRecord Newest() {
+    ContactRecord c;
+    int32_t last = st().log->SlotCount() - 1;
+    EXPECT_TRUE(last >= 1 && st().log->ReadContact(last, &c));
+    return c;
+  }
+  void CallEntered(const char* call) {
+    entry().current_field = 3;
+    console().Type(call).Press(key::kEnter);
+    Pass();
+  }
+  void QuickSave() {
+    contact().SetPaddedRstReceived("59");
+    entry().current_field = 10;
+    console().Press(key::F(10));
+    Run();
+  }
+};
+
+TEST_F(SavedCountryTest, EnterThroughTheRowStoresAndCountsTheCallsCountry) {
+  CallEntered("kh6xx");
+  console().Type("599").Press(key::kEnter).Press(key::kEnter);  // reports
+  console().Type("Ann").Press(key::kEnter).Press(key::kEnter);  // name, location
+  console().Type("y").Press(key::kEnter).Press(key::kEnter);    // QSL letters
+  console().Type("y");                                          // "Add this record?"
+  Run();
+  ASSERT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(Newest().Country(), 8);
+  EXPECT_EQ(Worked(8), 1);
+}
+
+TEST_F(SavedCountryTest, QuickSaveStoresTheCountryOfTheCallInTheRow) {
+  CallEntered("kh6xx");
+  QuickSave();
+  EXPECT_EQ(Newest().Country(), 8);
+  EXPECT_EQ(Worked(8), 1);
+  // A spot put KA1XYZ into the row: the call field never ran, the country is still KH6XX's.
+  contact().SetPaddedCall("KA1XYZ");
+  ASSERT_EQ(entry().country, 8);
+  QuickSave();
+  EXPECT_EQ(Newest().Call(), "KA1XYZ     ");
+  EXPECT_EQ(Newest().Country(), 3);
+  EXPECT_EQ(Worked(3), 1);
+  EXPECT_EQ(Worked(8), 1);
+  // A choice among unrelated countries nobody made leaves no country, not maritime mobile.
+  CallEntered("k1abc");
+  ASSERT_EQ(entry().country, kMaritimeCountry);
+  QuickSave();
+  EXPECT_EQ(Newest().Call(), "K1ABC      ");
+  EXPECT_EQ(Newest().Country(), 0);
+}
+
+TEST_F(SavedCountryTest, AnEarlierMarsContactKeepsItsMark) {
+  contact().SetPaddedCall("KH6XX");
+  contact().SetCountry(kMarsCountry);
+  entry().country = kMarsCountry;
+  entry().country_call = contact().Call();
+  st().countries->country_found = true;
+  QuickSave();
+  CallEntered("kh6xx");  // the earlier contact gives its country
+  ASSERT_TRUE(entry().exact_previous);
+  QuickSave();
+  std::vector<ContactRecord> log = Stored();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Country(), kMarsCountry);
+  EXPECT_EQ(log[1].Country(), kMarsCountry);
 }
 
 }  // namespace
