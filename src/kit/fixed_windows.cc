@@ -1,30 +1,34 @@
-#include "entry/entry_windows.h"
+#include "kit/fixed_windows.h"
 
 #include "kit/console_keys.h"
-#include "station/station.h"
+#include "kit/screen.h"
 #include "windows/window_stack.h"
 
-namespace mx {
+namespace mx::display {
 
-uint8_t ShowWin(Station& station, int number, int effect, bool wait, bool remove_after,
+uint8_t ShowWin(Screen& screen, int number, int effect, bool wait, bool remove_after,
                 bool no_save) {
-  if (station.windows)
-    return station.windows->ShowWindow(number, effect, wait, remove_after, no_save);
+  if (screen.windows)
+    return screen.windows->ShowWindow(number, effect, wait, remove_after, no_save);
   // No window stack (some tests): nothing is drawn, but a waiting window still takes its key.
   if (!wait) return 0;
-  platform::KeyWord k = station.wait_key
-                            ? station.wait_key->WaitKey()
-                            : display::ConsoleKeyWaiter(station.platform.console).WaitKey();
+  platform::KeyWord k = screen.wait_key ? screen.wait_key->WaitKey()
+                                        : ConsoleKeyWaiter(screen.platform.console).WaitKey();
   uint8_t ch = platform::CharOf(k);
   return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 32) : ch;
 }
 
-void RemoveWin(Station& station, int effect) {
-  if (station.windows) station.windows->RemoveWindow(effect);
+void RemoveWin(Screen& screen, int effect) {
+  if (screen.windows) screen.windows->RemoveWindow(effect);
 }
 
-void ShowWinAt(Station& station, int number, int left, int top) {
-  if (station.windows) station.windows->ShowWindowAt(number, left, top);
+void ShowWinAt(Screen& screen, int number, int left, int top) {
+  if (screen.windows) screen.windows->ShowWindowAt(number, left, top);
 }
 
-}  // namespace mx
+void ShowError(Screen& screen, int window) {
+  // The window stack sounds its attention beep when a waiting window opens.
+  ShowWin(screen, window, 1, true, true);
+}
+
+}  // namespace mx::display
