@@ -53,4 +53,23 @@ void CountryRecord::ClearTally() {
   for (size_t i = 0; i < L::kTallySize; ++i) bytes[L::kTally + i] = 0;
 }
 
+bool IsStateEntry(int country) {
+  return country >= 330 && country <= 377;
+}
+
+bool IsProvinceEntry(int country) {
+  return (country >= 315 && country <= 323) || country == 378 || country == 379 || country == 384 ||
+         country == 385;
+}
+
+bool IsStateCountry(int country) {
+  return country == 328 || country == 329;
+}
+
+int ParentCountry(int country) {
+  if (IsStateEntry(country)) return 314;
+  if (IsProvinceEntry(country)) return 324;
+  return 0;
+}
+
 }  // namespace mx

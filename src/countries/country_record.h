@@ -17,6 +17,13 @@ constexpr int kMaxCountryNumber = 400;  // the per-country totals have 400 slots
 constexpr int kMarsCountry = 998;       // in a contact: a MARS contact
 constexpr int kMaritimeCountry = 999;   // in a contact: maritime mobile
 
+// Sub-entries: parts of a country counted for their parent as well.
+bool IsStateEntry(int country);     // 330..377, parent 314
+bool IsProvinceEntry(int country);  // 315..323, 378, 379, 384, 385, parent 324
+bool IsStateCountry(int country);   // 328, 329: states with no parent
+// 314 for a state entry, 324 for a province entry, 0 otherwise.
+int ParentCountry(int country);
+
 namespace country_record_layout {
 constexpr size_t kPrefix = 0;         // text 5
 constexpr size_t kCountryName = 6;    // text 13

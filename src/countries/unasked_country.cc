@@ -1,7 +1,7 @@
 #include "countries/unasked_country.h"
 
 #include "countries/call_walk.h"
-#include "stats/counters.h"
+#include "countries/country_record.h"
 
 namespace mx {
 

@@ -52,8 +52,8 @@ void CallPacketWindow(Station& station);
 void CallDxSpotEntry(Station& station);
 void CallToggleChime(Station& station);
 
-// Log store. InstallEntryChecks gives the store the entry-field checks and the entry state
-// (for the frozen date and time); CallAddContact does it when start-up has not.
+// Log store. InstallEntryChecks gives the store the entry-field checks, which also stamp
+// Autopilot's frozen date and time; CallAddContact does it when start-up has not.
 void InstallEntryChecks(Station& station);
 // The country number the contact being entered is stored with: the one the entry screen
 // settled for its call (a country of the table; MARS or maritime mobile when given), else,

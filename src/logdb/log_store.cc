@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "entry/entry_state.h"
 #include "platform/file_system.h"
 
 namespace mx {
@@ -121,10 +120,6 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
     int countries = hooks.country_count ? hooks.country_count() : 0;
     update_totals = candidate_country >= 1 && candidate_country <= countries;
     copy.SetCountry(static_cast<int16_t>(candidate_country));  // the country being entered
-    if (entry && entry->autopilot) {
-      copy.SetDate(entry->frozen_date);
-      copy.SetTime(entry->frozen_time);
-    }
   }
   copy.SetDeleteMark(0);
   int32_t recno = file_->NextRecordNumber();

@@ -5,7 +5,7 @@
 #include "base/century_window.h"
 #include "clock/dates.h"
 #include "entry/field_check.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 
 namespace mx {
 

@@ -4,7 +4,7 @@
 
 #include "browse_station.h"
 #include "countries/pick_list.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 
 namespace mx::testing {
 namespace {

@@ -142,9 +142,8 @@ std::string ShortName(const std::string& name,
 }
 
 int ParentOf(int n) {
-  if (n >= 330 && n <= 377) return kUsa;
-  if ((n >= 315 && n <= 323) || n == 378 || n == 379 || n == 384 || n == 385) return kCanada;
-  return n;
+  int parent = ParentCountry(n);
+  return parent != 0 ? parent : n;
 }
 
 namespace {
