@@ -57,7 +57,9 @@ Status MakeStationDir(const StationDirOptions& o, std::string* report) {
     *report += "kept " + config + "\n";
   }
 
-  if (!fs.Exists(dir + "COUNTRY.PBF") || !fs.Exists(dir + "ASSIGN.PBF")) {
+  // A station from before EXACT.PBF gets it too: the build keeps its numbers and counts.
+  if (!fs.Exists(dir + "COUNTRY.PBF") || !fs.Exists(dir + "ASSIGN.PBF") ||
+      !fs.Exists(dir + "EXACT.PBF")) {
     std::string tool = o.tools_dir + "marantix-countries";
     if (access(tool.c_str(), X_OK) != 0) {
       *report += "marantix-countries not found; the country tables were not built\n";
