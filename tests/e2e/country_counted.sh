@@ -5,12 +5,7 @@
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
 [ -f /usr/share/hamradio-files/cty.dat ] || { echo "no cty.dat: skipped"; exit 77; }
-"$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null
-start_session "cd '$work/station' && ./marantix; echo EXIT-CODE=\$?; sleep 600"
-wait_for "Version 2.01"
-keys Space
-wait_for "CONTACT ENTRY"
-type_keys() { for k in "$@"; do keys "$k"; sleep 0.15; done; }
+open_entry_screen
 keys M-a
 wait_for "AUTOPILOT OFF"
 # Date (MMDDYY), time, call, reports, then F10; the cursor comes back to the date.
