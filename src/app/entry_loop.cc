@@ -4,6 +4,7 @@
 
 #include "entry/entry_screen.h"
 #include "station/station.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx::app {
@@ -16,7 +17,7 @@ void RunEntryLoop(Station& station) {
       e.exit_key = RunFieldHandler(station, e.current_field);
     DispatchExitKey(station, e.exit_key);
     if (e.exit_key == kExitKeyEsc) {
-      uint8_t answer = station.windows->ShowWindow(kAreYouSureWindow, 2, true, true);
+      uint8_t answer = station.windows->ShowWindow(win::kAreusure, 2, true, true);
       if (std::toupper(answer) != 'Y') e.exit_key = 0;
     }
     if (e.exit_key == kExitKeyEsc || e.current_field > 17) return;

@@ -9,7 +9,6 @@ struct Station;
 namespace mx::app {
 
 constexpr int kExitKeyEsc = 1;
-constexpr int kAreYouSureWindow = 32;
 
 // Returns when the operator has confirmed Esc (or the current field passed 17).
 void RunEntryLoop(Station& station);

@@ -84,7 +84,7 @@ void ConversionUtilities(Station& station) {
 }
 
 void TemperatureConverter(Station& s) {
-  ShowWin(s, win::kTempConv, 0, false);
+  ShowWin(s, win::kTempconv, 0, false);
   platform::ScreenBuffer& screen = s.platform.console.Screen();
   for (;;) {
     screen.SetCursor(46, 10);
@@ -102,7 +102,7 @@ void TemperatureConverter(Station& s) {
 }
 
 void LengthConverter(Station& s) {
-  ShowWin(s, win::kFeetConv, 0, false);
+  ShowWin(s, win::kFeetconv, 0, false);
   platform::ScreenBuffer& screen = s.platform.console.Screen();
   for (;;) {
     screen.SetCursor(26, 10);

@@ -29,7 +29,7 @@ void DefaultFrequency(Station& station, std::string_view band, std::string& freq
   } else if (n == 16) {
     static const char kLetters[] = "ABJLS";
     for (;;) {
-      uint8_t k = ShowWin(station, win::kOscarMod, 2, true, true);
+      uint8_t k = ShowWin(station, win::kOscarmod, 2, true, true);
       for (int i = 0; i < 5; ++i)
         if (k == kLetters[i]) {
           freq = station.config.SatelliteFreqs[static_cast<size_t>(i)];

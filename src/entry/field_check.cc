@@ -138,7 +138,7 @@ bool CheckField(Station& station, int field, int row, int exit_key, ContactRecor
       return FreqTextValid(contact.Freq()) || Fail(station, win::kFreq);
     case 8:
       return ModeTextValid(contact.Mode(), IsExactly(station.config.AmModeColumn, "Y")) ||
-             Fail(station, win::kModeErr);
+             Fail(station, win::kModeerr);
     case 9:
       return PowerTextValid(contact.Power()) || Fail(station, win::kPower);
     case 15: {

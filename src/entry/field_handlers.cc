@@ -346,10 +346,10 @@ void SwitchBandHeader(Station& s) {
   EntryState& e = s.entry;
   int b = BandNumber(C(s).Band());
   if (b >= 10 && !e.vhf_layout) {
-    ShowWin(s, win::kVhfOver, 0, false, false, true);
+    ShowWin(s, win::kVhfovr, 0, false, false, true);
     e.vhf_layout = true;
   } else if (b < 10 && e.vhf_layout) {
-    ShowWin(s, win::kHfOver, 0, false, false, true);
+    ShowWin(s, win::kHfover, 0, false, false, true);
     e.vhf_layout = false;
   } else {
     return;

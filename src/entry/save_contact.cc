@@ -20,7 +20,7 @@ void AfterStored(Station& s) {
   s.contact.SetDeleteMark(0);
   PreviousResult prev = CallShowPreviousContacts(s);
   s.entry.previous_found = prev.found;
-  if (s.entry.round_table) RoundTableOperation(s, 0);
+  if (s.entry.round_table) RoundTableOperation(s, kRoundTableAddContact);
   ClearNameFields(s);
 }
 
@@ -43,7 +43,7 @@ void SaveContact(Station& station) {
   if (ch != 'Y' && ch != 'y') return;
   if (!CallAddContact(station, station.contact)) return;
   if (QslWantsLabel(station.contact.QslSent()) && IsExactly(station.config.OfferQslLabel, "Y") &&
-      ShowWin(station, win::kPrtLabel, 2, true, true) == 'Y' && station.modules)
+      ShowWin(station, win::kPrtlabel, 2, true, true) == 'Y' && station.modules)
     station.modules->QslLabelForContact(station, station.contact);
   AfterStored(station);
 }

@@ -101,7 +101,7 @@ void RunGridSquare(Station& station, int country) {
   const ConfigRecord& c = station.config;
   double lat = c.StationLatitudeDir == "S" ? -c.StationLatitude : c.StationLatitude;
   double lon = c.StationLongitudeDir == "W" ? -c.StationLongitude : c.StationLongitude;
-  ShowWin(station, 81, 2, false);
+  ShowWin(station, win::kGridsqr, 2, false);
   const uint8_t attr = Attr(station, 0x30, 0x07);
   Show(station, lat, lon, attr);
   if (station.countries && station.countries->IsCountryNumber(country)) {

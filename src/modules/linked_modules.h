@@ -14,7 +14,7 @@ class LinkedModules : public Modules {
  public:
   void BuildPickList(Station& station) override;
   void LoadPickList(Station& station) override;
-  void RoundTableOperation(Station& station, int operation) override;
+  void RoundTableOperation(Station& station, RoundTableOp operation) override;
   void QslLabelForContact(Station& station, const ContactRecord& contact) override;
   void LogReport(Station& station, int order, int country) override;
   void SelectedLogReport(Station& station, bool flag1, bool flag2) override;

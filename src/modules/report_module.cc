@@ -46,7 +46,7 @@ namespace {
 
 // GETBAND.WIN: Y and a band, or N for every band (*band empty); false on Esc.
 bool AskBand(Station& station, std::string* band) {
-  ShowWin(station, 66, 2, false);
+  ShowWin(station, win::kGetband, 2, false);
   bool ok = false;
   while (true) {
     uint8_t key = static_cast<uint8_t>(std::toupper(platform::CharOf(station.wait_key->WaitKey())));
@@ -72,7 +72,7 @@ bool AskBand(Station& station, std::string* band) {
 
 // ZONESEL.WIN: a CQ zone 1..40; nothing on Esc.
 std::optional<int> AskZone(Station& station) {
-  ShowWin(station, 34, 2, false);
+  ShowWin(station, win::kZonesel, 2, false);
   std::optional<int> zone;
   int initial = station.contact.CqZone();
   while (auto text =
@@ -90,7 +90,7 @@ std::optional<int> AskZone(Station& station) {
 
 // PRTPREV5.WIN: the prefix of the country to print, resolved through the prefix table.
 std::optional<int> AskCountryByPrefix(Station& station) {
-  ShowWin(station, 55, 2, false);
+  ShowWin(station, win::kPrtprev5, 2, false);
   std::optional<int> country;
   while (auto prefix = EditInWindow(station, 32, 17, 5, "", true)) {
     int n = ImportCountryOf(station.countries->assign(), *prefix + "1A");
@@ -156,7 +156,7 @@ void RunSelectedLogReport(Station& station, bool flag1, bool flag2) {
   LogSelection sel;
   sel.date_order = station.config.DateOrder;
   sel.by_date = flag1;
-  ShowWin(station, 58, 2, false);
+  ShowWin(station, win::kPrtprev2, 2, false);
   bool go = true;
   if (!flag1) {
     auto call = EditInWindow(station, 39, 13, 11, "", true);

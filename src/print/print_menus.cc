@@ -14,15 +14,12 @@
 #include "station/modules.h"
 #include "station/station.h"
 #include "stats/rebuild_totals.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 namespace {
 
-constexpr int kPrinterErrorWindow = 30;
-constexpr int kLogPrintWindow = 57;
-constexpr int kUtilityWindow = 64;
-constexpr int kQslPrintWindow = 67;
 constexpr uint8_t kEscChar = 27;
 constexpr uint8_t kEnterScan = 28;
 
@@ -82,7 +79,7 @@ bool PrinterReady(Station& st) {
   ReportOutput& out = Output(st);
   if (!PrinterStatusOk(out.PrinterStatus())) {
     for (;;) {
-      uint8_t key = st.windows->ShowWindow(kPrinterErrorWindow, 0, true, true);
+      uint8_t key = st.windows->ShowWindow(win::kPrinterr, 0, true, true);
       if (key == kEscChar) return false;
       if (PrinterStatusOk(out.PrinterStatus())) break;
       if (key == 'C' || key == 'F') break;
@@ -138,7 +135,7 @@ void SendOutputTo(Station& st, int kind, int country) {
 
 void LogPrintMenu(Station& st) {
   auto& screen = st.platform.console.Screen();
-  st.windows->ShowWindow(kLogPrintWindow, 2, false);
+  st.windows->ShowWindow(win::kPrtprev1, 2, false);
   screen.SetCursor(39, 15);
   uint8_t key = Upper(ReadKey(st));
   screen.PutChar(39, 15, key);
@@ -161,7 +158,7 @@ void LogPrintMenu(Station& st) {
 
 void QslPrintMenu(Station& st) {
   auto& screen = st.platform.console.Screen();
-  st.windows->ShowWindow(kQslPrintWindow, 2, false);
+  st.windows->ShowWindow(win::kQslprint, 2, false);
   int country = st.entry.country;
   Modules* m = st.modules;
   for (;;) {
@@ -194,7 +191,7 @@ void UtilityMenu(Station& st) {
   auto& screen = st.platform.console.Screen();
   Modules* m = st.modules;
   int country = st.entry.country;
-  st.windows->ShowWindow(kUtilityWindow, 6, false);
+  st.windows->ShowWindow(win::kPrtmstr, 6, false);
   for (;;) {
     screen.SetCursor(44, 18);
     uint8_t key = Upper(ReadKey(st));
@@ -211,7 +208,7 @@ void UtilityMenu(Station& st) {
       case 'C':
         st.windows->RemoveWindow(0);
         if (m) m->DbaseImport(st);
-        st.windows->ShowWindow(kUtilityWindow, 6, false);
+        st.windows->ShowWindow(win::kPrtmstr, 6, false);
         break;
       case 'D':
         if (st.platform.fs.Exists("REPORT.TXT") && m) m->ReportViewer(st);

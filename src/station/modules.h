@@ -11,6 +11,18 @@ namespace mx {
 struct ContactRecord;
 struct Station;
 
+// The round table's operations.
+enum RoundTableOp : int {
+  kRoundTableAddContact,  // the contact being entered joins the list
+  kRoundTableAddEntries,  // calls typed into the list
+  kRoundTableOpen,        // the list window occupies the lower screen
+  kRoundTableClose,
+  kRoundTableUp,
+  kRoundTableDown,
+  kRoundTableDelete,  // the highlighted entry, after a question
+  kRoundTablePrint,
+};
+
 class Modules {
  public:
   virtual ~Modules() = default;
@@ -19,9 +31,8 @@ class Modules {
   virtual void BuildPickList(Station& station) = 0;
   // The country pick list is in memory afterwards.
   virtual void LoadPickList(Station& station) = 0;
-  // Operation 0..7: add current contact, add entries, open, close, up, down, delete, print.
   // While round-table mode is on the list window occupies the lower screen.
-  virtual void RoundTableOperation(Station& station, int operation) = 0;
+  virtual void RoundTableOperation(Station& station, RoundTableOp operation) = 0;
   virtual void QslLabelForContact(Station& station, const ContactRecord& contact) = 0;
   // The reports write to the report output chosen before the call.
   virtual void LogReport(Station& station, int order, int country) = 0;
