@@ -27,6 +27,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "radio/band_mode.h"
+#include "station/entry_layout.h"
 #include "station/modules.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
@@ -136,8 +137,8 @@ void SetUpTotalsPanel(Station& st) {
   e.vhf_layout = BandNumber(st.config.DefaultBand) >= 10;
   if (e.vhf_layout) st.windows->ShowWindow(win::kVhfovr, 0, false, false, true);
   e.second_mode_column = ModeNumber(st.config.SecondMode);
-  WriteModeHeading(st, e.first_mode_column, 20);
-  WriteModeHeading(st, e.second_mode_column, 22);
+  WriteModeHeading(st, e.first_mode_column, entry_layout::kFirstModeRow);
+  WriteModeHeading(st, e.second_mode_column, entry_layout::kSecondModeRow);
 }
 
 void DrawEntryScreen(Station& st) {
@@ -221,7 +222,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   if (converted) EndOnIoError(RebuildTotals(st, true));
   // Steps 19 and 20: colours, the entry state, the status line and the clock.
   InitEntryState(st);
-  st.platform.console.Screen().WriteText(72, 25, "OFF", Attr(st, 52, 15));
+  st.platform.console.Screen().WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF", Attr(st, 52, 15));
   WriteAutopilotStatus(st);
   st.printer_port_index = (st.config.PrinterPort >= '1' && st.config.PrinterPort <= '3') ? st.config.PrinterPort - '1' : 0;
   SetUtcState(st, true);
@@ -230,7 +231,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   // Step 21: the TNC.
   if (st.config.TncEnabled) {
     if (StartPacket(st, true))
-      st.platform.console.Screen().PutChar(79, 25, 14);
+      st.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow, 14);
     else
       st.config.TncEnabled = 0;
   }

@@ -16,6 +16,7 @@
 #include "kit/screen.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
+#include "station/entry_layout.h"
 #include "station/modules.h"
 #include "station/station.h"
 
@@ -182,12 +183,12 @@ void PreviousField(Station& station) {
   EntryState& e = station.entry;
   bool visit_address = station.config.VisitAddressFields != 0;
   int& f = e.current_field;
-  if (f == 15 && !visit_address) {
-    f = 11;
-  } else if (e.autopilot) {
-    f = f == 3 ? 17 : f == 10 ? 5 : f - 1;
+  if (f == kFieldQslSent && !visit_address) {
+    f = kFieldQth;
+  } else if (e.autopilot) {  // date and time, band to power are passed over
+    f = f == kFieldCall ? kFieldSave : f == kFieldName ? kFieldRstReceived : f - 1;
   } else {
-    f = f == 1 ? 17 : f - 1;
+    f = f == kFieldDate ? kFieldSave : f - 1;
   }
 }
 
@@ -195,10 +196,10 @@ void ToggleAutopilot(Station& station) {
   EntryState& e = station.entry;
   e.autopilot = !e.autopilot;
   if (e.autopilot) {
-    Screen(station).WriteText(24, 25, "ON ", Attr(station, 48, 15));
+    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "ON ", Attr(station, 48, 15));
     FireClockAtNextIdle(e);
   } else {
-    Screen(station).WriteText(24, 25, "OFF", Attr(station, 52, 112));
+    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "OFF", Attr(station, 52, 112));
   }
 }
 
@@ -206,9 +207,9 @@ void ToggleCountryContacts(Station& station) {
   EntryState& e = station.entry;
   e.country_contacts = !e.country_contacts;
   if (e.country_contacts)
-    Screen(station).WriteText(55, 25, "ON ", Attr(station, 52, 112));
+    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "ON ", Attr(station, 52, 112));
   else
-    Screen(station).WriteText(55, 25, "OFF", Attr(station, 48, 15));
+    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "OFF", Attr(station, 48, 15));
 }
 
 void RoundTableOperation(Station& station, RoundTableOp operation) {
@@ -221,8 +222,8 @@ void ToggleRoundTable(Station& station) {
     if (ShowWin(station, win::kRushuret, 0, true, true) != 'Y') return;
     e.round_table = false;
     RoundTableOperation(station, kRoundTableClose);
-    WriteModeHeading(station, e.first_mode_column, 20);
-    WriteModeHeading(station, e.second_mode_column, 22);
+    WriteModeHeading(station, e.first_mode_column, entry_layout::kFirstModeRow);
+    WriteModeHeading(station, e.second_mode_column, entry_layout::kSecondModeRow);
     return;
   }
   e.round_table = true;
@@ -237,7 +238,7 @@ void ToggleRoundTable(Station& station) {
 void PickCountry(Station& station) {
   EntryState& e = station.entry;
   e.country = CallCountryListPick(station, e.country);
-  if (e.current_field == 3) e.current_field = 4;
+  if (e.current_field == kFieldCall) e.current_field = kFieldRstSent;
   if (e.country == 0) return;
   CallResolveCall(station, "", true, true);  // the chosen country, shown
   if (IsBlank(station.contact.Qth())) station.contact.SetPaddedQth(CallCountryName(station));
@@ -273,13 +274,13 @@ void RstDefaults(Station& station) {
   std::string rst = station.contact.Mode() == "CW " ? "599" : "59 ";
   station.contact.SetRstSent(rst);
   station.contact.SetRstReceived(rst);
-  ShowField(station, 28, rst);
-  ShowField(station, 32, rst);
+  ShowField(station, entry_layout::kRstSentCol, rst);
+  ShowField(station, entry_layout::kRstReceivedCol, rst);
   // Two fields on; from the last fields this wraps like the next-field keys instead of
   // leaving the entry loop.
   int& f = station.entry.current_field;
   f += 2;
-  if (f > 17) f -= 17;
+  if (f > kFieldSave) f -= kFieldSave;
 }
 
 void ShiftDate(Station& station, int days) {
@@ -291,16 +292,16 @@ void ShiftDate(Station& station, int days) {
   station.contact.SetDate(StoredDateOf(t.day));
   station.contact.SetTime(StoredTimeOf(t.seconds));
   e.shown_date = DateToShown(station.contact.Date(), station.config.DateOrder);
-  ShowField(station, 2, ShownDateText(e.shown_date));
-  ShowField(station, 11, station.contact.Time());
+  ShowField(station, entry_layout::kDateCol, ShownDateText(e.shown_date));
+  ShowField(station, entry_layout::kTimeCol, station.contact.Time());
 }
 
 void ToggleRadio(Station& station) {
   station.config.RadioEnabled = station.config.RadioEnabled ? 0 : 1;
   if (station.config.RadioEnabled)
-    Screen(station).Put(80, 25, {247, 78});
+    Screen(station).Put(entry_layout::kRadioMarkCol, entry_layout::kStatusRow, {247, 78});
   else
-    Screen(station).Put(80, 25, {' ', 48});
+    Screen(station).Put(entry_layout::kRadioMarkCol, entry_layout::kStatusRow, {' ', 48});
 }
 
 void ShowHelp(Station& station) {

@@ -32,7 +32,7 @@ bool QslWantsLabel(const std::string& q) {
 
 void SaveContact(Station& station) {
   EntryState& e = station.entry;
-  e.current_field = 1;
+  e.current_field = kFieldDate;
   if (e.return_field != 0) return;
   if (BandNumber(station.contact.Band()) == 0) {
     ShowError(station, win::kBand);
@@ -53,7 +53,7 @@ void QuickSave(Station& station) {
   if (IsBlank(c.QslSent())) c.SetQslSent("N");
   if (IsBlank(c.QslReceived())) c.SetQslReceived("N");
   if (CallAddContact(station, c)) AfterStored(station);
-  station.entry.current_field = station.entry.autopilot ? 3 : 1;
+  station.entry.current_field = station.entry.autopilot ? kFieldCall : kFieldDate;
 }
 
 }  // namespace mx

@@ -3,6 +3,7 @@
 #include "base/bytes.h"
 #include "clock/dates.h"
 #include "isam/isam_errors.h"
+#include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
 #include "kit/screen.h"
@@ -141,7 +142,7 @@ int AskFirstPosition(Station& station) {
   spec.clear_on_first_char = true;
   int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, text);
   station.windows->RemoveWindow(2);
-  int n = key == 28 ? std::atoi(text.c_str()) : 1;
+  int n = key == display::kExitEnter ? std::atoi(text.c_str()) : 1;
   return n >= 1 && n <= 99 ? n : 1;
 }
 

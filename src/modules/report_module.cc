@@ -107,14 +107,14 @@ std::optional<int> AskCountryByPrefix(Station& station) {
 
 }  // namespace
 
-void RunLogReport(Station& station, int order, int country) {
+void RunLogReport(Station& station, LogOrder order, int country) {
   if (!OutputReady(station) || !station.log) return;
   LogSelection sel;
   sel.order = order;
   sel.date_order = station.config.DateOrder;
-  if (order == 50) {
+  if (order == kLogOnBand) {
     if (!AskBand(station, &sel.band)) return;
-  } else if (order == 57) {
+  } else if (order == kLogOfCountry) {
     if (!station.countries) return;
     if (!station.countries->IsCountryNumber(country)) {
       auto n = AskCountryByPrefix(station);
@@ -122,7 +122,7 @@ void RunLogReport(Station& station, int order, int country) {
       country = *n;
     }
     sel.country = country;
-  } else if (order == 90) {
+  } else if (order == kLogOfZone) {
     auto z = AskZone(station);
     if (!z) return;
     sel.zone = *z;
@@ -186,7 +186,7 @@ CountryReader ReaderOf(Station& station) {
 
 }  // namespace
 
-void RunQslStatisticsReport(Station& station, int report) {
+void RunQslStatisticsReport(Station& station, CountryReport report) {
   if (!OutputReady(station) || !station.countries) return;
   Finish(station, WriteCountryReport(report, station.countries->CountryCount(), ReaderOf(station),
                                      SinkOf(station)));

@@ -6,6 +6,7 @@
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
 #include "isam/isam_errors.h"
+#include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
 #include "kit/message_box.h"
@@ -232,7 +233,7 @@ void RunDbaseImport(Station& station) {
   int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, name);
   station.windows->RemoveWindow(1);
   name = TrimRight(name);
-  if (key != 28 || name.empty()) return;
+  if (key != display::kExitEnter || name.empty()) return;
   std::string path = platform::ResolveFileName(dir, platform::DosToPosix(name));
   if (!EndsWith(path, ".ADI") && !EndsWith(path, ".ADIF")) {
     uint8_t version = 0;

@@ -21,7 +21,6 @@ namespace mx {
 namespace {
 
 constexpr uint8_t kEscChar = 27;
-constexpr uint8_t kEnterScan = 28;
 
 // Menus read plain keys: no idle work while they wait.
 platform::KeyWord ReadKey(Station& st) {
@@ -58,7 +57,7 @@ bool OpenPrinter(Station& st) {
       out.Close();
       return false;
     }
-    if (platform::ScanOf(k) != kEnterScan) break;
+    if (!platform::IsEnter(k)) break;
     ok = PrinterTakesCr(out);
   }
   if (!PrinterReady(st)) {
@@ -110,7 +109,7 @@ void SendPrinterCodes(Station& st) {
   } while (start + 1 < codes.size());
 }
 
-void SendOutputTo(Station& st, int kind, int country) {
+void SendOutputTo(Station& st, PrintKind kind, int country) {
   ReportOutput& out = Output(st);
   out.start_flag = 1;
   platform::KeyWord k = MessageBox(st, "Send output to Printer?", true, "  Y/N", "");
@@ -123,11 +122,10 @@ void SendOutputTo(Station& st, int kind, int country) {
     return;
   }
   switch (kind) {
-    case 1: LogPrintMenu(st); break;
-    case 2: QslPrintMenu(st); break;
-    case 3: if (st.modules) st.modules->QslStatisticsReport(st, 49); break;
-    case 4: if (st.modules) st.modules->Labels(st, out.to_file); break;
-    default: break;
+    case kPrintLog: LogPrintMenu(st); break;
+    case kPrintQsl: QslPrintMenu(st); break;
+    case kPrintCountry: if (st.modules) st.modules->QslStatisticsReport(st, kCountryInformation); break;
+    case kPrintLabels: if (st.modules) st.modules->Labels(st, out.to_file); break;
   }
   (void)country;
   out.Close();
@@ -142,13 +140,13 @@ void LogPrintMenu(Station& st) {
   int country = st.entry.country;
   Modules* m = st.modules;
   switch (key) {
-    case '1': if (m) m->LogReport(st, 55, country); break;
+    case '1': if (m) m->LogReport(st, kLogComplete, country); break;
     case '2': if (m) m->SelectedLogReport(st, false, false); break;
     case '3': if (m) m->SelectedLogReport(st, false, true); break;
     case '4': if (m) m->SelectedLogReport(st, true, false); break;
-    case '5': if (m) m->LogReport(st, 50, country); break;
-    case '6': if (m) m->LogReport(st, 57, country); break;
-    case '7': if (m) m->LogReport(st, 90, country); break;
+    case '5': if (m) m->LogReport(st, kLogOnBand, country); break;
+    case '6': if (m) m->LogReport(st, kLogOfCountry, country); break;
+    case '7': if (m) m->LogReport(st, kLogOfZone, country); break;
     case kEscChar: break;
     default: SoundErrorBeep(st); break;
   }
@@ -166,15 +164,15 @@ void QslPrintMenu(Station& st) {
     uint8_t key = Upper(ReadKey(st));
     screen.PutChar(44, 17, key);
     switch (key) {
-      case '1': if (m) m->QslStatisticsReport(st, 50); break;
-      case '2': if (m) m->QslStatisticsReport(st, 51); break;
-      case '3': if (m) m->QslStatisticsReport(st, 52); break;
-      case '4': if (m) m->LogReport(st, 51, country); break;
-      case '5': if (m) m->LogReport(st, 52, country); break;
-      case '6': if (m) m->LogReport(st, 53, country); break;
-      case '7': if (m) m->LogReport(st, 54, country); break;
+      case '1': if (m) m->QslStatisticsReport(st, kQslStatistics); break;
+      case '2': if (m) m->QslStatisticsReport(st, kQslStatisticsUsa); break;
+      case '3': if (m) m->QslStatisticsReport(st, kQslStatisticsCanada); break;
+      case '4': if (m) m->LogReport(st, kLogQslSent, country); break;
+      case '5': if (m) m->LogReport(st, kLogQslNotSent, country); break;
+      case '6': if (m) m->LogReport(st, kLogQslReceived, country); break;
+      case '7': if (m) m->LogReport(st, kLogQslNotReceived, country); break;
       case '8': if (m) m->NeverWorkedList(st); break;
-      case '9': if (m) m->LogReport(st, 56, country); break;
+      case '9': if (m) m->LogReport(st, kLogSentNotReturned, country); break;
       case kEscChar: break;
       default: SoundErrorBeep(st); continue;
     }
@@ -197,7 +195,7 @@ void UtilityMenu(Station& st) {
     uint8_t key = Upper(ReadKey(st));
     if (key == kEscChar) break;
     switch (key) {
-      case '1': case '2': case '3': case '4': SendOutputTo(st, key - '0', country); break;
+      case '1': case '2': case '3': case '4': SendOutputTo(st, static_cast<PrintKind>(key - '0'), country); break;
       case '5': RebuildTotalsForMenu(st); break;
       case '6': if (m) m->CountryMaintenance(st, true); break;
       case '7': if (m) m->CountryMaintenance(st, false); break;
