@@ -66,7 +66,7 @@ bool GiveCountry(RebuildContext& ctx, TotalsFiles& counting, ContactRecord& work
   return true;
 }
 
-// Step 7 for one live contact in working.
+// Counts one live contact (in working) into the counting files, noting its problems.
 Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* report,
                 ContactRecord& working, uint32_t slot, RebuildSummary& sum) {
   // Only a contact without a country, or a call with a slash or a backslash, can need storing
