@@ -160,6 +160,8 @@ Status TerminalConsole::Start(const Options& options) {
   set_term(curses_);
   SetProgramModes();
   SetUpColours();
+  modified_keys_wanted_ = TerminalTakesModifyOtherKeys(type);
+  ReportModifiedKeys(true);
 
   std::lock_guard lock(out_mu_);
   open_ = true;
@@ -207,6 +209,15 @@ void TerminalConsole::AskToGrow(int wait_ms) {
     TermSize now = DeviceSize();
     if (now.cols > 0 && !(now == TermSize{term_cols_, term_rows_})) UpdateSize();
   }
+}
+
+// xterm's XTMODKEYS: modifyOtherKeys level 1 makes Ctrl-Enter (and other modified keys
+// that would otherwise send what the bare key sends) arrive as CSI 27;m;c~, while Ctrl and
+// Alt with letters keep their usual bytes. Giving the terminal up puts the resource back.
+void TerminalConsole::ReportModifiedKeys(bool on) {
+  if (!modified_keys_wanted_ || on == modified_keys_on_ || tty_fd_ < 0) return;
+  WriteTty(on ? "\x1b[>4;1m" : "\x1b[>4m");
+  modified_keys_on_ = on;
 }
 
 // Puts back the size found at start when this program asked for another one.
@@ -347,6 +358,7 @@ void TerminalConsole::Close() {
       delscreen(curses_);
       curses_ = nullptr;
     }
+    ReportModifiedKeys(false);
     if (curses_out_ != nullptr) fclose(curses_out_);
     if (curses_in_ != nullptr) fclose(curses_in_);
     curses_out_ = curses_in_ = nullptr;
@@ -581,6 +593,7 @@ void TerminalConsole::Suspend() {
   std::lock_guard lock(out_mu_);
   if (!open_ || suspended_) return;
   endwin();
+  ReportModifiedKeys(false);
   suspended_ = true;
   decoder_.Reset();
 }
@@ -603,6 +616,7 @@ void TerminalConsole::Resume() {
   if (!open_ || !suspended_) return;
   TakeForeground();
   reset_prog_mode();
+  ReportModifiedKeys(true);
   suspended_ = false;
   shown_cursor_ = -1;
   UpdateSize();

@@ -6,7 +6,9 @@
 // than 80 x 25 at Open is asked to grow (and put back to its size at Close); Open refuses one
 // that stays small, and one that cannot address the cursor. A terminal made smaller while
 // open shows a one-line notice instead until it is made large enough.
-// Input bypasses ncurses: bytes are read from the terminal and decoded by a KeyDecoder.
+// Input bypasses ncurses: bytes are read from the terminal and decoded by a KeyDecoder. An
+// xterm-like terminal is asked to report modified keys (modifyOtherKeys), so that Ctrl-Enter
+// differs from Enter; the request is taken back whenever the terminal is given up.
 // Open sets LC_CTYPE to a UTF-8 locale (the environment's, else C.UTF-8) and Close puts the
 // earlier one back; the other locale categories are left alone.
 //
@@ -107,6 +109,7 @@ class TerminalConsole : public Console {
   void WriteTty(const std::string& bytes);
   void AskToGrow(int wait_ms);
   void RestoreSize();
+  void ReportModifiedKeys(bool on);
   Status InstallSignals();
   void RestoreSignals();
   void SetUpColours();
@@ -163,6 +166,9 @@ class TerminalConsole : public Console {
   // The size found at Open and the one asked for, while a restore is owed.
   bool resize_asked_ = false;
   TermSize found_size_, asked_size_;
+  // Whether the terminal type takes xterm's modifyOtherKeys request, and whether it is on.
+  bool modified_keys_wanted_ = false;
+  bool modified_keys_on_ = false;
 
   // Wake-up descriptor, guarded by wake_mu_ so WakeUp never races Close.
   std::mutex wake_mu_;

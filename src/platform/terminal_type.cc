@@ -1,5 +1,7 @@
 #include "platform/terminal_type.h"
 
+#include <string_view>
+
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
@@ -14,6 +16,11 @@ bool TerminalCanAddressCursor(const char* type, int fd) {
   bool can = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0';
   del_curterm(set_curterm(before));
   return can;
+}
+
+bool TerminalTakesModifyOtherKeys(const char* type) {
+  std::string_view t = type != nullptr ? type : "";
+  return t.starts_with("xterm") || t.starts_with("tmux");
 }
 
 }  // namespace mx::platform

@@ -9,4 +9,10 @@ namespace mx::platform {
 // description answers true, so that opening the console names it as unknown.
 bool TerminalCanAddressCursor(const char* type, int fd);
 
+// Whether terminals of this type take xterm's request to report modified keys (XTMODKEYS,
+// CSI > 4 ; 1 m): xterm and the emulators that call themselves xterm, and tmux, which passes
+// the keys on when its extended-keys option allows. Others are not sent it, since an old
+// parser could read its parameters as colours.
+bool TerminalTakesModifyOtherKeys(const char* type);
+
 }  // namespace mx::platform

@@ -439,6 +439,30 @@ TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   EXPECT_FALSE(pty_.Modes().c_lflag & (ECHO | ICANON));
 }
 
+// xterm reports Ctrl-Enter apart from Enter only when asked (modifyOtherKeys); the request is
+// taken back whenever the terminal is handed over, and only xterm-like types get it.
+TEST_F(TerminalConsoleTest, ModifiedKeysAreAskedForAndTakenBackWithTheTerminal) {
+  constexpr std::string_view kOn = "\x1b[>4;1m", kOff = "\x1b[>4m";
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  EXPECT_NE(pty_.Output().find(kOn), std::string::npos) << "modifyOtherKeys not asked for";
+  pty_.Type("\x1b[27;5;13~");
+  EXPECT_EQ(NextKey(*console), key::kCtrlEnter);
+
+  console->Suspend();
+  std::string handed = pty_.Output();
+  EXPECT_NE(handed.find(kOff), std::string::npos) << "a child would get modified keys";
+  console->Resume();
+  EXPECT_NE(pty_.Output().find(kOn), std::string::npos) << "not asked again after the child";
+  console->Close();
+  EXPECT_NE(pty_.Output().find(kOff), std::string::npos) << "left on at exit";
+
+  console = OpenConsole("linux");
+  ASSERT_TRUE(console);
+  console->Close();
+  EXPECT_EQ(pty_.Output().find("\x1b[>4"), std::string::npos) << "sent to a non-xterm type";
+}
+
 TEST_F(TerminalConsoleTest, AttributesBecomeTheRightColoursAndRenditions) {
   // The PC numbers colours blue = 1, red = 4; terminals the other way round. Each case draws
   // one cell on a blank screen and looks for the rendition the terminal type defines.
