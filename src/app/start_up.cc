@@ -192,6 +192,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   // Step 3: the idle threshold (one pass per millisecond, times 800).
   st.entry.idle_threshold = 800;
   // Step 4: the program directory.
+  st.current_dir = args.cwd.empty() || args.cwd.back() == '/' ? args.cwd : args.cwd + "/";
   st.program_dir = FindProgramDirectory(
       {args.start_path, args.cwd, args.path_env, [&](const std::string& p) { return st.platform.fs.Exists(p); }});
   // Step 5: the modules are linked in; attaching them cannot fail.
