@@ -4,7 +4,7 @@
 
 #include "browse_station.h"
 #include "platform/key_decoder.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 
 namespace mx::testing {
 namespace {
