@@ -10,13 +10,13 @@
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "station/station.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 
 namespace {
 
-constexpr int kCallLengthErrorWindow = 7;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ namespace {
 // location cleared.
 void TooFewLetters(Station& station) {
   if (station.entry.country_contacts && station.windows) {
-    station.windows->ShowWindow(kCallLengthErrorWindow, 1, true, true);
+    station.windows->ShowWindow(win::kLetters, 1, true, true);
   }
   if (!station.entry.round_table) ClearLocation(station);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/exit_keys.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -113,7 +114,7 @@ int EditLine(platform::Console& console, KeyWaiter& keys, const LineSpec& spec,
       }
     }
     int scan = platform::ScanOf(k);
-    if (scan == 28 || scan == 1) {
+    if (EndsEveryEdit(scan)) {
       exit_code = scan;
       break;
     }

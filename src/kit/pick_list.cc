@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/exit_keys.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -65,7 +66,7 @@ PickResult PickFromList(platform::Console& console, KeyWaiter& keys, const PickL
       }
     }
     int scan = platform::ScanOf(k);
-    if (scan == 28 || scan == 1) {
+    if (EndsEveryEdit(scan)) {
       result.exit_code = scan;
       break;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/exit_keys.h"
 #include "kit/field_editor.h"
 #include "kit/framed_window.h"
 
@@ -27,8 +28,8 @@ struct PickListSpec {
 
 struct PickResult {
   int index = -1;     // the highlighted item when the list ended (-1: no items)
-  int exit_code = 0;  // 28 Enter, 1 Esc, or the extra filter's code
-  bool chosen() const { return exit_code == 28 && index >= 0; }
+  int exit_code = 0;  // kExitEnter, kExitEsc, or the extra filter's code
+  bool chosen() const { return exit_code == kExitEnter && index >= 0; }
 };
 
 // Shows the list with item initial highlighted, waits for keys, closes the window (the

@@ -6,6 +6,7 @@
 
 #include "base/bytes.h"
 #include "countries/country_tables.h"
+#include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
 #include "kit/screen.h"
@@ -71,7 +72,7 @@ std::optional<std::string> Edit(Station& station, int col, int row, size_t width
   spec.max_length = width, spec.upper_case = upper, spec.clear_on_first_char = true;
   spec.attr = Attr(station, 0x70, 0x70);
   int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, text);
-  if (key != 28) return std::nullopt;
+  if (key != display::kExitEnter) return std::nullopt;
   return TrimRight(text);
 }
 
@@ -101,7 +102,7 @@ void RunGridSquare(Station& station, int country) {
   const ConfigRecord& c = station.config;
   double lat = c.StationLatitudeDir == "S" ? -c.StationLatitude : c.StationLatitude;
   double lon = c.StationLongitudeDir == "W" ? -c.StationLongitude : c.StationLongitude;
-  ShowWin(station, 81, 2, false);
+  ShowWin(station, win::kGridsqr, 2, false);
   const uint8_t attr = Attr(station, 0x30, 0x07);
   Show(station, lat, lon, attr);
   if (station.countries && station.countries->IsCountryNumber(country)) {
