@@ -43,17 +43,6 @@ std::optional<std::string> AskText(Station& station, std::string_view title,
   return TrimRight(text);
 }
 
-std::optional<std::string> EditInWindow(Station& station, int col, int row, size_t width,
-                                        std::string initial, bool upper_case) {
-  display::LineSpec spec;
-  spec.col = col, spec.row = row, spec.width = static_cast<int>(width) + 1;
-  spec.max_length = width, spec.upper_case = upper_case, spec.clear_on_first_char = true;
-  spec.attr = Attr(station, 0x70, 0x70);
-  int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, initial);
-  if (key != display::kExitEnter) return std::nullopt;
-  return TrimRight(initial);
-}
-
 ClockDisplayHold::ClockDisplayHold(Station& station)
     : station_(station), old_suspend_(station.entry.clock_suspend) {
   station.entry.clock_suspend = true;

@@ -7,6 +7,7 @@
 #include "clock/dates.h"
 #include "countries/country_tables.h"
 #include "kit/fixed_windows.h"
+#include "kit/line_editor.h"
 #include "kit/screen.h"
 #include "logdb/log_store.h"
 #include "modules/import_country.h"
