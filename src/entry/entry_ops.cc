@@ -10,7 +10,7 @@
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 #include "station/station.h"
 #include "stats/counters.h"
 
@@ -41,10 +41,7 @@ platform::KeyWord MessageBox(Station& station, std::string_view text, bool promp
 }
 
 void SoundErrorBeep(Station& station) {
-  if (!IsExactly(station.config.ErrorBeep, "Y")) return;
-  station.platform.speaker.Sound(440);
-  station.platform.clock.SleepMs(100);
-  station.platform.speaker.NoSound();
+  if (IsExactly(station.config.ErrorBeep, "Y")) station.tones->Play(platform::kAttentionBeep);
 }
 
 void ShowError(Station& station, int window) {
@@ -71,13 +68,12 @@ void DefaultFrequency(Station& station, std::string_view band, std::string& freq
 
 void CheckRadioWarning(Station& station) {
   platform::ScreenBuffer& screen = station.platform.console.Screen();
+  // Each phase is shown by the pause (it presents first) while the TNC goes on being read.
   for (int i = 0; i < 3; ++i) {
     screen.WriteText(15, 6, "Check Radio", 78);
-    station.platform.console.Present();
-    station.platform.clock.SleepMs(200);
+    Pause(station, 200);
     screen.WriteText(15, 6, std::string(11, ' '), 78);
-    station.platform.console.Present();
-    station.platform.clock.SleepMs(200);
+    Pause(station, 200);
   }
   screen.WriteText(15, 6, std::string(11, ' '), 30);
 }

@@ -54,7 +54,7 @@ bool RebuildLog(Station& st, bool at_start_up) {
   if (!ok) ReportFailure(st, detail);
   platform::ScreenBuffer& s = st.platform.console.Screen();
   s.SetCursorShape(cursor.shape);
-  st.platform.clock.SleepMs(3000);
+  Pause(st, 3000);  // the result stays in view; the TNC goes on being read
   return ok;
 }
 

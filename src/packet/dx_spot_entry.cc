@@ -8,9 +8,8 @@
 #include "packet/packet_state.h"
 #include "packet/spot_radio.h"
 #include "packet/tnc_setup.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
 
@@ -34,10 +33,7 @@ char At(std::string_view s, size_t pos1) {
 }
 
 void ErrorBeep(Station& station) {
-  if (!IsExactly(station.config.ErrorBeep, "Y")) return;
-  station.platform.speaker.Sound(440);
-  station.platform.clock.SleepMs(100);
-  station.platform.speaker.NoSound();
+  if (IsExactly(station.config.ErrorBeep, "Y")) station.tones->Play(platform::kAttentionBeep);
 }
 
 class SpotForm {

@@ -41,18 +41,10 @@ void FakeConsole::PushKey(KeyWord key) { script_.push_front({false, key, 0}); }
 
 bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
   Present();
+  RunTimedWork();
   if (KeyReady()) return true;
-  // Real descriptors (pty peers in tests) get a short real wait, so their bytes can arrive.
-  if (!extra_fds.empty()) {
-    std::vector<pollfd> fds;
-    for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
-    int real_ms = timeout_ms < 0 ? 20 : std::min(timeout_ms, 20);
-    if (poll(fds.data(), fds.size(), real_ms) > 0) {
-      clock_.Advance(1);
-      return false;
-    }
-  }
-  int64_t step = timeout_ms < 0 ? 1000 : timeout_ms;
+  if (PollReal(extra_fds, timeout_ms)) return false;
+  int64_t step = UntilTimedWork(timeout_ms < 0 ? 1000 : timeout_ms);
   if (!script_.empty() && script_.front().is_pause) {
     step = std::min<int64_t>(step, script_.front().ms);
     script_.front().ms -= step;
@@ -66,7 +58,34 @@ bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
     idle_ms_ += std::max<int64_t>(step, 1);
   }
   clock_.Advance(std::max<int64_t>(step, 1));
+  RunTimedWork();
   return KeyReady();
+}
+
+void FakeConsole::Sleep(std::span<const int> extra_fds, int timeout_ms) {
+  Present();
+  RunTimedWork();
+  if (PollReal(extra_fds, timeout_ms)) return;
+  // Time passes as it would for a sleep; the key script waits (its pauses are key waits).
+  int64_t left = timeout_ms < 0 ? 1000 : timeout_ms;
+  while (left > 0) {
+    int64_t step = std::max<int64_t>(UntilTimedWork(left), 1);
+    clock_.Advance(step);
+    RunTimedWork();
+    left -= step;
+  }
+}
+
+bool FakeConsole::PollReal(std::span<const int> extra_fds, int timeout_ms) {
+  // Real descriptors (pty peers in tests) get a short real wait, so their bytes can arrive.
+  if (extra_fds.empty()) return false;
+  std::vector<pollfd> fds;
+  for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
+  int real_ms = timeout_ms < 0 ? 20 : std::min(timeout_ms, 20);
+  if (poll(fds.data(), fds.size(), real_ms) <= 0) return false;
+  clock_.Advance(1);
+  RunTimedWork();
+  return true;
 }
 
 }  // namespace mx::platform

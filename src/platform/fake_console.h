@@ -37,6 +37,7 @@ class FakeConsole : public Console {
   std::optional<KeyWord> TakeKey() override;
   bool KeyReady() override;
   bool WaitInput(std::span<const int> extra_fds, int timeout_ms) override;
+  void Sleep(std::span<const int> extra_fds, int timeout_ms) override;
   void PushKey(KeyWord key) override;
   bool Monochrome() const override { return monochrome_; }
   void Bell() override { ++bells_; }
@@ -54,6 +55,9 @@ class FakeConsole : public Console {
     KeyWord key;
     int64_t ms;
   };
+  // A short real poll of extra_fds; true (one fake millisecond passed) when one is readable.
+  bool PollReal(std::span<const int> extra_fds, int timeout_ms);
+
   FakeClock& clock_;
   bool monochrome_;
   ScreenBuffer screen_;

@@ -4,6 +4,7 @@
 // over fakes. Nothing else in the program is global.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class Speaker;
 class FileSystem;
 class PrinterDevices;
 class ProcessRunner;
+class ToneSchedule;
 }  // namespace mx::platform
 
 namespace mx::display {
@@ -55,6 +57,9 @@ struct Station {
   Station& operator=(const Station&) = delete;
 
   PlatformSeams platform;
+  // Every tone of the run (chime, ID alarm, attention beep) is played through this schedule,
+  // which the console's waits run (the constructor makes it the console's timed work).
+  std::shared_ptr<platform::ToneSchedule> tones;
   std::string program_dir;  // empty or ending in '/'
   bool has_parameters = false;  // the program was started with command-line parameters
 
@@ -90,11 +95,18 @@ struct Station {
   // radio, periodic poll, clock, unblanking).
   display::KeyWaiter* wait_key = nullptr;
   display::KeyWaiter* idle_read = nullptr;
+  // The program's pause (see Pause below), installed with the waits.
+  std::function<void(int ms)> serving_pause;
 
   // Path of a file in the program directory (exact name, then a case-insensitive match).
   std::string ProgramFile(const std::string& name) const;
   // Path prefix of the log files: DataDirectory (with '\' read as '/') + "MARANTIX".
   std::string LogFileBase() const;
 };
+
+// A pause of the program's own (a TNC's or a radio's pacing, a result left in view for a
+// moment): the packet port goes on being read and tones go on meanwhile; keys typed wait for
+// the next key read. Without the program's waits installed, the station's clock sleeps.
+void Pause(Station& station, int ms);
 
 }  // namespace mx

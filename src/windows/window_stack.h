@@ -22,7 +22,7 @@ struct ConfigRecord;
 namespace mx::platform {
 class Console;
 class Clock;
-class Speaker;
+class ToneSchedule;
 }  // namespace mx::platform
 
 namespace mx::display {
@@ -35,7 +35,7 @@ class KeyWaiter {
 
 class WindowStack {
  public:
-  WindowStack(platform::Console& console, platform::Clock& clock, platform::Speaker& speaker,
+  WindowStack(platform::Console& console, platform::Clock& clock, platform::ToneSchedule& tones,
               const ConfigRecord& config);
   ~WindowStack();
   WindowStack(const WindowStack&) = delete;

@@ -33,7 +33,7 @@ TestStation::~TestStation() {
 }
 
 void TestStation::InstallWindows() {
-  station->windows = std::make_shared<display::WindowStack>(console, clock, speaker, station->config);
+  station->windows = std::make_shared<display::WindowStack>(console, clock, *station->tones, station->config);
   station->windows->SetKeyWaiter(&keys);
 }
 

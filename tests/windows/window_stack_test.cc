@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/fake_console.h"
 #include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 #include "windows/window_catalogue.h"
 #include "windows/window_effects.h"
 
@@ -23,9 +24,10 @@ class StackTest : public ::testing::Test {
   StackTest() {
     config.ExplodingWindows = "Y";
     config.ErrorBeep = "Y";
+    console.SetTimedWork(&tones);
   }
   WindowStack& Stack() {
-    if (!stack_) stack_ = std::make_unique<WindowStack>(console, clock, speaker, config);
+    if (!stack_) stack_ = std::make_unique<WindowStack>(console, clock, tones, config);
     return *stack_;
   }
   platform::ScreenBuffer& Screen() { return console.Screen(); }
@@ -44,6 +46,7 @@ class StackTest : public ::testing::Test {
   platform::FakeClock clock;
   platform::FakeConsole console{clock};
   platform::FakeSpeaker speaker{clock};
+  platform::ToneSchedule tones{speaker, clock};
   ConfigRecord config;
 
  private:
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(CompressedAndPlain, SaveKindTest, ::testing::Bool());
 
 TEST_F(StackTest, MonochromeDisplayMapsTheImageOnce) {
   platform::FakeConsole mono(clock, true);
-  WindowStack stack(mono, clock, speaker, config);
+  WindowStack stack(mono, clock, tones, config);
   mono.Screen().Fill(1, 1, 80, 25, Cell{'X', 0x1F});
   stack.ShowWindow(3, 0, false);
   EXPECT_EQ(mono.Screen().Get(29, 6).attr, 0x07);   // frame 4E
@@ -108,6 +111,7 @@ TEST_F(StackTest, WaitReadsAnUpperCaseKeyAndBeeps) {
   console.Type("y");
   EXPECT_EQ(Stack().ShowWindow(32, 0, true), 'Y');
   EXPECT_EQ(Stack().Depth(), 1u);
+  console.Sleep({}, 200);  // the beep goes on sounding through the next wait
   auto events = speaker.Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].hz, 440);
