@@ -45,6 +45,7 @@ bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
   if (KeyReady()) return true;
   if (PollReal(extra_fds, timeout_ms)) return false;
   int64_t step = UntilTimedWork(timeout_ms < 0 ? 1000 : timeout_ms);
+  if (step_limit_ms_ > 0) step = std::min(step, step_limit_ms_);
   if (!script_.empty() && script_.front().is_pause) {
     step = std::min<int64_t>(step, script_.front().ms);
     script_.front().ms -= step;
@@ -65,11 +66,16 @@ bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
 void FakeConsole::Sleep(std::span<const int> extra_fds, int timeout_ms) {
   Present();
   RunTimedWork();
-  if (PollReal(extra_fds, timeout_ms)) return;
-  // Time passes as it would for a sleep; the key script waits (its pauses are key waits).
+  // Time passes for the key script too: a key due meanwhile waits for the next read.
   int64_t left = timeout_ms < 0 ? 1000 : timeout_ms;
   while (left > 0) {
+    if (PollReal(extra_fds, static_cast<int>(left))) return;
     int64_t step = std::max<int64_t>(UntilTimedWork(left), 1);
+    if (step_limit_ms_ > 0) step = std::min(step, step_limit_ms_);
+    if (!script_.empty() && script_.front().is_pause) {
+      step = std::min<int64_t>(step, script_.front().ms);
+      if ((script_.front().ms -= step) <= 0) script_.pop_front();
+    }
     clock_.Advance(step);
     RunTimedWork();
     left -= step;
@@ -82,7 +88,11 @@ bool FakeConsole::PollReal(std::span<const int> extra_fds, int timeout_ms) {
   std::vector<pollfd> fds;
   for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
   int real_ms = timeout_ms < 0 ? 20 : std::min(timeout_ms, 20);
+  if (step_limit_ms_ > 0) real_ms = 1;  // the peer is paced by the fake clock: bytes are sent
   if (poll(fds.data(), fds.size(), real_ms) <= 0) return false;
+  // The millisecond passes for the key script too, so keys come on time while bytes arrive.
+  if (!script_.empty() && script_.front().is_pause && --script_.front().ms <= 0)
+    script_.pop_front();
   clock_.Advance(1);
   RunTimedWork();
   return true;
