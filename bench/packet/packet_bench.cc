@@ -92,7 +92,7 @@ void BM_PacketStream(benchmark::State& state) {
   mx::platform::FakeTickSource ticks(clock);
   mx::platform::FakeSpeaker speaker(clock);
   mx::platform::PosixFileSystem fs;
-  mx::Station station(mx::PlatformSeams{console, clock, ticks, speaker, fs});
+  mx::Station station(mx::platform::PlatformSeams{console, clock, ticks, speaker, fs});
   AllNeededWorld world;
   ConfigureSpots(station, &world);
   mx::PacketOf(station).chime_on = false;  // the figure is the stream's own work

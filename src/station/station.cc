@@ -1,27 +1,18 @@
 #include "station/station.h"
 
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/tone_schedule.h"
 
 namespace mx {
 
-Station::Station(PlatformSeams seams)
-    : platform(seams),
-      tones(std::make_shared<platform::ToneSchedule>(seams.speaker, seams.clock,
-                                                     [&c = seams.console] { c.WakeUp(); })) {
-  platform.console.SetTimedWork(tones.get());
+Station::Station(platform::PlatformSeams seams) : display::Screen(seams) {}
+Station::~Station() = default;
+
+bool Station::ExplodingWindowsOn() const {
+  return IsExactly(config.ExplodingWindows, "Y");
 }
 
-Station::~Station() {
-  if (platform.console.GetTimedWork() == tones.get()) platform.console.SetTimedWork(nullptr);
-}
-
-void Pause(Station& station, int ms) {
-  if (ms <= 0) return;
-  if (station.serving_pause) return station.serving_pause(ms);
-  station.platform.clock.SleepMs(ms);
+bool Station::ErrorBeepOn() const {
+  return IsExactly(config.ErrorBeep, "Y");
 }
 
 std::string Station::ProgramFile(const std::string& name) const {

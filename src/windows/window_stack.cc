@@ -9,12 +9,12 @@
 #include <cctype>
 #include <optional>
 
-#include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/tone_schedule.h"
 #include "windows/window_catalogue.h"
 #include "windows/window_effects.h"
+#include "windows/window_ids.h"
 #include "windows/window_image.h"
 
 namespace mx::display {
@@ -45,19 +45,19 @@ std::optional<int> EffectDelayMs(int effect) {
 }
 
 bool BeepsForWindow(int number) {
-  return number != 1 && number != 17 && number != 29;
+  return number != win::kHelp && number != win::kProcess && number != win::kTempconv;
 }
 }  // namespace
 
 struct WindowStack::Impl {
   Impl(platform::Console& console, platform::Clock& clock, platform::ToneSchedule& tones,
-       const ConfigRecord& config)
-      : console(console), clock(clock), tones(tones), config(config) {}
+       const WindowSettings& settings)
+      : console(console), clock(clock), tones(tones), settings(settings) {}
 
   platform::Console& console;
   platform::Clock& clock;
   platform::ToneSchedule& tones;
-  const ConfigRecord& config;
+  const WindowSettings& settings;
 
   std::array<std::optional<WindowImage>, kWindowCount + 1> images;
   std::vector<std::vector<uint8_t>> saved;  // encoded regions, top of the stack last
@@ -66,7 +66,7 @@ struct WindowStack::Impl {
   uint8_t last_key = 0;
   CursorShape visible_shape = CursorShape::kUnderline;
 
-  bool Exploding() const { return config.ExplodingWindows == "Y"; }
+  bool Exploding() const { return settings.ExplodingWindowsOn(); }
   platform::ScreenBuffer& Screen() { return console.Screen(); }
 
   WindowImage* Image(int number) {
@@ -123,8 +123,8 @@ struct WindowStack::Impl {
 };
 
 WindowStack::WindowStack(platform::Console& console, platform::Clock& clock,
-                         platform::ToneSchedule& tones, const ConfigRecord& config)
-    : impl_(std::make_unique<Impl>(console, clock, tones, config)) {}
+                         platform::ToneSchedule& tones, const WindowSettings& settings)
+    : impl_(std::make_unique<Impl>(console, clock, tones, settings)) {}
 
 WindowStack::~WindowStack() = default;
 
@@ -149,7 +149,7 @@ uint8_t WindowStack::ShowWindow(int number, int effect, bool wait, bool remove_a
     if (wait) {
       m.ShowCursor();
       // The beep is scheduled: it sounds while the window waits for its key.
-      if (m.config.ErrorBeep == "Y" && BeepsForWindow(number)) m.tones.Play(platform::kAttentionBeep);
+      if (m.settings.ErrorBeepOn() && BeepsForWindow(number)) m.tones.Play(platform::kAttentionBeep);
       platform::KeyWord key = ReadKey();
       m.last_key = static_cast<uint8_t>(std::toupper(platform::CharOf(key)));
       m.delay_ms = kAfterWindowDelayMs;
