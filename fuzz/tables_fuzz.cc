@@ -27,7 +27,9 @@ void WalkCalls(const mx::AssignTable& table, const mx::ExactCalls& exact, const 
     std::string call;
     for (size_t i = start; i < size && call.size() < 11; ++i) {
       char c = static_cast<char>(data[i] % 40);
-      call.push_back(c < 10 ? static_cast<char>('0' + c) : c < 36 ? static_cast<char>('A' + c - 10) : '/');
+      call.push_back(c < 10   ? static_cast<char>('0' + c)
+                     : c < 36 ? static_cast<char>('A' + c - 10)
+                              : '/');
     }
     mx::Walk w = mx::WalkCall(table, exact, call);
     if (w.kind == mx::Walk::kChoiceList) (void)mx::ChoiceListRow(table, w.value);

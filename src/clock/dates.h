@@ -1,6 +1,7 @@
 // Dates and times as the log holds them: the stored date YYMMDD (its two-digit year read
-// through the century window of base/century_window.h), the stored time HHMM, and the shown date (six digits in the operator's DateOrder,
-// drawn with "/" between the pairs). Date arithmetic works on day numbers and seconds.
+// through the century window of base/century_window.h), the stored time HHMM, and the shown date
+// (six digits in the operator's DateOrder, drawn with "/" between the pairs). Date arithmetic works
+// on day numbers and seconds.
 #pragma once
 
 #include <cstdint>

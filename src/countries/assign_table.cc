@@ -22,7 +22,8 @@ char IndexChar(int index) {
 EntryKind KindOf(int16_t e) {
   if (e >= kFirstContinuationRow && e <= kLastContinuationRow) return EntryKind::kContinuation;
   if (e >= kFirstChoiceRow && e <= kLastChoiceRow) return EntryKind::kChoiceList;
-  if (e > kCountryEntryBase && e <= kCountryEntryBase + kMaxTableCountry) return EntryKind::kCountry;
+  if (e > kCountryEntryBase && e <= kCountryEntryBase + kMaxTableCountry)
+    return EntryKind::kCountry;
   return EntryKind::kUnassigned;
 }
 

@@ -23,7 +23,7 @@ constexpr int kFirstChoiceRow = 125;
 constexpr int kLastChoiceRow = 200;
 constexpr int kCountryEntryBase = 200;  // a country entry is 200 + country number
 constexpr int kMaxTableCountry = 900 - kCountryEntryBase;  // the highest a country entry names
-constexpr int kMaxChoosable = 10;       // what the Select One list can show
+constexpr int kMaxChoosable = 10;                          // what the Select One list can show
 
 enum class EntryKind { kUnassigned, kContinuation, kChoiceList, kCountry };
 

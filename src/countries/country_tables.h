@@ -85,9 +85,10 @@ class CountryTables {
 // Start-up: opens COUNTRY.PBF (read-write) and ASSIGN.PBF from the program directory, reads
 // the assignment table whole, applies the overrides, reads EXACT.PBF when there is one, and
 // installs the tables in station.countries. A damaged EXACT.PBF fails with its status (a
-// station without the file resolves by prefix alone, as before it had one). A missing file fails with kNotFound and the exact line the start-up
-// writes before ending: "Country.pbf is missing" or "Assign.pbf is missing" (message()).
-// Any other failure (unreadable, an ASSIGN.PBF shorter than its record) returns its status.
+// station without the file resolves by prefix alone, as before it had one). A missing file fails
+// with kNotFound and the exact line the start-up writes before ending: "Country.pbf is missing" or
+// "Assign.pbf is missing" (message()). Any other failure (unreadable, an ASSIGN.PBF shorter than
+// its record) returns its status.
 Status OpenCountryTables(Station& station);
 
 }  // namespace mx

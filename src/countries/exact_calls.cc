@@ -9,7 +9,7 @@
 namespace mx {
 namespace {
 
-namespace R {  // the record's offsets
+namespace R {                // the record's offsets
 constexpr size_t kText = 0;  // length byte + 11 characters
 constexpr size_t kKind = 12;
 constexpr size_t kCountry = 14;
@@ -21,7 +21,8 @@ bool Before(const ExactCalls::Entry& a, const ExactCalls::Entry& b) {
 
 bool Usable(std::string_view text) {
   return !text.empty() && text.size() <= kExactCallWidth &&
-         std::all_of(text.begin(), text.end(), [](char c) { return CharIndex(c) != 0 || c == '/'; });
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return CharIndex(c) != 0 || c == '/'; });
 }
 
 bool InTable(int country) {
@@ -43,7 +44,9 @@ Status Damaged(size_t record, const std::string& what) {
 void ExactCalls::Assign(std::vector<Entry> entries) {
   std::erase_if(entries, [](const Entry& e) { return !Usable(e.text) || !InTable(e.country); });
   std::stable_sort(entries.begin(), entries.end(), Before);
-  auto same = [](const Entry& a, const Entry& b) { return a.prefix == b.prefix && a.text == b.text; };
+  auto same = [](const Entry& a, const Entry& b) {
+    return a.prefix == b.prefix && a.text == b.text;
+  };
   entries.erase(std::unique(entries.begin(), entries.end(), same), entries.end());
   entries_ = std::move(entries);
 }

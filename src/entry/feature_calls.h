@@ -62,7 +62,7 @@ void InstallEntryChecks(Station& station);
 int CountryToStore(Station& station);
 // Checks, stores with CountryToStore (also written into contact) and counts.
 bool CallAddContact(Station& station, ContactRecord& contact);
-bool CallRebuildLog(Station& station);                          // false on failure
+bool CallRebuildLog(Station& station);  // false on failure
 
 // Statistics, printing, shell.
 void CallShowWorkedConfirmedTotals(Station& station);

@@ -15,24 +15,24 @@ enum IsamErrorNumber : int {
   kErrKeyNotFound = 10220,   // delete key: no such key for that record number
 
   // Data file.
-  kErrDataMissing = 10011,   // the data file does not exist
-  kErrDataOpen = 10012,      // the data file cannot be opened
-  kErrBadHeader = 10013,     // header does not describe 256-byte slots and 3 keys
-  kErrBadSize = 10014,       // file size is not a whole number of slots
-  kErrSizeMismatch = 10015,  // header slot count does not match the file size
-  kErrChainOutside = 10016,  // free chain points outside the file or at a live slot
-  kErrChainLoop = 10017,     // free chain loops or disagrees with the free count
-  kErrLocked = 10018,        // another program has the log open
+  kErrDataMissing = 10011,     // the data file does not exist
+  kErrDataOpen = 10012,        // the data file cannot be opened
+  kErrBadHeader = 10013,       // header does not describe 256-byte slots and 3 keys
+  kErrBadSize = 10014,         // file size is not a whole number of slots
+  kErrSizeMismatch = 10015,    // header slot count does not match the file size
+  kErrChainOutside = 10016,    // free chain points outside the file or at a live slot
+  kErrChainLoop = 10017,       // free chain loops or disagrees with the free count
+  kErrLocked = 10018,          // another program has the log open
   kErrKeyComposition = 10019,  // the index holds keys of another composition: rebuild it
-  kErrDataRead = 10020,      // read of a slot failed or was short
-  kErrDataWrite = 10021,     // write of a slot or the header failed
-  kErrDataSync = 10022,      // making the data file durable failed
-  kErrCreate = 10023,        // the file pair cannot be created
-  kErrRecordNumber = 10024,  // record number outside 1..slot count
-  kErrNotOpen = 10025,       // no file pair is open
-  kErrBroken = 10026,        // an earlier failure could not be undone: writes refused
-  kErrSlotDeleted = 10027,   // record operation on a deleted slot
-  kErrBadKeyTable = 10028,   // key descriptor table not usable (number or length of keys)
+  kErrDataRead = 10020,        // read of a slot failed or was short
+  kErrDataWrite = 10021,       // write of a slot or the header failed
+  kErrDataSync = 10022,        // making the data file durable failed
+  kErrCreate = 10023,          // the file pair cannot be created
+  kErrRecordNumber = 10024,    // record number outside 1..slot count
+  kErrNotOpen = 10025,         // no file pair is open
+  kErrBroken = 10026,          // an earlier failure could not be undone: writes refused
+  kErrSlotDeleted = 10027,     // record operation on a deleted slot
+  kErrBadKeyTable = 10028,     // key descriptor table not usable (number or length of keys)
 
   // Index.
   kErrIndexIo = 10200,         // the index environment failed a read, write or commit

@@ -11,8 +11,8 @@ using drivers::IsamResult;
 
 const drivers::KeyTable& LogKeyTable() {
   static const drivers::KeyTable kTable = {{kKeyMaxLength[1], true, kDateKeyComposition},
-                                            {kKeyMaxLength[2], true, 0},
-                                            {kKeyMaxLength[3], true, kDateKeyComposition}};
+                                           {kKeyMaxLength[2], true, 0},
+                                           {kKeyMaxLength[3], true, kDateKeyComposition}};
   return kTable;
 }
 

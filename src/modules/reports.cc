@@ -219,12 +219,13 @@ std::string Position(double lat, double lon) {
 
 }  // namespace
 
-Status WriteCountryReport(CountryReport report, int count, const CountryReader& read, const LineSink& sink) {
+Status WriteCountryReport(CountryReport report, int count, const CountryReader& read,
+                          const LineSink& sink) {
   const bool info = report == kCountryInformation;
-  const char* title = info           ? "Country information"
-                      : report == kQslStatisticsUsa ? "QSL statistics for the United States"
+  const char* title = info                             ? "Country information"
+                      : report == kQslStatisticsUsa    ? "QSL statistics for the United States"
                       : report == kQslStatisticsCanada ? "QSL statistics for Canada"
-                                     : "QSL statistics for all countries";
+                                                       : "QSL statistics for all countries";
   ReportPages pages(sink, title,
                     info ? "  No Prefix Country       Zone Position"
                          : "  No Prefix Country       Zone Worked Confirmed Bands wkd Bands cfm");

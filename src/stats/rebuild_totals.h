@@ -65,10 +65,10 @@ struct RebuildContext {
 };
 
 struct RebuildSummary {
-  uint32_t counted = 0;         // contacts handed to CountContact
-  uint32_t calls_repaired = 0;  // stored back with a turned-around or mended call
+  uint32_t counted = 0;          // contacts handed to CountContact
+  uint32_t calls_repaired = 0;   // stored back with a turned-around or mended call
   uint32_t countries_given = 0;  // stored back with the country of their call
-  uint32_t problems = 0;        // lines of REPORT.TXT
+  uint32_t problems = 0;         // lines of REPORT.TXT
 };
 
 // Runs the rebuild with working as the working record (restored at the end). A failing

@@ -1,5 +1,7 @@
 // The log's start-up (create, rebuild, damaged files, the CONVERT path) and the rebuild and
 // conversion windows, over a fake console that keeps what each refresh showed.
+#include "app/log_startup.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +11,6 @@
 #include "isam/isam_errors.h"
 #include "log_test_util.h"
 #include "logdb/conversion.h"
-#include "app/log_startup.h"
 #include "logdb/log_store.h"
 #include "logdb/rebuild.h"
 #include "platform/fake_console.h"
@@ -125,10 +126,10 @@ TEST_F(LogStartUpTest, DataFileWithoutIndexKeepsEveryContact) {
 }
 
 TEST_F(LogStartUpTest, IndexOfTheEarlierKeyCompositionIsRebuiltOnItsFirstOpen) {
-  testing::WriteOldCompositionLog(fs, dir.path + "MARANTIX",
-                                  {MakeContact("JA1XYZ", "981231", "2300"),
-                                   MakeContact("JA1XYZ", "261220", "0815"),
-                                   MakeContact("JA1XYZ", "000101", "0001")});
+  testing::WriteOldCompositionLog(
+      fs, dir.path + "MARANTIX",
+      {MakeContact("JA1XYZ", "981231", "2300"), MakeContact("JA1XYZ", "261220", "0815"),
+       MakeContact("JA1XYZ", "000101", "0001")});
   {
     LogStore probe(fs, dir.path + "MARANTIX");
     EXPECT_FALSE(probe.Open());

@@ -32,9 +32,9 @@ TEST(DatesTest, ValidDatesCountMonthsAndLeapYears) {
   struct {
     const char* date;
     bool valid;
-  } cases[] = {{"920229", true},  {"930229", false},
-               {"921231", true},  {"921232", false}, {"921301", false}, {"920001", false},
-               {"920100", false}, {"9201 1", false}, {"920431", false}, {"920430", true}};
+  } cases[] = {{"920229", true},  {"930229", false}, {"921231", true},  {"921232", false},
+               {"921301", false}, {"920001", false}, {"920100", false}, {"9201 1", false},
+               {"920431", false}, {"920430", true}};
   for (const auto& c : cases) EXPECT_EQ(IsValidStoredDate(c.date), c.valid) << c.date;
 }
 

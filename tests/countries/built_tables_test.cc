@@ -3,7 +3,6 @@
 // entry screen, for spot marks and by the command), and a rebuild over a station with counts.
 // Skipped where cty.dat is not installed.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -59,9 +58,11 @@ class BuiltTables : public ::testing::Test {
   }
 
   testing::TestStation ts;
+
  public:
   static ctybuild::Input* input_;
   static ctybuild::Output* output_;
+
  protected:
   ContactRecord contact;
 };
@@ -140,10 +141,10 @@ struct OwnEntity {
   const char* primary;  // cty.dat's primary prefix of the entity
 };
 constexpr OwnEntity kOwnEntities[] = {
-    {"3Y0J", "3Y/b"},  {"VK0EK", "VK0H"},  {"4U1UN", "4U1U"},   {"4U1ITU", "4U1I"},
-    {"3D2CR", "3D2/c"}, {"VK9FC", "VK9C"}, {"3Y0X", "3Y/p"},    {"PP0ZFA", "PY0F"},
+    {"3Y0J", "3Y/b"},   {"VK0EK", "VK0H"}, {"4U1UN", "4U1U"}, {"4U1ITU", "4U1I"},
+    {"3D2CR", "3D2/c"}, {"VK9FC", "VK9C"}, {"3Y0X", "3Y/p"},  {"PP0ZFA", "PY0F"},
     {"4U1VIC", "OE"},  // Vienna is counted as Austria (WAE-only entity)
-    {"JA1XYZ", "JA"},  {"VK6ABC", "VK"},
+    {"JA1XYZ", "JA"},   {"VK6ABC", "VK"},
 };
 
 int NumberOf(const char* primary) {

@@ -110,21 +110,23 @@ TEST(WalkCall, ExactCallsAndLongPrefixesComeFirst) {
     Walk::Kind kind;
     int value;
   } cases[] = {
-      {"K1DXP", Walk::kCountry, 9},          // K1 is a choice list
-      {"K1DXP      ", Walk::kCountry, 9},    // the Call field's blanks
+      {"K1DXP", Walk::kCountry, 9},                                 // K1 is a choice list
+      {"K1DXP      ", Walk::kCountry, 9},                           // the Call field's blanks
       {"K1DXPA", Walk::kChoiceList, testing::kChoiceTwoChoosable},  // not the listed call
-      {"W1AW/P", Walk::kCountry, 10},        // a call is matched whole, suffix and all
+      {"W1AW/P", Walk::kCountry, 10},  // a call is matched whole, suffix and all
       {"W1AW", Walk::kCountry, 2},
-      {"KH6XYA", Walk::kCountry, 11},        // a long prefix
-      {"KH6XYZ9", Walk::kCountry, 5},        // the longest one that begins the call
-      {"KH6XYA/P", Walk::kCountry, 11},      // the lookup text, not the suffix, decides
-      {"KH6XX", Walk::kCountry, 8},          // the table
-      {"VE3/KH6XYA", Walk::kCountry, 7},     // looked up as VE3
+      {"KH6XYA", Walk::kCountry, 11},     // a long prefix
+      {"KH6XYZ9", Walk::kCountry, 5},     // the longest one that begins the call
+      {"KH6XYA/P", Walk::kCountry, 11},   // the lookup text, not the suffix, decides
+      {"KH6XX", Walk::kCountry, 8},       // the table
+      {"VE3/KH6XYA", Walk::kCountry, 7},  // looked up as VE3
   };
   for (const Case& k : cases) {
     Walk w = WalkCall(t, exact, k.call);
     EXPECT_EQ(w.kind, k.kind) << k.call;
-    if (w.kind == k.kind) EXPECT_EQ(w.value, k.value) << k.call;
+    if (w.kind == k.kind) {
+      EXPECT_EQ(w.value, k.value) << k.call;
+    }
   }
   EXPECT_EQ(ResolveSilent(t, exact, "K1DXP"), 9);
 }

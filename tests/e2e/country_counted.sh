@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An operator's 2026: contacts typed on the real program with Autopilot off (dates of this
 # century and of 1999), saved with F10, counted at once (Alt-Q), a DXpedition's exact call
-# resolved to its own entity, and the export's QSO_DATE and COUNTRY.
+# resolved to its own entity, the export's QSO_DATE and COUNTRY, and the country tables built
+# again over the station keeping its counts.
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
 [ -f /usr/share/hamradio-files/cty.dat ] || { echo "no cty.dat: skipped"; exit 77; }
@@ -37,4 +38,11 @@ echo "$adif" | grep -q "<CALL:6>JA1XYZ <QSO_DATE:8>20261220 .*<COUNTRY:5>Japan" 
 echo "$adif" | grep -q "<CALL:4>3Y0J <QSO_DATE:8>19991231 .*<COUNTRY:6>Bouvet" ||
   { echo "the 1999 contact's export is wrong"; echo "$adif"; exit 1; }
 "$tools/marantix-log" totals --verify >/dev/null || { echo "the counters disagree with the log"; exit 1; }
+# The country tables built again over the station in use keep its counts.
+before="$("$tools/marantix-log" totals)"
+built="$("$tools/marantix-countries" build --out .)" || { echo "the table rebuild failed"; exit 1; }
+echo "$built" | grep -q "2 countries kept their counts" ||
+  { echo "the table rebuild does not say it kept the counts"; echo "$built" | head -3; exit 1; }
+[ "$("$tools/marantix-log" totals)" = "$before" ] || { echo "the table rebuild changed the counts"; exit 1; }
+"$tools/marantix-log" totals --verify >/dev/null || { echo "the counters disagree after the table rebuild"; exit 1; }
 echo "e2e country counted: passed"

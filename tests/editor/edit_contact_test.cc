@@ -177,7 +177,8 @@ TEST_F(EditContactTest, AChangedCallTakesItsCountryAndTheTotalsFollow) {
     int country;
   } cases[] = {
       {"w1abd", 3},  // the choice holds the stored country
-      {"k9new", 7},  {"k9dxp", 5},
+      {"k9new", 7},
+      {"k9dxp", 5},
       {"qq", 5},  // resolves to none: kept
   };
   for (const Case& c : cases) {

@@ -15,7 +15,8 @@ namespace {
 
 TEST(TablesFuzz, SeededInputsNeitherCrashNorHang) {
   uint32_t seed = 20261220;
-  if (const char* s = std::getenv("MX_FUZZ_SEED")) seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
+  if (const char* s = std::getenv("MX_FUZZ_SEED"))
+    seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
   std::printf("tables fuzz seed %u (set MX_FUZZ_SEED to repeat another)\n", seed);
   std::mt19937 rng(seed);
   for (int i = 0; i < 400; ++i) {

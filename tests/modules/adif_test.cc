@@ -204,8 +204,7 @@ TEST(DxccTable, RealCtyCsvReads) {
 
 class AdifLog : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
+  void SetUp() override {}
   std::string Base(const char* name) { return dir_.path + name; }
   std::vector<ContactRecord> Contacts(const std::string& base) {
     LogStore log(fs_, base);

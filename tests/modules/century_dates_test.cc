@@ -23,10 +23,9 @@ struct StoredDate {
 constexpr StoredDate kDates[] = {
     {"690101", "19690101"},  // the window's first year
     {"991231", "19991231"}, {"000101", "20000101"},
-    {"000229", "20000229"},  // 2000 was a leap year (1900 was not)
-    {"261220", "20261220"},
-    {"680101", "20680101"},  // the window's last year
-    {"990229", ""},          {"010229", ""},
+    {"000229", "20000229"},                          // 2000 was a leap year (1900 was not)
+    {"261220", "20261220"}, {"680101", "20680101"},  // the window's last year
+    {"990229", ""},         {"010229", ""},
 };
 
 ContactRecord Contact(const char* date, const char* time = "1200") {
@@ -90,8 +89,11 @@ TEST(CenturyWindow, DayArithmeticCrossesIntoTheNewCentury) {
     const char* from;
     int days;
     const char* to;
-  } cases[] = {{"991231", 1, "000101"}, {"000228", 1, "000229"}, {"000229", 1, "000301"},
-               {"000101", -1, "991231"}, {"680101", -1, "671231"}};
+  } cases[] = {{"991231", 1, "000101"},
+               {"000228", 1, "000229"},
+               {"000229", 1, "000301"},
+               {"000101", -1, "991231"},
+               {"680101", -1, "671231"}};
   for (const auto& c : cases) {
     DayTime t;
     ASSERT_TRUE(ReadStoredDateTime(c.from, "1200", &t)) << c.from;
@@ -104,8 +106,10 @@ TEST(CenturyWindow, ImportTakesTheWindowsYearsAndRefusesOthers) {
     const char* qso_date;
     const char* stored;  // empty: refused
     const char* reason;
-  } cases[] = {{"20000229", "000229", ""},  {"19690101", "690101", ""},
-               {"20681231", "681231", ""},  {"20261220", "261220", ""},
+  } cases[] = {{"20000229", "000229", ""},
+               {"19690101", "690101", ""},
+               {"20681231", "681231", ""},
+               {"20261220", "261220", ""},
                {"19680101", "", "outside the years 1969 to 2068"},
                {"20690101", "", "outside the years 1969 to 2068"},
                {"19000229", "", "outside the years 1969 to 2068"},
@@ -113,8 +117,9 @@ TEST(CenturyWindow, ImportTakesTheWindowsYearsAndRefusesOthers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.qso_date);
     AdifFile f;
-    std::string text = "<CALL:6>JA1XYZ<QSO_DATE:8>" + std::string(c.qso_date) +
-                       "<TIME_ON:4>1200<BAND:3>20m<FREQ:6>14.074<MODE:2>CW<RST_RCVD:3>599<TX_PWR:3>100<EOR>";
+    std::string text =
+        "<CALL:6>JA1XYZ<QSO_DATE:8>" + std::string(c.qso_date) +
+        "<TIME_ON:4>1200<BAND:3>20m<FREQ:6>14.074<MODE:2>CW<RST_RCVD:3>599<TX_PWR:3>100<EOR>";
     ASSERT_TRUE(ParseAdif(text, &f).ok());
     ContactRecord got;
     std::string why;

@@ -72,9 +72,9 @@ class Reports : public ::testing::Test {
 };
 
 TEST_F(Reports, LogReportPerOrder) {
-  for (LogOrder order : {kLogOnBand, kLogQslSent, kLogQslNotSent, kLogQslReceived,
-                          kLogQslNotReceived, kLogComplete, kLogSentNotReturned, kLogOfCountry,
-                          kLogOfZone}) {
+  for (LogOrder order :
+       {kLogOnBand, kLogQslSent, kLogQslNotSent, kLogQslReceived, kLogQslNotReceived, kLogComplete,
+        kLogSentNotReturned, kLogOfCountry, kLogOfZone}) {
     LogSelection sel;
     sel.order = order;
     sel.band = "20";
@@ -99,7 +99,9 @@ TEST_F(Reports, SelectedLogReports) {
     int count;
   } cases[] = {{"selected_call_dates", "W1ABC", "930101", "931231", false, 1},
                {"selected_call", "W1ABC", "", "", false, 2},
-               {"selected_dates", "", "930214", "930215", true, 3}};
+               {"selected_dates", "", "930214", "930215", true, 3},
+               // A range from the 1990s into 2000 holds the contacts between, in date order.
+               {"selected_dates_across_2000", "", "930215", "000105", true, 3}};
   for (const Case& k : cases) {
     LogSelection sel;
     sel.call = k.call;

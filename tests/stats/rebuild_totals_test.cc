@@ -1,11 +1,10 @@
 #include "stats/rebuild_totals.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "contact_fixture.h"
 #include "memory_log.h"
@@ -70,12 +69,11 @@ TEST(CallRepairs, TurnAroundAndBackslash) {
 
 class Rebuild : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
+  void SetUp() override {}
 
   Status Run(bool report, RebuildSummary* sum = nullptr) {
-    RebuildContext ctx{table,   totals,       buffer, log, display,
-                       posix,   ReportPath(), "M",    country_of_call};
+    RebuildContext ctx{table,        totals, buffer,         log, display, posix,
+                       ReportPath(), "M",    country_of_call};
     return RebuildTotalsWith(ctx, working, report, sum);
   }
   std::string ReportPath() const { return dir.path + "REPORT.TXT"; }

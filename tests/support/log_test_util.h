@@ -90,9 +90,9 @@ inline void WriteOldCompositionLog(platform::FileSystem& fs, const std::string& 
   ASSERT_TRUE(file) << r.error;
   for (const ContactRecord& c : contacts) {
     int32_t recno = file->NextRecordNumber();
-    ASSERT_TRUE(file->AddKeys(recno, {CallKeyPart(c.Call()) + DescendingKey(c.Date(), 6),
-                                      SignedIntKey(c.Country()),
-                                      DescendingKey(c.Date() + c.Time(), 10)}));
+    ASSERT_TRUE(
+        file->AddKeys(recno, {CallKeyPart(c.Call()) + DescendingKey(c.Date(), 6),
+                              SignedIntKey(c.Country()), DescendingKey(c.Date() + c.Time(), 10)}));
     int32_t got = 0;
     ASSERT_TRUE(file->AddRecord(c.bytes, &got));
   }

@@ -116,9 +116,10 @@ int Build(const std::vector<std::string>& args) {
     std::printf("kept the station's numbers: %zu countries kept their counts\n",
                 built.tallies_kept);
   PrintList("the station's own countries, kept as they were", built.kept_as_they_were);
-  std::printf("exact-call entries of cty.dat: %zu; EXACT.PBF holds the %zu exact calls and "
-              "long prefixes the prefix table does not resolve to the same country\n",
-              built.exact_calls, built.exact.size());
+  std::printf(
+      "exact-call entries of cty.dat: %zu; EXACT.PBF holds the %zu exact calls and "
+      "long prefixes the prefix table does not resolve to the same country\n",
+      built.exact_calls, built.exact.size());
   PrintList("exact calls and prefixes longer than 11 characters (no call field holds them)",
             built.long_calls);
   PrintList("entities reached only by exact calls", built.exact_only);

@@ -417,10 +417,10 @@ Status KeepStationNumbers(const Input& in, Output* out, std::set<int>* taken) {
   for (const auto& [n, prefix] : FixedNumbers(in)) {
     if (n > static_cast<int>(old.size()) || Free(old[n - 1]) || old[n - 1].Prefix() == prefix)
       continue;
-    return Status::Error(StatusCode::kInvalid,
-                         "the station's COUNTRY.PBF has " + old[n - 1].Prefix() + " as country " +
-                             std::to_string(n) + ", which is " + prefix +
-                             " here: its counts would be another country's");
+    return Status::Error(StatusCode::kInvalid, "the station's COUNTRY.PBF has " +
+                                                   old[n - 1].Prefix() + " as country " +
+                                                   std::to_string(n) + ", which is " + prefix +
+                                                   " here: its counts would be another country's");
   }
   std::map<std::string, int> by_prefix;
   for (size_t i = 0; i < old.size(); ++i)

@@ -66,8 +66,8 @@ struct Output {
   std::vector<std::string> row_nodes;      // the prefixes sharing each continuation row
   std::vector<std::string> long_calls;     // exact calls and prefixes longer than a call
   std::vector<std::string> kept_as_they_were;  // "number name" of the station's own records
-  size_t exact_calls = 0;                  // in cty.dat
-  size_t tallies_kept = 0;                 // records that kept a Tally with counts in it
+  size_t exact_calls = 0;                      // in cty.dat
+  size_t tallies_kept = 0;                     // records that kept a Tally with counts in it
   int continuation_rows = 0, choice_rows = 0;
 };
 

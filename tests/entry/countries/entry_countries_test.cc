@@ -7,9 +7,9 @@
 #include "entry_loop_fixture.h"
 #include "logdb/contact_record.h"
 #include "platform/keys.h"
+#include "small_tables.h"
 #include "stats/country_tally_table.h"
 #include "stats/log_store_totals_log.h"
-#include "small_tables.h"
 #include "walk_table.h"
 
 namespace mx::testing {
