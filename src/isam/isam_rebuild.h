@@ -2,6 +2,7 @@
 // data file of another slot length into a new pair. Both write the new data file with its
 // unsaved-changes flag set and clear it only once data and index are durable, so a crash at
 // any point leaves either the source intact or a flagged pair that the next rebuild redoes.
+// A failed read, write, sync or rename puts its cause (the platform's Status) in *cause.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ using RecordConverter =
 // A flagged source may end in a partial slot (a crash during an append), which is dropped.
 int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_length,
                 const KeyTable& keys, const KeyBuilder& build_key,
-                const RebuildProgressFn& progress, std::string* detail);
+                const RebuildProgressFn& progress, std::string* detail,
+                Status* cause = nullptr);
 
 // Reorganise: the data file of name holds old_slot_length slots (slot 0 a header, skipped);
 // each slot is converted and, when the converter says so, added to a new data file of
@@ -37,6 +39,6 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
 // index is built anew. Until that replace the old file stays as it was.
 int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_slot_length,
                    int slot_length, const KeyTable& keys, const RecordConverter& convert,
-                   const KeyBuilder& build_key, std::string* detail);
+                   const KeyBuilder& build_key, std::string* detail, Status* cause = nullptr);
 
 }  // namespace mx::drivers
