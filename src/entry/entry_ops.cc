@@ -34,6 +34,12 @@ bool IsBlank(std::string_view s) {
   return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
+void ShowFailure(Station& station, std::string_view what, std::string_view cause) {
+  display::ConsoleKeyWaiter plain(station.platform.console);
+  display::ShowFailure(station.platform.console, station.wait_key ? *station.wait_key : plain, what,
+                       cause);
+}
+
 platform::KeyWord MessageBox(Station& station, std::string_view text, bool prompt_flag,
                              std::string_view prompt, std::string_view title) {
   display::ConsoleKeyWaiter keys(station.platform.console);

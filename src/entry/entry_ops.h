@@ -20,6 +20,8 @@ struct Station;
 // Key word typed in the box (scan * 256 + character); keys are read without idle work.
 platform::KeyWord MessageBox(Station& station, std::string_view text, bool prompt_flag,
                              std::string_view prompt, std::string_view title);
+// display::ShowFailure over the program's WaitKey (what was not done, and why).
+void ShowFailure(Station& station, std::string_view what, std::string_view cause);
 // Shows error window number (effect 1), waits for a key and removes it; beeps on opening.
 void ShowError(Station& station, int window);
 // 440 Hz for 100 ms when ErrorBeep is "Y".

@@ -5,6 +5,7 @@
 #include "entry/entry_windows.h"
 #include "entry/feature_calls.h"
 #include "logdb/contact_record.h"
+#include "logdb/log_store.h"
 #include "modules/modules.h"
 #include "station/station.h"
 #include "stats/counters.h"
@@ -20,6 +21,15 @@ void AfterStored(Station& s) {
   s.entry.previous_found = prev.found;
   if (s.entry.round_table) RoundTableOperation(s, 0);
   ClearNameFields(s);
+}
+
+// A store that failed (not a field check, which showed its own window) says why; the entry
+// keeps the contact for another try.
+bool Stored(Station& s, ContactRecord& contact) {
+  if (CallAddContact(s, contact)) return true;
+  if (s.log && s.log->IsamError() != 0)
+    ShowFailure(s, "The contact was not saved", s.log->FailureText());
+  return false;
 }
 
 bool QslWantsLabel(const std::string& q) {
@@ -39,7 +49,7 @@ void SaveContact(Station& station) {
   platform::KeyWord k = MessageBox(station, "Add this record?", true, "  (Y/N)", "");
   char ch = static_cast<char>(platform::CharOf(k));
   if (ch != 'Y' && ch != 'y') return;
-  if (!CallAddContact(station, station.contact)) return;
+  if (!Stored(station, station.contact)) return;
   if (QslWantsLabel(station.contact.QslSent()) && IsExactly(station.config.OfferQslLabel, "Y") &&
       ShowWin(station, win::kPrtLabel, 2, true, true) == 'Y' && station.modules)
     station.modules->QslLabelForContact(station, station.contact);
@@ -50,7 +60,7 @@ void QuickSave(Station& station) {
   ContactRecord& c = station.contact;
   if (IsBlank(c.QslSent())) c.SetQslSent("N");
   if (IsBlank(c.QslReceived())) c.SetQslReceived("N");
-  if (CallAddContact(station, c)) AfterStored(station);
+  if (Stored(station, c)) AfterStored(station);
   station.entry.current_field = station.entry.autopilot ? 3 : 1;
 }
 

@@ -69,4 +69,11 @@ platform::KeyWord MessageBox(platform::Console& console, KeyWaiter& keys, std::s
   return k;
 }
 
+void ShowFailure(platform::Console& console, KeyWaiter& keys, std::string_view what,
+                 std::string_view cause) {
+  std::string text = std::string(what) + ": " + std::string(cause);
+  if (!text.empty() && text.back() != '.') text += '.';
+  MessageBox(console, keys, text, false, "", " ERROR ");
+}
+
 }  // namespace mx::display

@@ -27,4 +27,9 @@ std::vector<std::string> WordWrap(std::string_view text, int width);
 platform::KeyWord MessageBox(platform::Console& console, KeyWaiter& keys, std::string_view text,
                              bool prompt_flag, std::string_view prompt, std::string_view title);
 
+// An operation that failed, said in a message box titled " ERROR ": what was not done and
+// why ("The contact was not saved: write LOGS/MARANTIX.DAT: No space left on device.").
+void ShowFailure(platform::Console& console, KeyWaiter& keys, std::string_view what,
+                 std::string_view cause);
+
 }  // namespace mx::display

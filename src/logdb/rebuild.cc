@@ -51,6 +51,7 @@ bool RebuildLog(Station& st, bool at_start_up) {
     if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(false);
   }
   bool ok = rebuilt && log.WriteVersionLabel() && log.Open(&detail);
+  if (!ok && detail.empty() && !log.Cause().ok()) detail = log.Cause().message();
   if (!ok) ReportFailure(st, detail);
   platform::ScreenBuffer& s = st.platform.console.Screen();
   s.SetCursorShape(cursor.shape);

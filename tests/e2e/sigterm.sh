@@ -7,6 +7,7 @@ source "$(dirname "$0")/tmux_helpers.sh"
 "$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null
 for sig in TERM QUIT USR1; do
   code=$((128 + $(kill -l "$sig")))
+  sock="$work/tmux-$sig.sock"  # a server of its own: the last one may still be going away
   start_session "cd '$work/station' && clear && echo BEFORE-MARANTIX; ./marantix & p=\$!; echo \$p > '$work/pid'; wait \$p; echo EXIT-CODE=\$?; stty -a | tr ' ' '\n' | grep -qx echo && echo ECHO-ON; sleep 600"
   wait_for "Version 2.01"
   keys Space
