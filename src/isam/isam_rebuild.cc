@@ -258,4 +258,85 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
   return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
 }
 
+namespace {
+
+// Reads slots 1..slots-1 of a file that may have bad places: a chunk that fails is read again
+// slot by slot, and a slot that still fails is handed to visit with its failure.
+void ForEachSlotTolerant(
+    platform::File& f, size_t len, uint64_t slots,
+    const std::function<void(int32_t, std::span<const uint8_t>, const Status&)>& visit) {
+  std::vector<uint8_t> buf;
+  for (uint64_t first = 1; first < slots; first += kChunkSlots) {
+    uint64_t n = std::min<uint64_t>(kChunkSlots, slots - first);
+    buf.resize(n * len);
+    size_t got = 0;
+    bool whole = f.ReadAt(first * len, buf, &got).ok() && got == buf.size();
+    for (uint64_t i = 0; i < n; ++i) {
+      std::span<uint8_t> slot(buf.data() + i * len, len);
+      Status s;
+      if (!whole) {
+        s = f.ReadAt((first + i) * len, slot, &got);
+        if (s.ok() && got != len) s = Status::Error(StatusCode::kCorrupt, "the file ends inside it");
+      }
+      visit(static_cast<int32_t>(first + i), slot, s);
+    }
+  }
+}
+
+}  // namespace
+
+int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::string& dest,
+                int slot_length, const KeyTable& keys, const SlotSorter& sort,
+                const KeyBuilder& build_key, SalvageReport* report, Status* cause) {
+  Status no_cause;
+  if (!cause) cause = &no_cause;
+  *report = SalvageReport{};
+  PairPaths paths = PathsOf(dest);
+  if (fs.Exists(paths.data)) {
+    *cause = Status::Error(StatusCode::kInvalid, paths.data + " is already there");
+    return kErrCreate;
+  }
+  std::unique_ptr<platform::File> src;
+  uint64_t size = 0;
+  Status s = fs.Open(source, platform::OpenMode::kRead, &src);
+  if (s.ok()) s = src->Size(&size);
+  if (int e = Check(s, kErrDataOpen, cause)) return e;
+  size_t len = static_cast<size_t>(slot_length);
+  std::vector<uint8_t> header(len, 0);
+  size_t got = 0;
+  if (src->ReadAt(0, header, &got).ok() && got >= H::kMinSize) {
+    (void)CheckHeader(DecodeHeader(header), size, slot_length, static_cast<int>(keys.size()),
+                      false, &report->header_fault);
+  } else {
+    report->header_fault = "the header cannot be read";
+  }
+  report->slots = static_cast<int32_t>(size / len == 0 ? 0 : size / len - 1);
+  report->torn_bytes = size % len;
+  SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), cause);
+  int e = out.Start(paths.data);
+  ForEachSlotTolerant(*src, len, size / len,
+                      [&](int32_t slotno, std::span<const uint8_t> slot, const Status& read) {
+                        std::string why = read.message();
+                        SalvageSlot kind = read.ok() ? sort(slotno, slot, &why)
+                                                     : SalvageSlot::kDamaged;
+                        if (kind == SalvageSlot::kKeep && !e) {
+                          e = out.Add(slot);
+                          ++report->kept;
+                        } else if (kind == SalvageSlot::kDeleted) {
+                          ++report->deleted;
+                        } else if (kind == SalvageSlot::kDamaged) {
+                          report->damaged.push_back("slot " + std::to_string(slotno) + ": " + why);
+                        }
+                      });
+  if (!e) e = out.Finish();
+  if (!e) e = Check(fs.SyncDir(platform::DirName(paths.data)), kErrDataSync, cause);
+  if (!e)
+    e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
+  if (e) {
+    (void)fs.Remove(paths.data);  // nothing half made is left beside the damaged file
+    (void)fs.Remove(paths.index);
+  }
+  return e;
+}
+
 }  // namespace mx::drivers
