@@ -10,10 +10,11 @@
 #include "countries/country_record.h"
 #include "countries/country_tables.h"
 #include "countries/location.h"
-#include "entry/entry_ops.h"
 #include "isam/isam_errors.h"
 #include "kit/console_keys.h"
 #include "kit/entry_form.h"
+#include "kit/framed_window.h"
+#include "kit/message_box.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
 #include "platform/console.h"
@@ -280,7 +281,7 @@ void Save(Station& station, ContactRecord& record, const ContactRecord& copy, in
   if (!station.log) return;
   LogStore& log = *station.log;
   if (!log.UpdateContact(record, copy, recno)) {
-    if (log.IsamError() != drivers::kErrNoChange) ShowFailure(station, kNotSaved, log.FailureText());
+    if (log.IsamError() != drivers::kErrNoChange) display::ShowFailure(station, kNotSaved, log.FailureText());
     return;
   }
   if (!ContactTotalsDiffer(record, copy) || !station.countries || !station.totals) return;
@@ -291,7 +292,7 @@ void Save(Station& station, ContactRecord& record, const ContactRecord& copy, in
   if (!log.UpdateContact(copy, record, recno))
     EndOnIoError(Status::Error(s.code(), s.message() + "; the contact could not be put back: " +
                                              log.FailureText()));
-  ShowFailure(station, kNotSaved, s.message());
+  display::ShowFailure(station, kNotSaved, s.message());
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include "entry/save_contact.h"
 
+#include "base/bytes.h"
 #include "entry/command_keys.h"
 #include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
 #include "entry/feature_calls.h"
+#include "kit/fixed_windows.h"
+#include "kit/message_box.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
-#include "modules/modules.h"
+#include "radio/band_mode.h"
+#include "station/modules.h"
 #include "station/station.h"
-#include "stats/counters.h"
 
 namespace mx {
 namespace {
@@ -19,7 +21,7 @@ void AfterStored(Station& s) {
   s.contact.SetDeleteMark(0);
   PreviousResult prev = CallShowPreviousContacts(s);
   s.entry.previous_found = prev.found;
-  if (s.entry.round_table) RoundTableOperation(s, 0);
+  if (s.entry.round_table) RoundTableOperation(s, kRoundTableAddContact);
   ClearNameFields(s);
 }
 
@@ -28,7 +30,7 @@ void AfterStored(Station& s) {
 bool Stored(Station& s, ContactRecord& contact) {
   if (CallAddContact(s, contact)) return true;
   if (s.log && s.log->IsamError() != 0)
-    ShowFailure(s, "The contact was not saved", s.log->FailureText());
+    display::ShowFailure(s, "The contact was not saved", s.log->FailureText());
   return false;
 }
 
@@ -40,7 +42,7 @@ bool QslWantsLabel(const std::string& q) {
 
 void SaveContact(Station& station) {
   EntryState& e = station.entry;
-  e.current_field = 1;
+  e.current_field = kFieldDate;
   if (e.return_field != 0) return;
   if (BandNumber(station.contact.Band()) == 0) {
     ShowError(station, win::kBand);
@@ -51,7 +53,7 @@ void SaveContact(Station& station) {
   if (ch != 'Y' && ch != 'y') return;
   if (!Stored(station, station.contact)) return;
   if (QslWantsLabel(station.contact.QslSent()) && IsExactly(station.config.OfferQslLabel, "Y") &&
-      ShowWin(station, win::kPrtLabel, 2, true, true) == 'Y' && station.modules)
+      ShowWin(station, win::kPrtlabel, 2, true, true) == 'Y' && station.modules)
     station.modules->QslLabelForContact(station, station.contact);
   AfterStored(station);
 }
@@ -61,7 +63,7 @@ void QuickSave(Station& station) {
   if (IsBlank(c.QslSent())) c.SetQslSent("N");
   if (IsBlank(c.QslReceived())) c.SetQslReceived("N");
   if (Stored(station, c)) AfterStored(station);
-  station.entry.current_field = station.entry.autopilot ? 3 : 1;
+  station.entry.current_field = station.entry.autopilot ? kFieldCall : kFieldDate;
 }
 
 }  // namespace mx

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/console_keys.h"
 #include "kit/framed_window.h"
+#include "kit/screen.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -69,11 +71,22 @@ platform::KeyWord MessageBox(platform::Console& console, KeyWaiter& keys, std::s
   return k;
 }
 
+platform::KeyWord MessageBox(Screen& screen, std::string_view text, bool prompt_flag,
+                             std::string_view prompt, std::string_view title) {
+  ConsoleKeyWaiter keys(screen.platform.console);
+  return MessageBox(screen.platform.console, keys, text, prompt_flag, prompt, title);
+}
+
 void ShowFailure(platform::Console& console, KeyWaiter& keys, std::string_view what,
                  std::string_view cause) {
   std::string text = std::string(what) + ": " + std::string(cause);
   if (!text.empty() && text.back() != '.') text += '.';
   MessageBox(console, keys, text, false, "", " ERROR ");
+}
+
+void ShowFailure(Screen& screen, std::string_view what, std::string_view cause) {
+  ConsoleKeyWaiter plain(screen.platform.console);
+  ShowFailure(screen.platform.console, screen.wait_key ? *screen.wait_key : plain, what, cause);
 }
 
 }  // namespace mx::display

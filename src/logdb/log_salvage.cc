@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/bytes.h"
-#include "clock/dates.h"
 #include "isam/isam_errors.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
@@ -45,7 +44,7 @@ bool ContactIntact(const ContactRecord& c, std::string* why) {
     }
   }
   std::string date = c.Date(), time = c.Time();
-  if (!IsValidStoredDate(date)) {
+  if (date.size() != 6 || !AllDigits(date)) {
     *why = "the date \"" + date + "\" is not a date YYMMDD";
     return false;
   }

@@ -2,7 +2,7 @@
 // into a fresh log beside it (the file-block name SALVAGE in the same directory: SALVAGE.DAT
 // and SALVAGE.IX), which then opens and checks like any log; the damaged file is only read.
 // A slot is intact when it is live (delete mark 0) and reads as a contact: every text's length
-// within its field, the date a valid YYMMDD and the time four digits. Deleted slots are passed
+// within its field, the date six digits and the time four. Deleted slots are passed
 // over; every other slot is reported with what is wrong with it.
 //
 // For a data file that the logger and `marantix-log rebuild` rightly refuse (a header or free

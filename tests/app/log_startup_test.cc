@@ -12,7 +12,7 @@
 #include "isam/isam_errors.h"
 #include "log_test_util.h"
 #include "logdb/conversion.h"
-#include "logdb/log_startup.h"
+#include "app/log_startup.h"
 #include "logdb/log_store.h"
 #include "logdb/rebuild.h"
 #include "platform/fake_console.h"
@@ -53,9 +53,9 @@ class RecordingConsole : public platform::FakeConsole {
   std::vector<std::vector<std::string>> frames;
 };
 
-class StartUpTest : public ::testing::Test {
+class LogStartUpTest : public ::testing::Test {
  protected:
-  StartUpTest() : st(PlatformSeams{console, clock, ticks, speaker, fs}) {
+  LogStartUpTest() : st(platform::PlatformSeams{console, clock, ticks, speaker, fs}) {
     st.config.DataDirectory = dir.path;
   }
   std::string File(const std::string& name) { return dir.path + name; }
@@ -78,7 +78,7 @@ class StartUpTest : public ::testing::Test {
   Station st;
 };
 
-TEST_F(StartUpTest, NoDataFileGivesANewEmptyStore) {
+TEST_F(LogStartUpTest, NoDataFileGivesANewEmptyStore) {
   LogStartResult r = OpenLogStoreAtStartUp(st, false);
   ASSERT_EQ(r.outcome, LogStartOutcome::kOpened);
   EXPECT_FALSE(r.conversion_ran);
@@ -87,7 +87,7 @@ TEST_F(StartUpTest, NoDataFileGivesANewEmptyStore) {
   std::vector<uint8_t> h = Bytes(File("MARANTIX.DAT"));
   EXPECT_EQ(std::string(h.begin() + 99, h.begin() + 111), "Version 2.01");
   // A second program on the same log is refused.
-  Station other(PlatformSeams{console, clock, ticks, speaker, fs});
+  Station other(platform::PlatformSeams{console, clock, ticks, speaker, fs});
   other.config.DataDirectory = dir.path;
   LogStartResult second = OpenLogStoreAtStartUp(other, false);
   EXPECT_EQ(second.outcome, LogStartOutcome::kStop);
@@ -97,7 +97,7 @@ TEST_F(StartUpTest, NoDataFileGivesANewEmptyStore) {
 
 // A start that cannot use the log says why, and only a lock held by another program says that
 // Marantix runs once per log; a data file that cannot be opened is not "rebuilt" either.
-TEST_F(StartUpTest, EachStopNamesItsOwnCause) {
+TEST_F(LogStartUpTest, EachStopNamesItsOwnCause) {
   struct Case {
     const char* what;
     const char* directory;  // a directory put where the file should be: it cannot be opened
@@ -110,7 +110,7 @@ TEST_F(StartUpTest, EachStopNamesItsOwnCause) {
     SCOPED_TRACE(c.what);
     testing::TempDir d;
     std::filesystem::create_directory(d.path + c.directory);
-    Station s(PlatformSeams{console, clock, ticks, speaker, fs});
+    Station s(platform::PlatformSeams{console, clock, ticks, speaker, fs});
     s.config.DataDirectory = d.path;
     LogStartResult r = OpenLogStoreAtStartUp(s, false);
     ASSERT_EQ(r.outcome, LogStartOutcome::kStop);
@@ -122,7 +122,7 @@ TEST_F(StartUpTest, EachStopNamesItsOwnCause) {
   }
 }
 
-TEST_F(StartUpTest, FlaggedStoreIsRebuiltShowingItsProgress) {
+TEST_F(LogStartUpTest, FlaggedStoreIsRebuiltShowingItsProgress) {
   MakeStore(33);
   std::vector<uint8_t> b = Bytes(File("MARANTIX.DAT"));
   b[20] = 1;
@@ -144,7 +144,7 @@ TEST_F(StartUpTest, FlaggedStoreIsRebuiltShowingItsProgress) {
   EXPECT_EQ(console.Screen().RowText(9), std::string(80, ' '));
 }
 
-TEST_F(StartUpTest, DataFileWithoutIndexKeepsEveryContact) {
+TEST_F(LogStartUpTest, DataFileWithoutIndexKeepsEveryContact) {
   MakeStore(5);
   std::remove(File("MARANTIX.IX").c_str());
   ASSERT_EQ(OpenLogStoreAtStartUp(st, false).outcome, LogStartOutcome::kOpened);
@@ -154,7 +154,7 @@ TEST_F(StartUpTest, DataFileWithoutIndexKeepsEveryContact) {
   EXPECT_EQ(keys.size(), 5u);
 }
 
-TEST_F(StartUpTest, DamagedDataFileStopsNamingFileAndFault) {
+TEST_F(LogStartUpTest, DamagedDataFileStopsNamingFileAndFault) {
   MakeStore(3);
   std::vector<uint8_t> b = Bytes(File("MARANTIX.DAT"));
   PutI32(b, 12, 211);
@@ -168,7 +168,7 @@ TEST_F(StartUpTest, DamagedDataFileStopsNamingFileAndFault) {
   EXPECT_FALSE(fs.Exists(File("MARANTIX.SAV")));
 }
 
-TEST_F(StartUpTest, ConvertWithoutOldLogHalts) {
+TEST_F(LogStartUpTest, ConvertWithoutOldLogHalts) {
   LogStartResult r = OpenLogStoreAtStartUp(st, true);
   EXPECT_EQ(r.outcome, LogStartOutcome::kNotice);
   EXPECT_EQ(r.notice,
@@ -213,7 +213,7 @@ TEST(ConvertOldRecord, PadsTextsAndMovesTheCountry) {
   EXPECT_FALSE(ConvertOldRecord(OldSlot("W1AW", 291, true), &c));
 }
 
-TEST_F(StartUpTest, ConversionCountsAndMergesNewerContacts) {
+TEST_F(LogStartUpTest, ConversionCountsAndMergesNewerContacts) {
   std::vector<uint8_t> pbf(211, 0);
   for (int i = 0; i < 43; ++i) {
     std::vector<uint8_t> s = OldSlot("OLD" + std::to_string(i), i + 1, i % 14 == 13);  // 3 deleted
