@@ -40,7 +40,7 @@ ReportOutput& Output(Station& st) {
 // Writes one CR to the printer; false when it is not taken.
 bool PrinterTakesCr(ReportOutput& out) { return out.Write("\r").ok(); }
 
-// Step 4 of SendOutputTo: the printer opened and reached; false when abandoned.
+// The printer of SendOutputTo, opened and reached; false when abandoned.
 bool OpenPrinter(Station& st) {
   ReportOutput& out = Output(st);
   out.output_kind = kOutputKindPrinter;
