@@ -59,8 +59,8 @@ const char* Name(Op op) {
 class FailedStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    t_.Add(MakeContact("W1ABC", "930215", "1200", "JIM", 3, "20"));
-    t_.Add(MakeContact("JA1ZZ", "240603", "0915", "HIRO", 5, "20", "SSB", "Y"));
+    t_.AddContact(MakeContact("W1ABC", "930215", "1200", "JIM", 3, "20"));
+    t_.AddContact(MakeContact("JA1ZZ", "240603", "0915", "HIRO", 5, "20", "SSB", "Y"));
     InitEntryState(st());
     st().entry.autopilot = false;
     st().log->hooks.check_fields = [](ContactRecord&, int) { return true; };
@@ -94,7 +94,7 @@ class FailedStoreTest : public ::testing::Test {
   // Whether a screen shown while a key was waited for holds the box's text, line by line.
   bool Shown(const std::string& text) {
     std::vector<std::string> lines = display::WordWrap(text, 30);
-    for (const platform::CellGrid& g : t_.spy.screens) {
+    for (const platform::CellGrid& g : t_.snapshots.screens) {
       bool all = true;
       for (size_t i = 0; i < lines.size() && all; ++i)
         all = GridText(g, 31, 11 + static_cast<int>(i), static_cast<int>(lines[i].size())) ==
@@ -113,7 +113,7 @@ TEST_F(FailedStoreTest, EachFailureIsSaidWithItsCauseAndChangesNothing) {
     std::vector<std::pair<int32_t, ContactRecord>> log = t_.All();
     std::vector<uint8_t> countries = t_.FileBytes("COUNTRY.PBF");
     std::vector<uint8_t> totals = t_.FileBytes("MASTOTL.PBF");
-    t_.spy.screens.clear();
+    t_.snapshots.screens.clear();
     Run(c);
     std::string what = c.op == Op::kSave   ? "The contact was not saved"
                        : c.op == Op::kEdit ? "The changes were not saved"
