@@ -102,7 +102,7 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
                    (e == drivers::kErrDataOpen ? " cannot be opened: " : " cannot be read: ") +
                    log.FailureText()});
     } else {
-      if (!RebuildLog(st.platform.console, st.platform.clock, log, true)) {
+      if (!RebuildLog(st, log, true)) {
         result.lines = {"There has been a critical error rebuilding the database",
                         "Please copy your current backup MARANTIX.DAT file into",
                         "your current Marantix directory and restart Marantix"};
