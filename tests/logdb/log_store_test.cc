@@ -84,7 +84,10 @@ TEST_F(LogStoreTest, AddContactRunsChecksStoresTheirCopyAndCountsInRangeCountrie
     return pass;
   };
   log->hooks.country_count = [] { return 340; };
-  log->hooks.count_contact = [&](const ContactRecord& c) { counted.push_back(c); };
+  log->hooks.count_contact = [&](const ContactRecord& c) {
+    counted.push_back(c);
+    return Status::Ok();
+  };
   // The entry screen's record has no country of its own: the candidate is the one resolved.
   ContactRecord c = MakeContact("W1ABC", "930101", "1200", 0);
   // A field check fails: nothing stored, nothing counted.
