@@ -66,6 +66,12 @@ class FailedStoreTest : public ::testing::Test {
     st().log->hooks.check_fields = [](ContactRecord&, int) { return true; };
   }
   Station& st() { return *t_.station; }
+  // DL1XY on the entry row, its call field settled on country 3.
+  void EnterDl1xy() {
+    st().contact = MakeContact("DL1XY", "260110", "1500", "HANS", 3, "40", "CW");
+    st().entry.country = 3;
+    st().entry.country_call = st().contact.Call();
+  }
 
   // Runs the operation with the fault armed; each screen waits for its own key.
   void Run(const Case& c) {
@@ -74,8 +80,7 @@ class FailedStoreTest : public ::testing::Test {
     switch (c.op) {
       case Op::kSave:
         t_.console.Press(key::kEnter);  // the failure box
-        st().contact = MakeContact("DL1XY", "260110", "1500", "HANS", 3, "40", "CW");
-        st().entry.country = 3;
+        EnterDl1xy();
         QuickSave(st());
         break;
       case Op::kEdit:
@@ -140,14 +145,14 @@ TEST_F(FailedStoreTest, EachFailureIsSaidWithItsCauseAndChangesNothing) {
 
 TEST_F(FailedStoreTest, CountersThatCannotBePutBackEndTheRunNamingBothCauses) {
   t_.fs.FailAt(1, EIO, /*sticky=*/true, "COUNTRY.PBF");  // the undo's writes fail as well
-  st().contact = MakeContact("DL1XY", "260110", "1500", "HANS", 3, "40", "CW");
-  st().entry.country = 3;
+  EnterDl1xy();
   try {
     QuickSave(st());
     ADD_FAILURE() << "the run goes on over counters it cannot trust";
   } catch (const RunTimeIoError& e) {
     std::string text = e.what();
-    EXPECT_NE(text.find("write " + t_.dir + "COUNTRY.PBF: " + std::strerror(EIO)), std::string::npos)
+    EXPECT_NE(text.find("write " + t_.dir + "COUNTRY.PBF: " + std::strerror(EIO)),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("could not be put back"), std::string::npos) << text;
   }
