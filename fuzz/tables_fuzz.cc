@@ -2,11 +2,14 @@
 // table and an exact-call table decoded from the input and walked with calls taken from it,
 // country records read field by field, and the input opened as a MARANTIX.DAT. None may crash,
 // loop or read past its input; a walk's result is always one of its kinds with a value in
-// range; an exact-call table that decodes encodes back to the same bytes and finds each of
-// its calls.
+// range; a decoded assignment table encodes back to the bytes it came from, an exact-call table
+// to the same entries, each of which it finds; a data file accepted as clean has counts that
+// fit its size, and every slot they name can be read.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +22,13 @@
 #include "platform/file_system.h"
 
 namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "tables fuzz: %s\n", what);
+    std::abort();
+  }
+}
 
 void WalkCalls(const mx::AssignTable& table, const mx::ExactCalls& exact, const uint8_t* data,
                size_t size) {
@@ -77,7 +87,19 @@ void OpenAsDataFile(const uint8_t* data, size_t size) {
   if (!fs.WriteAllAtomic(path, std::span(data, size)).ok()) return;
   std::unique_ptr<mx::drivers::DataFile> file;
   std::string detail;
-  (void)mx::drivers::DataFile::Open(fs, path, 256, 3, false, &file, &detail);
+  if (mx::drivers::DataFile::Open(fs, path, 256, 3, false, &file, &detail) == 0) {
+    const mx::drivers::DataHeader& h = file->Header();
+    Check(!h.unsaved, "a flagged file opened as clean");
+    Check(h.slot_count >= 0 && (static_cast<uint64_t>(h.slot_count) + 1) * 256 == size,
+          "slot count against the size");
+    Check(h.free_count >= 0 && h.free_count <= h.slot_count, "free count");
+    Check(h.first_free == mx::drivers::kNoFreeSlot
+              ? h.free_count == 0
+              : h.first_free >= 1 && h.first_free <= h.slot_count,
+          "head of the free chain");
+    std::vector<uint8_t> slot(256);
+    if (h.slot_count > 0) Check(file->ReadSlot(h.slot_count, slot) == 0, "the last slot");
+  }
   file.reset();
   (void)mx::drivers::DataFile::Open(fs, path, 256, 3, true, &file, &detail);
 }
@@ -90,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mx::AssignTable table;
   mx::ExactCalls exact = DecodeExactCalls(data, size);
   if (table.Decode(table_bytes).ok()) {
+    const auto again = table.Encode();
+    Check(std::equal(again.begin(), again.end(), table_bytes.begin()),
+          "a decoded table encodes to other bytes");
     table.ApplyStartupOverrides();
     WalkCalls(table, exact, data, size);
   }

@@ -96,8 +96,7 @@ Status Walk(LogStore& log, const Plan& p, const std::function<Status(const Conta
     more = p.backwards ? log.PrevKey(p.key, p.low, &pos) : log.NextKey(p.key, p.high, &pos);
   }
   if (log.IsamError() != drivers::kErrNoMoreKeys && log.IsamError() != 0)
-    return Status::Error(StatusCode::kIoError,
-                         "the log cannot be read: " + drivers::IsamErrorText(log.IsamError()));
+    return Status::Error(StatusCode::kIoError, "the log cannot be read: " + log.FailureText());
   return Status::Ok();
 }
 
