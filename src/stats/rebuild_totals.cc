@@ -96,9 +96,11 @@ Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* repor
     store = true;
     ++sum.calls_repaired;
   }
-  if (store && !ctx.log.UpdateContact(working, as_read, slot))
-    return Status::Error(StatusCode::kIoError,
-                         "storing the repaired contact of record " + std::to_string(slot));
+  if (store) {
+    if (Status s = ctx.log.UpdateContact(working, as_read, slot); !s.ok())
+      return Status::Error(s.code(), "storing the repaired contact of record " +
+                                         std::to_string(slot) + ": " + s.message());
+  }
   ++sum.counted;
   return CountContact(counting, ctx.buffer, working, false);
 }
