@@ -51,11 +51,6 @@ bool IdTimer::Toggle(bool monochrome) {
   return on_;
 }
 
-void IdTimer::SwitchOff() {
-  std::lock_guard lock(mu_);
-  on_ = false;
-}
-
 void IdTimer::SetDisplaySuspended(bool suspended) {
   std::lock_guard lock(mu_);
   display_suspended_ = suspended;
