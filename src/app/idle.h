@@ -7,7 +7,6 @@
 //    poll, the clock, and unblanking the display when a key arrives.
 #pragma once
 
-#include <stdexcept>
 #include <vector>
 
 #include "windows/window_stack.h"
@@ -28,11 +27,6 @@ class IdleDuties {
   virtual void PeriodicRadioPoll() {} // family T with the variant set
   virtual void UpdateClock() {}       // date and time fields from the clock
   virtual void Unblank() {}           // restore a blanked display, swallowing the waking key
-};
-
-// A signal asked the program to end; it unwinds to the exit handler.
-struct QuitRequested : std::runtime_error {
-  QuitRequested() : std::runtime_error("termination requested") {}
 };
 
 class KeyWaits {

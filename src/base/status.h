@@ -1,8 +1,8 @@
 // A Status carries success or one failure (a code of ours, the errno behind it, a message).
-// Returned across module boundaries instead of exceptions.
+// Returned across module boundaries instead of exceptions (the two that unwind the whole run
+// are in base/unwind.h).
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -44,17 +44,5 @@ class [[nodiscard]] Status {
   int errno_ = 0;
   std::string message_;
 };
-
-// An I/O error the program cannot go on after (a table or log file that can no longer be read
-// or written). It unwinds to the program's exit handler, which closes every file and port and
-// reports it once the terminal is restored.
-struct RunTimeIoError : std::runtime_error {
-  explicit RunTimeIoError(const Status& s) : std::runtime_error(s.ToString()) {}
-};
-
-// Throws RunTimeIoError unless s is ok.
-inline void EndOnIoError(const Status& s) {
-  if (!s.ok()) throw RunTimeIoError(s);
-}
 
 }  // namespace mx

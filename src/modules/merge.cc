@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/bytes.h"
+#include "base/unwind.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/module_prompt.h"

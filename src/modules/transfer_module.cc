@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/bytes.h"
+#include "base/unwind.h"
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
 #include "isam/isam_errors.h"
