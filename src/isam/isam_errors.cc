@@ -72,4 +72,9 @@ std::string IsamErrorText(int error) {
   return "error " + std::to_string(error);
 }
 
+Status IsamStatus(int error, const std::string& what) {
+  return Status::FromIsam(
+      error, what + ": " + IsamErrorText(error) + " (ISAM Error = " + std::to_string(error) + ")");
+}
+
 }  // namespace mx::drivers

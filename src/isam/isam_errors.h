@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/status.h"
+
 namespace mx::drivers {
 
 enum IsamErrorNumber : int {
@@ -53,5 +55,10 @@ enum IsamErrorNumber : int {
 
 // A short text for the number ("free chain loops"), for messages and the check tool.
 std::string IsamErrorText(int error);
+
+// The Status a layer above returns for a failed store or file-manager call: what failed, the
+// number's text and the number ("the log cannot be read: data file read failed (ISAM Error =
+// 10020)"), the number as its payload.
+Status IsamStatus(int error, const std::string& what);
 
 }  // namespace mx::drivers

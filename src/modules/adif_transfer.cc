@@ -13,16 +13,6 @@ std::string RejectedRecord::Text() const {
          (call.empty() ? "" : ", " + call) + "): " + reason;
 }
 
-namespace {
-
-Status StoreFailure(const char* what, int isam_error) {
-  return Status::Error(StatusCode::kIoError,
-                       std::string(what) + ": " + drivers::IsamErrorText(isam_error) +
-                           " (ISAM Error = " + std::to_string(isam_error) + ")");
-}
-
-}  // namespace
-
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
                          const AdifReadRules& rules, const CountFn& count) {
   AdifFile file;
@@ -52,16 +42,9 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   }
   if (accepted.empty()) return out;
   BatchAdd batch(fs, base);
-  std::string detail;
-  if (!batch.Open(accepted.size(), &detail)) {
-    out.status = StoreFailure("the log cannot be opened", batch.IsamError());
-    return out;
-  }
+  if (out.status = batch.Open(accepted.size()); !out.status.ok()) return out;
   for (const ContactRecord& c : accepted) {
-    if (!batch.Add(c)) {
-      out.status = StoreFailure("a contact could not be stored", batch.IsamError());
-      break;
-    }
+    if (out.status = batch.Add(c); !out.status.ok()) break;
     ++out.stored;
     if (count) {
       if (Status s = count(c); !s.ok()) {
@@ -70,8 +53,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
       }
     }
   }
-  if (!batch.Finish() && out.status.ok())
-    out.status = StoreFailure("the log could not be made durable", batch.IsamError());
+  if (Status s = batch.Finish(); out.status.ok()) out.status = s;
   return out;
 }
 
@@ -82,7 +64,8 @@ Status ExportAdif(LogStore& log, const DxccTable* dxcc,
   if (Status s = sink(AdifHeaderText()); !s.ok()) return s;
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
-    if (!log.ReadContact(recno, &c)) return StoreFailure("the log cannot be read", log.IsamError());
+    if (!log.ReadContact(recno, &c))
+      return drivers::IsamStatus(log.IsamError(), "the log cannot be read");
     if (c.DeleteMark() != 0) continue;
     int entity = dxcc ? dxcc->EntityOfCall(c.Call()) : 0;
     std::string name = country_name ? country_name(c.Country()) : std::string();
