@@ -1,6 +1,7 @@
 // ADIF reading and writing, the contact mapping, and whole-log import and export.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "logdb/log_check.h"
@@ -206,8 +207,7 @@ TEST(DxccTable, RealCtyCsvReads) {
 
 class AdifLog : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
+  void SetUp() override {}
   std::string Base(const char* name) { return dir_.path + name; }
   std::vector<ContactRecord> Contacts(const std::string& base) {
     LogStore log(fs_, base);
@@ -343,4 +343,29 @@ TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
 }
 
 }  // namespace
+// A disk that fills part-way through an import: the outcome names what failed with the file
+// manager's own number, whether the batch adds keys one by one or loads them at the end.
+TEST_F(AdifLog, FailedImportCarriesTheFileManagersNumber) {
+  for (int contacts : {3, 200}) {
+    SCOPED_TRACE(contacts);
+    const std::string base = Base(("FULL" + std::to_string(contacts)).c_str());
+    {
+      LogStore log(fs_, base);
+      ASSERT_TRUE(log.Create());
+    }
+    std::string text = AdifHeaderText();
+    for (int i = 0; i < contacts; ++i)
+      text += AdifRecordText(Contact("240601", "1200", "K" + std::to_string(i) + "FT", 2), 0, "");
+    platform::FaultyFileSystem full(fs_);
+    full.FailAt(3, ENOSPC);
+    ImportOutcome r = ImportAdif(full, base, text, {}, nullptr);
+    ASSERT_FALSE(r.status.ok());
+    EXPECT_LT(r.stored, contacts);
+    EXPECT_NE(r.status.isam_error(), 0) << r.status.ToString();
+    EXPECT_NE(r.status.message().find(" (ISAM Error = " + std::to_string(r.status.isam_error())),
+              std::string::npos)
+        << r.status.ToString();
+  }
+}
+
 }  // namespace mx
