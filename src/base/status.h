@@ -33,9 +33,9 @@ class [[nodiscard]] Status {
   // Turns errno into our status; the one place that does so.
   static Status FromErrno(int sys_errno, const std::string& what);
   // A failure of the keyed file manager, its error number carried along (IsamStatus in
-  // isam/isam_errors.h builds the message).
-  static Status FromIsam(int isam_error, std::string message) {
-    Status s = Error(StatusCode::kIoError, std::move(message));
+  // isam/isam_errors.h builds it).
+  static Status FromIsam(int isam_error, StatusCode code, std::string message, int sys_errno) {
+    Status s = Error(code, std::move(message), sys_errno);
     s.isam_error_ = isam_error;
     return s;
   }

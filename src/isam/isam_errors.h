@@ -25,6 +25,7 @@ enum IsamErrorNumber : int {
   kErrChainOutside = 10016,  // free chain points outside the file or at a live slot
   kErrChainLoop = 10017,     // free chain loops or disagrees with the free count
   kErrLocked = 10018,        // another program has the log open
+  kErrLockFile = 10019,      // the lock file cannot be made or locked (permission, I/O)
   kErrDataRead = 10020,      // read of a slot failed or was short
   kErrDataWrite = 10021,     // write of a slot or the header failed
   kErrDataSync = 10022,      // making the data file durable failed
@@ -51,14 +52,24 @@ enum IsamErrorNumber : int {
   kErrNoChange = 10400,        // update: the two records do not differ
   kErrAlreadyDeleted = 10410,  // delete: the buffer is a deleted record
   kErrUndoFailed = 10500,      // a failure part-way could not be undone; the program must stop
+  kErrTotalsWrite = 10510,     // the counters could not be written; the contact was taken back
 };
 
 // A short text for the number ("free chain loops"), for messages and the check tool.
 std::string IsamErrorText(int error);
 
-// The Status a layer above returns for a failed store or file-manager call: what failed, the
-// number's text and the number ("the log cannot be read: data file read failed (ISAM Error =
-// 10020)"), the number as its payload.
-Status IsamStatus(int error, const std::string& what);
+// Whether the number stands for a failed read, write, sync, open, create or rename of a file,
+// which then has its cause (the platform's Status) beside it.
+bool IsIoError(int error);
+
+// What went wrong, for the operator: the cause when there is one ("write LOGS/MARANTIX.DAT:
+// No space left on device"), else the number's text and the number ("free chain loops (ISAM
+// Error = 10017)").
+std::string FailureText(int error, const Status& cause);
+
+// The Status a layer above returns for a failed store or file-manager call: "what: " (when
+// what is not empty) and the FailureText, the cause's code and errno (an I/O error) and the
+// number as its payload.
+Status IsamStatus(int error, const Status& cause, const std::string& what);
 
 }  // namespace mx::drivers

@@ -12,6 +12,11 @@ struct DeferredSyncFileSystem::Entry {
 
 namespace {
 
+// A failed call on the file pair itself (the batch's bulk path goes round the store).
+Status BlockFailure(const drivers::IsamFileBlock& file, const std::string& what) {
+  return drivers::IsamStatus(file.Error(), file.Result().cause, what);
+}
+
 class DeferredFile : public platform::File {
  public:
   DeferredFile(std::shared_ptr<DeferredSyncFileSystem::Entry> e, const bool& deferring)
@@ -79,7 +84,7 @@ BatchAdd::~BatchAdd() {
 }
 
 Status BatchAdd::Open(size_t expected) {
-  if (!store_.Open()) return drivers::IsamStatus(store_.IsamError(), "the log cannot be opened");
+  if (!store_.Open()) return store_.Failure("the log cannot be opened");
   // Loading a key's index costs about as much per existing entry as per new one, but a
   // hundred times less than inserting a key on its own.
   bulk_ = expected >= 64 && expected * 16 >= static_cast<size_t>(store_.ContactCount());
@@ -104,14 +109,14 @@ Status BatchAdd::Open(size_t expected) {
 Status BatchAdd::Add(const ContactRecord& contact) {
   if (!bulk_) {
     if (!store_.AddContact(contact, contact.Country(), 0, true, false))
-      return drivers::IsamStatus(store_.IsamError(), "a contact could not be stored");
+      return store_.Failure("a contact could not be stored");
   } else {
     ContactRecord copy = contact;
     copy.SetDeleteMark(0);
     int32_t recno = 0;
     drivers::IsamFileBlock& file = *store_.FileBlock();
     if (!file.AddRecord(copy.bytes, &recno))
-      return drivers::IsamStatus(file.Error(), "a contact could not be stored");
+      return BlockFailure(file, "a contact could not be stored");
     for (int k = 1; k <= kKeyCount; ++k) batches_[k - 1].Add(BuildKey(copy, k), recno);
     new_records_.push_back(recno);
   }
@@ -131,10 +136,10 @@ Status BatchAdd::LoadKeys() {
   for (int32_t recno : new_records_) {
     ContactRecord c;
     if (!file.GetRec(recno, c.bytes))
-      return drivers::IsamStatus(file.Error(), "the new contacts' keys could not be stored");
+      return BlockFailure(file, "the new contacts' keys could not be stored");
     for (int k = 1; k <= kKeyCount; ++k)
       if (!file.AddKey(k, recno, BuildKey(c, k)) && file.Error() != drivers::kErrDuplicateEntry)
-        return drivers::IsamStatus(file.Error(), "the new contacts' keys could not be stored");
+        return BlockFailure(file, "the new contacts' keys could not be stored");
   }
   return Status::Ok();
 }
@@ -150,9 +155,9 @@ Status BatchAdd::Finish() {
   }
   batches_.clear();
   store_.FlushLog();
-  if (s.ok() && !store_.Ok()) s = drivers::IsamStatus(store_.IsamError(), what);
+  if (s.ok() && !store_.Ok()) s = store_.Failure(what);
   store_.CloseLogStore();
-  if (s.ok() && !store_.Ok()) s = drivers::IsamStatus(store_.IsamError(), what);
+  if (s.ok() && !store_.Ok()) s = store_.Failure(what);
   return s;
 }
 

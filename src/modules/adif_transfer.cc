@@ -64,8 +64,7 @@ Status ExportAdif(LogStore& log, const DxccTable* dxcc,
   if (Status s = sink(AdifHeaderText()); !s.ok()) return s;
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
-    if (!log.ReadContact(recno, &c))
-      return drivers::IsamStatus(log.IsamError(), "the log cannot be read");
+    if (!log.ReadContact(recno, &c)) return log.Failure("the log cannot be read");
     if (c.DeleteMark() != 0) continue;
     int entity = dxcc ? dxcc->EntityOfCall(c.Call()) : 0;
     std::string name = country_name ? country_name(c.Country()) : std::string();

@@ -51,7 +51,7 @@ std::vector<ContactRecord> LiveContacts(LogStore& log, Status* status) {
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
     if (!log.ReadContact(recno, &c)) {
-      *status = drivers::IsamStatus(log.IsamError(), "the log cannot be read");
+      *status = log.Failure("the log cannot be read");
       return out;
     }
     if (c.DeleteMark() == 0) out.push_back(c);

@@ -20,8 +20,7 @@ uint32_t LogStoreTotalsLog::ContactCount() {
 
 Status LogStoreTotalsLog::ReadContact(uint32_t slot, ContactRecord* out) {
   if (store_.ReadContact(static_cast<int32_t>(slot), out)) return Status::Ok();
-  return drivers::IsamStatus(store_.IsamError(),
-                             "record " + std::to_string(slot) + " of the log cannot be read");
+  return store_.Failure("record " + std::to_string(slot) + " of the log cannot be read");
 }
 
 Status LogStoreTotalsLog::ReadContacts(uint32_t first, std::span<ContactRecord> out) {
@@ -53,10 +52,10 @@ uint32_t LiveContactCount(Station& station) {
 void InstallCountingHooks(Station& station) {
   LogStore& log = *station.log;
   log.hooks.country_count = [&station] { return station.countries->CountryCount(); };
+  // A counter file that cannot be written leaves the counters as before; the store then takes
+  // the contact back.
   log.hooks.count_contact = [&station](const ContactRecord& c) {
-    // A counter file that cannot be written or committed ends the program.
-    if (!CountContact(station, c, true).ok() && station.log->hooks.fatal)
-      station.log->hooks.fatal();
+    return CountContact(station, c, true);
   };
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "logdb/log_check.h"
@@ -343,8 +344,8 @@ TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
 }
 
 }  // namespace
-// A disk that fills part-way through an import: the outcome names what failed with the file
-// manager's own number, whether the batch adds keys one by one or loads them at the end.
+// A disk that fills part-way through an import: the outcome says so, with the file manager's
+// number carried along, whether the batch adds keys one by one or loads them at the end.
 TEST_F(AdifLog, FailedImportCarriesTheFileManagersNumber) {
   for (int contacts : {3, 200}) {
     SCOPED_TRACE(contacts);
@@ -361,9 +362,9 @@ TEST_F(AdifLog, FailedImportCarriesTheFileManagersNumber) {
     ImportOutcome r = ImportAdif(full, base, text, {}, nullptr);
     ASSERT_FALSE(r.status.ok());
     EXPECT_LT(r.stored, contacts);
+    EXPECT_EQ(r.status.code(), StatusCode::kNoSpace) << r.status.ToString();
     EXPECT_NE(r.status.isam_error(), 0) << r.status.ToString();
-    EXPECT_NE(r.status.message().find(" (ISAM Error = " + std::to_string(r.status.isam_error())),
-              std::string::npos)
+    EXPECT_NE(r.status.message().find(std::strerror(ENOSPC)), std::string::npos)
         << r.status.ToString();
   }
 }
