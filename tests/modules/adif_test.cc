@@ -358,7 +358,7 @@ TEST_F(AdifLog, FailedImportCarriesTheFileManagersNumber) {
     for (int i = 0; i < contacts; ++i)
       text += AdifRecordText(Contact("240601", "1200", "K" + std::to_string(i) + "FT", 2), 0, "");
     platform::FaultyFileSystem full(fs_);
-    full.FailAt(3, ENOSPC);
+    full.FailAt(3, ENOSPC, false);  // one write fails: the store undoes the rest
     ImportOutcome r = ImportAdif(full, base, text, {}, nullptr);
     ASSERT_FALSE(r.status.ok());
     EXPECT_LT(r.stored, contacts);
