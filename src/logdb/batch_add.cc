@@ -147,8 +147,9 @@ Status BatchAdd::LoadKeys() {
 Status BatchAdd::Finish() {
   const char* what = "the log could not be made durable";
   fs_.SetDeferring(false);
+  // The syncs held back are those of the data file's slots and header.
   Status s = fs_.SyncDeferred();
-  if (!s.ok()) s = Status::Error(s.code(), std::string(what) + ": " + s.message(), s.sys_errno());
+  if (!s.ok()) s = drivers::IsamStatus(drivers::kErrDataSync, s, what);
   if (bulk_ && added_ > 0) {
     Status loaded = LoadKeys();
     if (s.ok()) s = loaded;

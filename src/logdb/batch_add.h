@@ -76,6 +76,7 @@ class BatchAdd {
   LogStore store_;
   int added_ = 0;
   bool bulk_ = false;
+  std::string finish_failure_;
   std::vector<drivers::KeyIndex::Batch> batches_;  // keys 1..3 at [0..2], when bulk_
   std::vector<int32_t> new_records_;               // the slots added, when bulk_
 };

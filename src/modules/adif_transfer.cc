@@ -1,6 +1,5 @@
 #include "modules/adif_transfer.h"
 
-#include "isam/isam_errors.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"

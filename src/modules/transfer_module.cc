@@ -6,7 +6,6 @@
 #include "base/unwind.h"
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
-#include "isam/isam_errors.h"
 #include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/line_editor.h"

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "logdb/log_check.h"
@@ -301,6 +300,36 @@ TEST_F(AdifLog, RejectedRecordsAreListedAndNotStored) {
   for (const ContactRecord& c : back) EXPECT_NE(c.Call(), "K1BAD      ");
 }
 
+// A disk that fills or fails at any write or sync of an import: the import says so, naming
+// the system's reason, never "no error".
+TEST_F(AdifLog, AFailedImportNamesItsCause) {
+  std::string text = AdifHeaderText();
+  for (const char* call : {"W1ABC", "JA1XYZ", "G4AAA"})
+    text += AdifRecordText(Contact("260110", "0930", call, 2), 0, "");
+  int failed = 0;
+  for (int64_t k = 1;; ++k) {
+    ASSERT_LT(k, 100) << "the import never went through";
+    const std::string base = Base(("D" + std::to_string(k)).c_str());
+    {
+      LogStore empty(fs_, base);
+      ASSERT_TRUE(empty.Create());
+    }
+    platform::FaultyFileSystem faulty(fs_);
+    faulty.FailAt(k, k % 2 ? ENOSPC : EIO, /*sticky=*/false);
+    ImportOutcome r = ImportAdif(faulty, base, text, {}, nullptr);
+    if (r.status.ok()) break;
+    ++failed;
+    SCOPED_TRACE("failing call " + std::to_string(k));
+    const std::string said = r.status.ToString();
+    EXPECT_NE(said.find(k % 2 ? "No space left on device" : "Input/output error"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("no error"), std::string::npos) << said;
+    EXPECT_NE(r.status.isam_error(), 0) << said;  // the file manager's number rides along
+  }
+  EXPECT_GT(failed, 3);
+}
+
 TEST_F(AdifLog, MalformedFileStoresNothing) {
   {
     LogStore empty(fs_, Base("DST"));
@@ -344,29 +373,26 @@ TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
 }
 
 }  // namespace
-// A disk that fills part-way through an import: the outcome says so, with the file manager's
-// number carried along, whether the batch adds keys one by one or loads them at the end.
-TEST_F(AdifLog, FailedImportCarriesTheFileManagersNumber) {
-  for (int contacts : {3, 200}) {
-    SCOPED_TRACE(contacts);
-    const std::string base = Base(("FULL" + std::to_string(contacts)).c_str());
-    {
-      LogStore log(fs_, base);
-      ASSERT_TRUE(log.Create());
-    }
-    std::string text = AdifHeaderText();
-    for (int i = 0; i < contacts; ++i)
-      text += AdifRecordText(Contact("240601", "1200", "K" + std::to_string(i) + "FT", 2), 0, "");
-    platform::FaultyFileSystem full(fs_);
-    full.FailAt(3, ENOSPC, false);  // one write fails: the store undoes the rest
-    ImportOutcome r = ImportAdif(full, base, text, {}, nullptr);
-    ASSERT_FALSE(r.status.ok());
-    EXPECT_LT(r.stored, contacts);
-    EXPECT_EQ(r.status.code(), StatusCode::kNoSpace) << r.status.ToString();
-    EXPECT_NE(r.status.isam_error(), 0) << r.status.ToString();
-    EXPECT_NE(r.status.message().find(std::strerror(ENOSPC)), std::string::npos)
-        << r.status.ToString();
+// The same for a batch large enough to load the keys at the end, whose slots are written
+// round the store: the failure is the file pair's own, not the store's last (which went well).
+TEST_F(AdifLog, AFailedBulkImportNamesItsCause) {
+  const std::string base = Base("FULL");
+  {
+    LogStore log(fs_, base);
+    ASSERT_TRUE(log.Create());
   }
+  std::string text = AdifHeaderText();
+  for (int i = 0; i < 200; ++i)
+    text += AdifRecordText(Contact("240601", "1200", "K" + std::to_string(i) + "FT", 2), 0, "");
+  platform::FaultyFileSystem full(fs_);
+  full.FailAt(3, ENOSPC, /*sticky=*/false);
+  ImportOutcome r = ImportAdif(full, base, text, {}, nullptr);
+  ASSERT_FALSE(r.status.ok());
+  EXPECT_LT(r.stored, 200);
+  EXPECT_EQ(r.status.code(), StatusCode::kNoSpace) << r.status.ToString();
+  EXPECT_NE(r.status.isam_error(), 0) << r.status.ToString();
+  EXPECT_NE(r.status.message().find("No space left on device"), std::string::npos)
+      << r.status.ToString();
 }
 
 }  // namespace mx
