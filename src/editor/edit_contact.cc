@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/status.h"
+#include "base/unwind.h"
 #include "clock/dates.h"
 #include "countries/call_walk.h"
 #include "countries/country_list.h"
