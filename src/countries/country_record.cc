@@ -49,10 +49,6 @@ void CountryRecord::SetLongitude(double d) {
   SetCoordinate(bytes, L::kLongitude, L::kLongitudeDir, d, 'E', 'W');
 }
 
-void CountryRecord::ClearTally() {
-  for (size_t i = 0; i < L::kTallySize; ++i) bytes[L::kTally + i] = 0;
-}
-
 bool IsStateEntry(int country) {
   return country >= 330 && country <= 377;
 }
