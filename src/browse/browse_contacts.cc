@@ -211,6 +211,7 @@ class Browser {
     uint8_t ch = platform::CharOf(answer);
     bool failed = false;
     if (ch == 'Y' || ch == 'y') {
+      LogStore::Change change(*s_.log);  // the delete and the totals it moves, one for readers
       if (s_.log->DeleteContact(victim.contact, victim.pos.recno)) {
         if (s_.countries && s_.totals) {
           CountryRecord buffer;  // the browser's own; the location display keeps its country

@@ -33,16 +33,7 @@ constexpr uint8_t kWindowAttr = 0x70, kTitleAttr = 0x74, kPromptAttr = 0x70, kFi
 constexpr int kCountryRow = 13, kFieldCol = 13;
 
 // Codes our key filter ends a field edit with.
-enum Command {
-  kSave = 1,
-  kCancel,
-  kCtrlK,
-  kPickCountry,
-  kIgnore,
-  kFirstField,
-  kLastField,
-  kHelp
-};
+enum Command { kSave = 1, kCancel, kCtrlK, kPickCountry, kIgnore, kFirstField, kLastField, kHelp };
 
 // The form's keys, shown by F1. Most terminals send Ctrl+Enter as plain Enter unless they
 // report modified keys, so Ctrl-J (the line feed Ctrl+Enter stood for) and F10 save as well.
@@ -300,7 +291,9 @@ bool RunForm(Station& station, display::KeyWaiter& keys, Editor& editor, display
 }
 
 void Save(Station& station, ContactRecord& record, const ContactRecord& copy, int32_t recno) {
-  if (!station.log || !station.log->UpdateContact(record, copy, recno)) return;
+  if (!station.log) return;
+  LogStore::Change change(*station.log);  // the edit and the totals it moves, one for readers
+  if (!station.log->UpdateContact(record, copy, recno)) return;
   if (!ContactTotalsDiffer(record, copy) || !station.countries || !station.totals) return;
   CountryRecord buffer;  // the editor's own, so the location display keeps its country
   EndOnIoError(AdjustTotalsForEdit(station, record, copy, buffer));

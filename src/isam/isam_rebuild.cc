@@ -84,16 +84,26 @@ int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
   return kIsamOk;
 }
 
+// Readers of the log wait from here on: the data file is about to be rewritten under an index
+// that will no longer describe it. An index that cannot be opened is no reader's either.
+void StopReaders(const PairPaths& paths, const KeyTable& keys) {
+  std::unique_ptr<KeyIndex> old;
+  if (KeyIndex::Open(paths.index, KeyMaxLengths(keys), false, &old) == kIsamOk)
+    (void)old->BeginChange();
+}
+
 // Builds every key of every record of a freshly written data file into a new index, makes it
 // durable, then clears the data file's flag.
 int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length,
                const KeyTable& keys, int32_t count, const KeyBuilder& build_key,
                const RebuildProgressFn& progress) {
+  // A reader still on the old index keeps its file and its lock file; the new one starts
+  // afresh, its change number odd until it is whole.
   if (fs.Exists(paths.index) && !fs.Remove(paths.index).ok()) return kErrCreate;
-  std::vector<int> max;
-  for (const KeyDescriptor& k : keys) max.push_back(k.max_length);
+  std::string lock = KeyIndex::LockFilePath(paths.index);
+  if (fs.Exists(lock) && !fs.Remove(lock).ok()) return kErrCreate;
   std::unique_ptr<KeyIndex> index;
-  if (int e = KeyIndex::Open(paths.index, max, true, &index)) return e;
+  if (int e = KeyIndex::Open(paths.index, KeyMaxLengths(keys), true, &index)) return e;
   std::unique_ptr<platform::File> f;
   if (!fs.Open(paths.data, platform::OpenMode::kReadWrite, &f).ok()) return kErrDataOpen;
   // One pass reads each record once and builds all its keys; the keys' sorts then run side by
@@ -119,6 +129,7 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   for (KeyIndex::Batch& b : batches)
     if (int err = index->Load(b)) return err;
   if (int e = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, count})) return e;
+  if (int e = index->EndChange()) return e;
   if (int e = index->Sync()) return e;
   index.reset();
   uint8_t clear = 0;
@@ -148,6 +159,7 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
     }
   }
   std::string dir = platform::DirName(paths.data);
+  StopReaders(paths, keys);
   if (!from_save) {
     if (!fs.Rename(paths.data, save).ok() || !fs.SyncDir(dir).ok()) return kErrRename;
   }
@@ -193,6 +205,7 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
     return kErrOldSize;
   }
   std::string tmp = WithExtension(paths.data, ".TMP");
+  StopReaders(paths, keys);
   SlotWriter out(fs, slot_length, static_cast<int>(keys.size()));
   std::vector<uint8_t> record(static_cast<size_t>(slot_length));
   int e = out.Start(tmp);

@@ -19,16 +19,21 @@ int Fail(int rc) {
   return rc == MDB_NOTFOUND ? kErrKeyNotFound : kErrIndexIo;
 }
 
-// A read-only transaction with one cursor, closed when it goes out of scope.
+// The change number's entry in the meta database.
+constexpr char kChangeKey[] = "change";
+
+// A cursor in the held snapshot, or in a read-only transaction of its own; closed (and its own
+// transaction ended) when it goes out of scope.
 class ReadCursor {
  public:
-  ReadCursor(MDB_env* env, MDB_dbi dbi) {
-    rc_ = mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn_);
+  ReadCursor(MDB_env* env, MDB_txn* held, MDB_dbi dbi) : own_(held == nullptr) {
+    txn_ = held;
+    if (own_) rc_ = mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn_);
     if (rc_ == 0) rc_ = mdb_cursor_open(txn_, dbi, &cur_);
   }
   ~ReadCursor() {
     if (cur_) mdb_cursor_close(cur_);
-    if (txn_) mdb_txn_abort(txn_);
+    if (own_ && txn_) mdb_txn_abort(txn_);
   }
   int rc() const { return rc_; }
   // Positions with op; returns 0, MDB_NOTFOUND or an error.
@@ -38,6 +43,7 @@ class ReadCursor {
   }
 
  private:
+  bool own_;
   MDB_txn* txn_ = nullptr;
   MDB_cursor* cur_ = nullptr;
   int rc_ = 0;
@@ -57,18 +63,24 @@ KeyIndex::KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsign
     : env_(env), max_length_(std::move(max_length)), dbi_(std::move(dbis)), meta_(meta) {}
 
 KeyIndex::~KeyIndex() {
+  ReleaseSnapshot();
   mdb_env_close(env_);
 }
 
+std::string KeyIndex::LockFilePath(const std::string& path) {
+  return path + "-lock";  // LMDB's name for it beside a MDB_NOSUBDIR environment
+}
+
 int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, bool create,
-                   std::unique_ptr<KeyIndex>* out) {
+                   std::unique_ptr<KeyIndex>* out, bool read_only) {
+  if (read_only) create = false;
   if (!create && access(path.c_str(), F_OK) != 0) return kErrOpenIndex;
   MDB_env* env = nullptr;
   if (mdb_env_create(&env) != 0) return kErrIndexIo;
   mdb_env_set_mapsize(env, kMapSize);
   mdb_env_set_maxdbs(env, static_cast<MDB_dbi>(max_length.size() + 1));
-  int rc =
-      mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOTLS, 0644);
+  unsigned env_flags = MDB_NOSUBDIR | MDB_NOSYNC | MDB_NOTLS | (read_only ? MDB_RDONLY : 0);
+  int rc = mdb_env_open(env, path.c_str(), env_flags, 0644);
   if (rc != 0) {
     mdb_env_close(env);
     return create ? kErrCreate : kErrOpenIndex;
@@ -84,8 +96,13 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
     mdb_env_close(env);
     return kErrOpenIndex;
   }
+  // Reader slots of programs that ended without closing the index would hold pages forever.
+  if (!read_only) {
+    int dead = 0;
+    (void)mdb_reader_check(env, &dead);
+  }
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env, nullptr, 0, &txn) != 0) {
+  if (mdb_txn_begin(env, nullptr, read_only ? MDB_RDONLY : 0, &txn) != 0) {
     mdb_env_close(env);
     return kErrOpenIndex;
   }
@@ -100,6 +117,12 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
   }
   MDB_dbi meta = 0;
   good = good && mdb_dbi_open(txn, "meta", flags, &meta) == 0;
+  if (good && create) {
+    uint64_t building = 1;  // odd until the maker has filled it
+    MDB_val kv{sizeof kChangeKey - 1, const_cast<char*>(kChangeKey)},
+        vv{sizeof building, &building};
+    good = mdb_put(txn, meta, &kv, &vv, 0) == 0;
+  }
   if (!good || mdb_txn_commit(txn) != 0) {
     if (!good) mdb_txn_abort(txn);
     mdb_env_close(env);
@@ -198,13 +221,25 @@ int KeyIndex::DeleteAll(const std::vector<std::string>& texts, int32_t recno) {
   });
 }
 
+int KeyIndex::BeginRead(MDB_txn** txn) {
+  if (snapshot_) {
+    *txn = snapshot_;
+    return kIsamOk;
+  }
+  return mdb_txn_begin(env_, nullptr, MDB_RDONLY, txn) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+void KeyIndex::EndRead(MDB_txn* txn) {
+  if (txn != snapshot_) mdb_txn_abort(txn);
+}
+
 int KeyIndex::Count(int key, uint64_t* n) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0) return kErrIndexIo;
+  if (BeginRead(&txn) != kIsamOk) return kErrIndexIo;
   MDB_stat st;
   int rc = mdb_stat(txn, dbi_[key - 1], &st);
-  mdb_txn_abort(txn);
+  EndRead(txn);
   if (rc != 0) return kErrIndexIo;
   *n = st.ms_entries;
   return kIsamOk;
@@ -212,7 +247,7 @@ int KeyIndex::Count(int key, uint64_t* n) {
 
 int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0) return kErrIndexIo;
+  if (BeginRead(&txn) != kIsamOk) return kErrIndexIo;
   MDB_val kv{5, const_cast<char*>("stamp")}, vv;
   int rc = mdb_get(txn, meta_, &kv, &vv);
   *found = rc == 0 && vv.mv_size == sizeof(int32_t) * 3;
@@ -221,8 +256,75 @@ int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
     std::memcpy(v, vv.mv_data, sizeof v);
     *stamp = IndexStamp{v[0], v[1], v[2]};
   }
-  mdb_txn_abort(txn);
+  EndRead(txn);
   return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : kErrIndexIo;
+}
+
+namespace {
+
+// The change number as a transaction sees it (0 when absent); false on a read failure.
+bool GetChangeNumber(MDB_txn* txn, MDB_dbi meta, uint64_t* n) {
+  MDB_val kv{sizeof kChangeKey - 1, const_cast<char*>(kChangeKey)}, vv;
+  int rc = mdb_get(txn, meta, &kv, &vv);
+  *n = 0;
+  if (rc == 0 && vv.mv_size == sizeof *n) std::memcpy(n, vv.mv_data, sizeof *n);
+  return rc == 0 || rc == MDB_NOTFOUND;
+}
+
+}  // namespace
+
+int KeyIndex::ChangeNumber(uint64_t* n, bool latest) {
+  MDB_txn* txn = nullptr;
+  if (latest ? mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0 : BeginRead(&txn) != kIsamOk)
+    return kErrIndexIo;
+  bool ok = GetChangeNumber(txn, meta_, n);
+  if (latest) {
+    mdb_txn_abort(txn);
+  } else {
+    EndRead(txn);
+  }
+  return ok ? kIsamOk : kErrIndexIo;
+}
+
+// One step of the change number to the wanted parity (odd: a change is under way), read and
+// written in one write transaction.
+int KeyIndex::StepChangeNumber(bool odd) {
+  MDB_txn* txn = nullptr;
+  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  uint64_t n = 0;
+  if (!GetChangeNumber(txn, meta_, &n)) {
+    mdb_txn_abort(txn);
+    return kErrIndexIo;
+  }
+  if ((n % 2 == 1) == odd) {
+    mdb_txn_abort(txn);
+    return kIsamOk;
+  }
+  ++n;
+  MDB_val kv{sizeof kChangeKey - 1, const_cast<char*>(kChangeKey)}, vv{sizeof n, &n};
+  if (mdb_put(txn, meta_, &kv, &vv, 0) != 0) {
+    mdb_txn_abort(txn);
+    return kErrIndexIo;
+  }
+  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+int KeyIndex::BeginChange() {
+  return StepChangeNumber(true);
+}
+
+int KeyIndex::EndChange() {
+  return StepChangeNumber(false);
+}
+
+int KeyIndex::HoldSnapshot() {
+  ReleaseSnapshot();
+  return mdb_txn_begin(env_, nullptr, MDB_RDONLY, &snapshot_) == 0 ? kIsamOk : kErrIndexIo;
+}
+
+void KeyIndex::ReleaseSnapshot() {
+  if (snapshot_) mdb_txn_abort(snapshot_);
+  snapshot_ = nullptr;
 }
 
 int KeyIndex::WriteStamp(const IndexStamp& stamp) {
@@ -247,7 +349,7 @@ int KeyIndex::Seek(int key, const std::string& bound, bool last, const std::stri
                    KeyPosition* out) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return kErrIndexIo;
   std::string from = last ? Encode(key, bound, 0xFFFFFFFFu)
                           : Encode(key, bound, bound.size() > max ? 0xFFFFFFFFu : 0);
@@ -276,7 +378,7 @@ int KeyIndex::Last(int key, const std::string& low, const std::string& high, Key
 
 int KeyIndex::Next(int key, const std::string& high, KeyPosition* pos) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return kErrIndexIo;
   std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
   MDB_val k{at.size(), at.data()};
@@ -291,7 +393,7 @@ int KeyIndex::Next(int key, const std::string& high, KeyPosition* pos) {
 int KeyIndex::Prev(int key, const std::string& low, KeyPosition* pos) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return kErrIndexIo;
   std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
   MDB_val k{at.size(), at.data()};
@@ -308,7 +410,7 @@ int KeyIndex::List(int key, const std::string& low, const std::string& high, siz
   out->clear();
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return kErrIndexIo;
   std::string from = Encode(key, low, low.size() > max ? 0xFFFFFFFFu : 0);
   std::string to = Encode(key, high, 0xFFFFFFFFu);
@@ -323,7 +425,7 @@ int KeyIndex::List(int key, const std::string& low, const std::string& high, siz
 
 int KeyIndex::ForEach(int key, const std::function<bool(const KeyPosition&)>& visit) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return kErrIndexIo;
   MDB_val k;
   int rc = c.Get(MDB_FIRST, &k);

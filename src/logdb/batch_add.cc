@@ -78,6 +78,13 @@ BatchAdd::~BatchAdd() {
 
 bool BatchAdd::Open(size_t expected, std::string* detail) {
   if (!store_.Open(detail)) return false;
+  change_.emplace(store_);
+  if (!change_->ok()) {
+    if (detail) *detail = "the log cannot be marked as changing";
+    change_.reset();
+    store_.CloseLogStore();
+    return false;
+  }
   // Loading a key's index costs about as much per existing entry as per new one, but a
   // hundred times less than inserting a key on its own.
   bulk_ = expected >= 64 && expected * 16 >= static_cast<size_t>(store_.ContactCount());
@@ -140,6 +147,7 @@ bool BatchAdd::Finish() {
   batches_.clear();
   store_.FlushLog();
   ok = store_.Ok() && ok;
+  change_.reset();
   store_.CloseLogStore();
   return store_.Ok() && ok;
 }

@@ -6,8 +6,8 @@
 #include "config/config_record.h"
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
-#include "isam/isam_errors.h"
 #include "logdb/log_store.h"
+#include "logdb/station_log.h"
 #include "modules/adif_transfer.h"
 #include "modules/dxcc_table.h"
 #include "modules/import_country.h"
@@ -49,20 +49,11 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   return OpenMasterTotals(fs, totals_path, table, &t->totals);
 }
 
-bool LockAndPrepare(platform::FileSystem& fs, LogStore& log, bool create, std::ostream& err) {
+// The log of the station in dir, opened to write (import) or to read beside the program.
+bool OpenLog(LogStore& log, bool to_write, std::ostream& err) {
   std::string message;
-  if (!log.Lock(&message)) {
-    err << "marantix-log: " << message << "\n";
-    return false;
-  }
-  std::string detail;
-  if (log.Open(&detail)) return true;
-  if (create && log.IsamError() == drivers::kErrDataMissing && log.Create()) return true;
-  err << "marantix-log: " << log.DataPath()
-      << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())
-      << (detail.empty() ? "" : ": ") << detail
-      << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "") << "\n";
-  (void)fs;
+  if (to_write ? OpenLogToWrite(log, true, &message) : OpenLogToRead(log, &message)) return true;
+  err << "marantix-log: " << message << "\n";
   return false;
 }
 
@@ -80,8 +71,8 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     err << "marantix-log import: " << args[0] << ": " << s.ToString() << "\n";
     return 2;
   }
-  LogStore log(fs, dir + "MARANTIX");
-  if (!LockAndPrepare(fs, log, true, err)) return 2;
+  LogStore log(fs, StationLogBase(fs, dir));
+  if (!OpenLog(log, true, err)) return 2;
   log.CloseLogStore();  // the batch opens the pair itself; the lock stays held
   StationTables t;
   if (Status s = OpenTables(fs, dir, true, &t); !s.ok()) {
@@ -131,8 +122,8 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
     return 2;
   }
   platform::PosixFileSystem fs;
-  LogStore log(fs, dir + "MARANTIX");
-  if (!LockAndPrepare(fs, log, false, err)) return 2;
+  LogStore log(fs, StationLogBase(fs, dir));
+  if (!OpenLog(log, false, err)) return 2;
   StationTables t;
   (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
   DxccTable dxcc;

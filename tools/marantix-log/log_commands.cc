@@ -8,17 +8,14 @@
 #include "isam/isam_errors.h"
 #include "logdb/log_check.h"
 #include "logdb/log_store.h"
+#include "logdb/station_log.h"
 #include "platform/file_system.h"
 #include "row_text.h"
 
 namespace mx::logtool {
 namespace {
 
-std::string Base(const Options& o) {
-  return o.dir + "MARANTIX";
-}
-
-// Takes the log's lock, so nothing runs on a log the program has open.
+// Takes the log's lock, so nothing that writes runs on a log the program has open.
 bool LockLog(LogStore& log) {
   std::string message;
   if (log.Lock(&message)) return true;
@@ -38,11 +35,11 @@ std::string DateOrder(platform::FileSystem& fs, const Options& o) {
 
 int RunCheck(const Options& o) {
   platform::PosixFileSystem fs;
-  LogStore log(fs, Base(o));
-  if (!LockLog(log)) return 2;
-  LogCheckReport r = CheckLog(fs, Base(o));
+  std::string base = StationLogBase(fs, o.dir);
+  LogStore log(fs, base);
+  LogCheckReport r = CheckLog(fs, base);
   std::cout << log.DataPath() << ": " << r.slots << " slots, " << r.live << " contacts, " << r.free
-            << " free\n";
+            << " free" << (r.in_use ? " (in use: checked on one state of it)" : "") << "\n";
   for (const std::string& f : r.faults) std::cout << "  " << f << "\n";
   std::cout << (r.consistent ? "consistent\n" : "NOT consistent\n");
   return r.consistent ? 0 : 1;
@@ -50,7 +47,7 @@ int RunCheck(const Options& o) {
 
 int RunRebuild(const Options& o) {
   platform::PosixFileSystem fs;
-  LogStore log(fs, Base(o));
+  LogStore log(fs, StationLogBase(fs, o.dir));
   if (!LockLog(log)) return 2;
   int32_t copied = 0;
   std::string detail;
@@ -86,15 +83,10 @@ int RunList(const Options& o) {
     return 2;
   }
   platform::PosixFileSystem fs;
-  LogStore log(fs, Base(o));
-  if (!LockLog(log)) return 2;
-  std::string detail;
-  if (!log.Open(&detail)) {
-    std::cerr << "marantix-log: " << log.DataPath()
-              << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())
-              << (detail.empty() ? "" : " (" + detail + ")")
-              << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "")
-              << "\n";
+  LogStore log(fs, StationLogBase(fs, o.dir));
+  std::string message;
+  if (!OpenLogToRead(log, &message)) {
+    std::cerr << "marantix-log: " << message << "\n";
     return 1;
   }
   // The ranges of the browser: a call prefix, one country, or a date and time to go back from.

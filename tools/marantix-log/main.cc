@@ -1,4 +1,6 @@
 // marantix-log: the log store's command-line tool, over the same store code as the program.
+// The commands that only read open a snapshot of the log (it may be in use by the program);
+// the ones that change it take the program's lock.
 // Subcommands are rows of one table, so further ones (totals, import, export) are one line each.
 #include <cstring>
 #include <iostream>
@@ -47,7 +49,9 @@ const Command kCommands[] = {
 
 int Usage() {
   std::cerr << "usage: marantix-log [--dir DIR] COMMAND ...\n"
-               "The log is MARANTIX.DAT and MARANTIX.IX in DIR (default: the current directory).\n";
+               "DIR is the station directory (default: the current one); the log is where its\n"
+               "CONFIG.REC's DataDirectory says. check, list, totals and export read beside a\n"
+               "running Marantix; rebuild and import change it and are refused while it runs.\n";
   for (const Command& c : kCommands) std::cerr << "  " << c.usage << "\n";
   return 2;
 }
