@@ -4,12 +4,7 @@
 # which would change it, are refused with their message.
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
-"$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null
-start_session "cd '$work/station' && ./marantix; echo EXIT-CODE=\$?; sleep 600"
-wait_for "Version 2.01"
-keys Space
-wait_for "CONTACT ENTRY"
-type_keys() { for k in "$@"; do keys "$k"; sleep 0.15; done; }
+start_logger
 save_contact() {  # call name: a German station (one country, no choice to make)
   type_keys "$1" Enter 599 Enter 579 Enter "$2" Enter
   wait_for "CITY, STATE, ZIP"

@@ -19,11 +19,14 @@
 #include "log_test_util.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
+#include "tool_run.h"
 
 namespace mx {
 namespace {
 
 using testing::MakeContact;
+using testing::Tool;
+using testing::ToolRun;
 using testing::View;
 
 // A child process running body(), with a pipe each way for telling each other a step is done.
@@ -72,9 +75,22 @@ class Writer {
   int to_child_[2], to_parent_[2];
 };
 
-std::string Base(const testing::TempDir& dir) {
-  return dir.path + "MARANTIX";
-}
+// A fresh, empty log; writers in child processes hold it as the program does.
+class LogSnapshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LogStore log(fs, Base());
+    ASSERT_TRUE(log.Create());
+  }
+  std::string Base() const { return dir.path + "MARANTIX"; }
+  // In a writer: the lock and the open of the running program.
+  bool Hold(LogStore& log) {
+    std::string message;
+    return log.Lock(&message) && log.Open();
+  }
+  testing::TempDir dir;
+  platform::PosixFileSystem fs;
+};
 
 int32_t RecnoOf(LogStore& log, const std::string& call) {
   drivers::KeyPosition pos;
@@ -84,19 +100,16 @@ int32_t RecnoOf(LogStore& log, const std::string& call) {
 
 // The writer's lock is held and changes come while a snapshot is open: the snapshot keeps the
 // state it was taken in, a new one sees the writer's latest, and a snapshot refuses changes.
-TEST(LogSnapshot, ASnapshotKeepsItsStateWhileTheWriterChangesTheLog) {
-  testing::TempDir dir;
-  platform::PosixFileSystem fs;
+TEST_F(LogSnapshot, ASnapshotKeepsItsStateWhileTheWriterChangesTheLog) {
   {
-    LogStore log(fs, Base(dir));
-    ASSERT_TRUE(log.Create());
+    LogStore log(fs, Base());
+    ASSERT_TRUE(log.Open());
     for (const char* call : {"W1AW", "DL1ABC", "JA1XYZ"})
       ASSERT_TRUE(log.AddContact(MakeContact(call, "981103", "2210"), 0, 0, true, false));
   }
   Writer writer([&](Writer& w) {
-    LogStore log(fs, Base(dir));
-    std::string message;
-    if (!log.Lock(&message) || !log.Open()) return w.Tell('!');
+    LogStore log(fs, Base());
+    if (!Hold(log)) return w.Tell('!');
     w.Tell('r');
     w.Hear();
     log.AddContact(MakeContact("VK2ZZ", "260114", "0815"), 0, 0, true, false);
@@ -115,7 +128,7 @@ TEST(LogSnapshot, ASnapshotKeepsItsStateWhileTheWriterChangesTheLog) {
     w.Hear();
   });
   ASSERT_EQ(writer.Listen(), 'r');
-  LogStore before(fs, Base(dir));
+  LogStore before(fs, Base());
   std::string detail;
   ASSERT_TRUE(before.OpenSnapshot(&detail)) << detail;
   testing::StoreView seen = View(before);
@@ -124,7 +137,7 @@ TEST(LogSnapshot, ASnapshotKeepsItsStateWhileTheWriterChangesTheLog) {
   writer.Say('g');
   ASSERT_EQ(writer.Listen(), 'c');
   EXPECT_EQ(View(before), seen) << "a held snapshot moved with the writer";
-  LogStore after(fs, Base(dir));
+  LogStore after(fs, Base());
   ASSERT_TRUE(after.OpenSnapshot(&detail)) << detail;
   testing::StoreView now = View(after);
   EXPECT_EQ(now.contacts, 5);
@@ -133,24 +146,17 @@ TEST(LogSnapshot, ASnapshotKeepsItsStateWhileTheWriterChangesTheLog) {
 
   writer.Say('e');
   writer.Wait();
-  LogStore closed(fs, Base(dir));
+  LogStore closed(fs, Base());
   ASSERT_TRUE(closed.Open());
   EXPECT_EQ(View(closed), now) << "the snapshot is not the log the writer left";
 }
 
 // A change under way keeps readers waiting, and one that never ends makes them give up with a
 // clear error rather than read half of it; once it ends they read.
-TEST(LogSnapshot, AReaderWaitsOutAChangeUnderWay) {
-  testing::TempDir dir;
-  platform::PosixFileSystem fs;
-  {
-    LogStore log(fs, Base(dir));
-    ASSERT_TRUE(log.Create());
-  }
+TEST_F(LogSnapshot, AReaderWaitsOutAChangeUnderWay) {
   Writer writer([&](Writer& w) {
-    LogStore log(fs, Base(dir));
-    std::string message;
-    if (!log.Lock(&message) || !log.Open()) return w.Tell('!');
+    LogStore log(fs, Base());
+    if (!Hold(log)) return w.Tell('!');
     {
       LogStore::Change change(log);
       log.AddContact(MakeContact("OH2BH", "260114", "1200"), 0, 0, true, false);
@@ -166,7 +172,7 @@ TEST(LogSnapshot, AReaderWaitsOutAChangeUnderWay) {
   request.wait_ms = 200;
   drivers::IsamResult result;
   std::string detail;
-  auto snap = drivers::IsamFileBlock::OpenSnapshot(fs, Base(dir), kLogSlotLength, LogKeyTable(),
+  auto snap = drivers::IsamFileBlock::OpenSnapshot(fs, Base(), kLogSlotLength, LogKeyTable(),
                                                    request, nullptr, &result, &detail);
   EXPECT_EQ(snap, nullptr);
   EXPECT_EQ(result.error, drivers::kErrLogChanging);
@@ -174,7 +180,7 @@ TEST(LogSnapshot, AReaderWaitsOutAChangeUnderWay) {
 
   writer.Say('x');
   ASSERT_EQ(writer.Listen(), 'e');
-  snap = drivers::IsamFileBlock::OpenSnapshot(fs, Base(dir), kLogSlotLength, LogKeyTable(), request,
+  snap = drivers::IsamFileBlock::OpenSnapshot(fs, Base(), kLogSlotLength, LogKeyTable(), request,
                                               nullptr, &result, &detail);
   ASSERT_NE(snap, nullptr) << detail;
   EXPECT_EQ(snap->UsedRecs(), 1);
@@ -183,22 +189,14 @@ TEST(LogSnapshot, AReaderWaitsOutAChangeUnderWay) {
 
 // No program holds the lock and the data file is flagged: the writer died part-way, and the
 // reader says so instead of reading a log whose index may have lost keys.
-TEST(LogSnapshot, ALogLeftFlaggedByACrashIsNotReadAsInUse) {
-  testing::TempDir dir;
-  platform::PosixFileSystem fs;
-  {
-    LogStore log(fs, Base(dir));
-    ASSERT_TRUE(log.Create());
-  }
+TEST_F(LogSnapshot, ALogLeftFlaggedByACrashIsNotReadAsInUse) {
   Writer crash([&](Writer&) {
-    LogStore log(fs, Base(dir));
-    std::string message;
-    if (log.Lock(&message) && log.Open())
-      log.AddContact(MakeContact("4X1AB", "260114", "1300"), 0, 0, true, false);
+    LogStore log(fs, Base());
+    if (Hold(log)) log.AddContact(MakeContact("4X1AB", "260114", "1300"), 0, 0, true, false);
     _exit(0);  // no close: the flag stays set, as after kill -9
   });
   crash.Wait();
-  LogStore log(fs, Base(dir));
+  LogStore log(fs, Base());
   std::string detail;
   EXPECT_FALSE(log.OpenSnapshot(&detail));
   EXPECT_EQ(log.IsamError(), drivers::kErrOpenIndex);
@@ -206,23 +204,6 @@ TEST(LogSnapshot, ALogLeftFlaggedByACrashIsNotReadAsInUse) {
 }
 
 // ---- The tools beside a logging writer ----
-
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun Tool(const std::string& args) {
-  std::string cmd = std::string(MX_BINARY_DIR) + "/bin/marantix-log " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ToolRun r{-1, ""};
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = p ? pclose(p) : -1;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 // Contact k of the writer below: FT8-era calls and dates beside 1990s ones.
 std::string CallOf(int k) {
@@ -287,21 +268,14 @@ LogState FromAdif(const std::string& out) {
   return s;
 }
 
-// The test the issue names: contacts are added (and edited, and deleted) by a writer holding
+// The case the snapshot is for: contacts are added (and edited, and deleted) by a writer holding
 // the log, as the logger does, while marantix-log list, export and check read beside it. Every
 // read is one whole state of the log, the writers that change it are refused with their
 // message, and after the writer closes the log the tools agree with it.
-TEST(LogSnapshot, ListExportAndCheckBesideALoggingWriter) {
-  testing::TempDir dir;
-  platform::PosixFileSystem fs;
-  {
-    LogStore log(fs, Base(dir));
-    ASSERT_TRUE(log.Create());
-  }
+TEST_F(LogSnapshot, ListExportAndCheckBesideALoggingWriter) {
   Writer writer([&](Writer& w) {
-    LogStore log(fs, Base(dir));
-    std::string message;
-    if (!log.Lock(&message) || !log.Open()) return w.Tell('!');
+    LogStore log(fs, Base());
+    if (!Hold(log)) return w.Tell('!');
     w.Tell('r');
     int k = 0;
     // Steps until the parent says stop: each one change (as an edit and its totals are one).

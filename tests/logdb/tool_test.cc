@@ -8,25 +8,13 @@
 #include "log_test_util.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
+#include "tool_run.h"
 
 namespace mx {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun Tool(const std::string& args) {
-  std::string cmd = std::string(MX_BINARY_DIR) + "/bin/marantix-log " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ToolRun r{-1, ""};
-  char buf[512];
-  while (p && fgets(buf, sizeof buf, p)) r.out += buf;
-  int st = p ? pclose(p) : -1;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using testing::Tool;
+using testing::ToolRun;
 
 TEST(MarantixLogTool, CheckListAndRebuild) {
   testing::TempDir dir;
