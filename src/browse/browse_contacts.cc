@@ -209,23 +209,44 @@ class Browser {
     KeyWord answer = display::MessageBox(s_.platform.console, keys_,
                                          "Delete the highlighted record?", true, "   (Y/N)", "");
     uint8_t ch = platform::CharOf(answer);
-    bool failed = false;
-    if (ch == 'Y' || ch == 'y') {
-      LogStore::Change change(*s_.log);  // the delete and the totals it moves, one for readers
-      if (s_.log->DeleteContact(victim.contact, victim.pos.recno)) {
-        if (s_.countries && s_.totals) {
-          CountryRecord buffer;  // the browser's own; the location display keeps its country
-          EndOnIoError(AdjustTotalsForDelete(s_, victim.contact, buffer));
-        }
-      } else {
-        failed = true;
-      }
-    }
+    bool failed = (ch == 'Y' || ch == 'y') && !DeleteWithTotals(victim);
     ClearList();
     bool ok = window_.First();
     // Written after the redisplay, so the operator sees it until the next key.
     if (failed) delete_error_ = true;
     return ok;
+  }
+
+  // The delete and its totals, all or nothing; false, after saying why, when the contact stays.
+  bool DeleteWithTotals(const BrowseEntry& victim) {
+    constexpr std::string_view kNotDeleted = "The contact was not deleted";
+    LogStore& log = *s_.log;
+    // The delete and the totals it moves are one change for readers beside the program; it
+    // ends before a message waits for the operator.
+    std::optional<LogStore::Change> change(std::in_place, log);
+    if (!change->ok() || !log.DeleteContact(victim.contact, victim.pos.recno)) {
+      change.reset();
+      display::ShowFailure(s_.platform.console, keys_, kNotDeleted, log.FailureText());
+      return false;
+    }
+    // Deleted and durable, but the log could not be marked clean: the next start rebuilds it.
+    std::string unclean = log.Ok() ? std::string() : log.FailureText();
+    Status s;
+    if (s_.countries && s_.totals) {
+      CountryRecord buffer;  // the browser's own; the location display keeps its country
+      s = AdjustTotalsForDelete(s_, victim.contact, buffer);
+      // The counters are as before: the contact goes back into the slot it left.
+      if (!s.ok() && !log.AddContact(victim.contact, 0, 0, true, false))
+        EndOnIoError(Status::Error(
+            s.code(), s.message() + "; the contact could not be put back: " + log.FailureText()));
+    }
+    change.reset();
+    if (!unclean.empty())
+      display::ShowFailure(s_.platform.console, keys_, "The log will be rebuilt at the next start",
+                           unclean);
+    if (s.ok()) return true;
+    display::ShowFailure(s_.platform.console, keys_, kNotDeleted, s.message());
+    return false;
   }
 
   bool ChangeKey() {

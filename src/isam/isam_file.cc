@@ -39,22 +39,25 @@ bool CountsMatch(KeyIndex& index, const DataFile& data, int keys) {
 int TrySnapshot(platform::FileSystem& fs, const PairPaths& paths, int slot_length,
                 const KeyTable& keys, const SnapshotRequest& request, SnapshotFiles* also,
                 std::unique_ptr<DataFile>* data, std::unique_ptr<KeyIndex>* index,
-                std::string* detail) {
+                std::string* detail, Status* cause) {
   if (!fs.Exists(paths.data)) {
     *detail = "it does not exist";
     return kErrDataMissing;
   }
-  if (KeyIndex::Open(paths.index, KeyMaxLengths(keys), false, index, true) != kIsamOk) {
+  if (KeyIndex::Open(paths.index, KeyMaxLengths(keys), false, index, cause, true) != kIsamOk) {
     *detail = "its index " + paths.index + " is missing or unusable";
     return kErrOpenIndex;
   }
   uint64_t before = 0, after = 0;
-  if ((*index)->HoldSnapshot() != kIsamOk || (*index)->ChangeNumber(&before) != kIsamOk)
-    return kErrIndexIo;
+  if (int e = (*index)->HoldSnapshot(); e || (e = (*index)->ChangeNumber(&before))) {
+    *cause = (*index)->Failure();
+    return e;
+  }
   if (request.writer_running && before % 2 == 1) return kErrLogChanging;
   std::vector<uint8_t> bytes;
   if (Status s = fs.ReadAll(paths.data, &bytes); !s.ok()) {
     *detail = s.message();
+    *cause = s;
     return kErrDataRead;
   }
   SnapshotFiles files;
@@ -64,15 +67,20 @@ int TrySnapshot(platform::FileSystem& fs, const PairPaths& paths, int slot_lengt
       files.emplace_back(std::nullopt);
     } else if (Status s = fs.ReadAll(path, &b); !s.ok()) {
       *detail = s.message();
+      *cause = s;
       return kErrDataRead;
     } else {
       files.emplace_back(std::move(b));
     }
   }
-  if ((*index)->ChangeNumber(&after, true) != kIsamOk) return kErrIndexIo;
+  if (int e = (*index)->ChangeNumber(&after, true)) {
+    *cause = (*index)->Failure();
+    return e;
+  }
   if (after != before) return kErrLogChanging;
   int n = static_cast<int>(keys.size());
-  if (int e = DataFile::OpenImage(std::move(bytes), paths.data, slot_length, n, data, detail))
+  if (int e =
+          DataFile::OpenImage(std::move(bytes), paths.data, slot_length, n, data, detail, cause))
     return e;
   if ((*data)->Header().unsaved && !request.writer_running) {
     *detail = "it was not closed cleanly";
@@ -119,23 +127,27 @@ IsamFileBlock::~IsamFileBlock() = default;
 std::unique_ptr<IsamFileBlock> IsamFileBlock::Create(platform::FileSystem& fs,
                                                      const std::string& name, int slot_length,
                                                      const KeyTable& keys, IsamResult* result) {
-  *result = IsamResult{false, kErrBadKeyTable};
+  *result = IsamResult{false, kErrBadKeyTable, Status()};
   if (!KeyTableUsable(keys)) return nullptr;
   PairPaths paths = PathsOf(name);
   std::unique_ptr<DataFile> data;
-  result->error =
-      DataFile::Create(fs, paths.data, slot_length, static_cast<int>(keys.size()), &data);
+  result->error = DataFile::Create(fs, paths.data, slot_length, static_cast<int>(keys.size()),
+                                   &data, &result->cause);
   if (result->error) return nullptr;
   // An index without its data file belongs to nothing.
   if (fs.Exists(paths.index)) (void)fs.Remove(paths.index);
   if (fs.Exists(KeyIndex::LockFilePath(paths.index)))
     (void)fs.Remove(KeyIndex::LockFilePath(paths.index));
   std::unique_ptr<KeyIndex> index;
-  result->error = KeyIndex::Open(paths.index, KeyMaxLengths(keys), true, &index);
+  result->error = KeyIndex::Open(paths.index, KeyMaxLengths(keys), true, &index, &result->cause);
   if (!result->error) result->error = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, 0});
   if (!result->error) result->error = index->EndChange();  // whole now
   if (!result->error) result->error = index->Sync();
-  if (!result->error && !fs.SyncDir(platform::DirName(paths.data)).ok()) result->error = kErrCreate;
+  if (result->error && index) result->cause = index->Failure();
+  if (!result->error) {
+    Status s = fs.SyncDir(platform::DirName(paths.data));
+    if (!s.ok()) *result = IsamResult{false, kErrCreate, s};
+  }
   if (result->error) {
     index.reset();
     data.reset();
@@ -154,15 +166,15 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
                                                    std::string* detail) {
   std::string scratch;
   if (!detail) detail = &scratch;
-  *result = IsamResult{false, kErrBadKeyTable};
+  *result = IsamResult{false, kErrBadKeyTable, Status()};
   if (!KeyTableUsable(keys)) return nullptr;
   PairPaths paths = PathsOf(name);
   std::unique_ptr<DataFile> data;
   result->error = DataFile::Open(fs, paths.data, slot_length, static_cast<int>(keys.size()), false,
-                                 &data, detail);
+                                 &data, detail, &result->cause);
   if (result->error) return nullptr;
   std::unique_ptr<KeyIndex> index;
-  result->error = KeyIndex::Open(paths.index, KeyMaxLengths(keys), false, &index);
+  result->error = KeyIndex::Open(paths.index, KeyMaxLengths(keys), false, &index, &result->cause);
   if (result->error) {
     *detail = "its index " + paths.index + " is missing or unusable";
     result->error = kErrOpenIndex;
@@ -185,9 +197,9 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
   }
   // A writer that ended between a change's data and its end (after the flush that cleared the
   // flag) left the change number odd; nothing is under way now.
-  if (index->EndChange() != kIsamOk) {
+  if (int e = index->EndChange()) {
     *detail = "its index " + paths.index + " cannot be written";
-    result->error = kErrIndexIo;
+    *result = IsamResult{false, e, index->Failure()};
     return nullptr;
   }
   *result = IsamResult{};
@@ -200,7 +212,7 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::OpenSnapshot(
     const SnapshotRequest& request, SnapshotFiles* also, IsamResult* result, std::string* detail) {
   std::string scratch;
   if (!detail) detail = &scratch;
-  *result = IsamResult{false, kErrBadKeyTable};
+  *result = IsamResult{false, kErrBadKeyTable, Status()};
   if (!KeyTableUsable(keys)) return nullptr;
   PairPaths paths = PathsOf(name);
   const auto give_up =
@@ -208,7 +220,8 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::OpenSnapshot(
   for (;;) {
     std::unique_ptr<DataFile> data;
     std::unique_ptr<KeyIndex> index;
-    result->error = TrySnapshot(fs, paths, slot_length, keys, request, also, &data, &index, detail);
+    result->error = TrySnapshot(fs, paths, slot_length, keys, request, also, &data, &index, detail,
+                                &result->cause);
     if (result->error == kIsamOk) {
       *result = IsamResult{};
       return std::unique_ptr<IsamFileBlock>(
@@ -225,9 +238,18 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::OpenSnapshot(
   }
 }
 
-bool IsamFileBlock::Set(int error) {
-  result_ = IsamResult{error == 0, error};
+bool IsamFileBlock::Set(int error, const Status& cause) {
+  result_ = IsamResult{error == 0, error, error == 0 ? Status() : cause};
   return result_.ok;
+}
+
+// The components note the cause of an I/O error number only; any other number has none.
+bool IsamFileBlock::SetData(int error) {
+  return Set(error, IsIoError(error) && data_ ? data_->Failure() : Status());
+}
+
+bool IsamFileBlock::SetIndex(int error) {
+  return Set(error, IsIoError(error) && index_ ? index_->Failure() : Status());
 }
 
 bool IsamFileBlock::Writable() {
@@ -238,24 +260,34 @@ bool IsamFileBlock::Writable() {
 }
 
 int IsamFileBlock::BeginChange() {
-  if (!data_) return kErrNotOpen;
-  if (IsSnapshot()) return kErrReadOnly;
+  if (int e = !data_ ? kErrNotOpen : IsSnapshot() ? kErrReadOnly : kIsamOk) {
+    Set(e);
+    return e;
+  }
   if (change_depth_ > 0) {
     ++change_depth_;
     return kIsamOk;
   }
   // The flag first: a change number found odd after a crash then belongs to a flagged file,
   // which the next open rebuilds.
-  int e = data_->MarkUnsaved();
-  if (!e) e = index_->BeginChange();
-  if (!e) change_depth_ = 1;
-  return e;
+  if (int e = data_->MarkUnsaved()) {
+    SetData(e);
+    return e;
+  }
+  if (int e = index_->BeginChange()) {
+    SetIndex(e);
+    return e;
+  }
+  change_depth_ = 1;
+  return kIsamOk;
 }
 
 int IsamFileBlock::EndChange() {
   if (change_depth_ == 0 || !index_) return kIsamOk;
   if (--change_depth_ > 0) return kIsamOk;
-  return index_->EndChange();
+  int e = index_->EndChange();
+  if (e) SetIndex(e);
+  return e;
 }
 
 bool IsamFileBlock::Flush() {
@@ -266,15 +298,19 @@ bool IsamFileBlock::Flush() {
   const DataHeader& h = data_->Header();
   if (!e) e = index_->WriteStamp(IndexStamp{h.first_free, h.free_count, h.slot_count});
   if (!e) e = index_->Sync();
-  if (!e) e = data_->Flush();
-  int end = EndChange();
-  return Set(e ? e : end);
+  if (e) {
+    (void)EndChange();
+    return SetIndex(e);
+  }
+  bool ok = SetData(data_->Flush());
+  if (int end = EndChange(); ok && end) return SetIndex(end);
+  return ok;
 }
 
 bool IsamFileBlock::Close() {
   if (!data_) return Set(kErrNotOpen);
   bool ok = IsSnapshot() ? Set(kIsamOk) : data_->Broken() ? Set(kErrBroken) : Flush();
-  int e = result_.error;
+  IsamResult r = result_;
   // A change left open by a caller ends here, so readers are not kept waiting.
   if (change_depth_ > 0) {
     change_depth_ = 1;
@@ -282,24 +318,25 @@ bool IsamFileBlock::Close() {
   }
   index_.reset();
   data_.reset();
-  return ok ? Set(kIsamOk) : Set(e);
+  result_ = ok ? IsamResult{} : r;
+  return ok;
 }
 
 bool IsamFileBlock::AddRecord(std::span<const uint8_t> record, int32_t* recno) {
-  return Writable() && Set(data_->AddRecord(record, recno));
+  return Writable() && SetData(data_->AddRecord(record, recno));
 }
 
 bool IsamFileBlock::DeleteRecord(int32_t recno) {
-  return Writable() && Set(data_->DeleteRecord(recno));
+  return Writable() && SetData(data_->DeleteRecord(recno));
 }
 
 bool IsamFileBlock::GetRec(int32_t recno, std::span<uint8_t> out) {
   if (!data_) return Set(kErrNotOpen);
-  return Set(data_->ReadSlot(recno, out));
+  return SetData(data_->ReadSlot(recno, out));
 }
 
 bool IsamFileBlock::PutRec(int32_t recno, std::span<const uint8_t> record) {
-  return Writable() && Set(data_->WriteRecord(recno, record));
+  return Writable() && SetData(data_->WriteRecord(recno, record));
 }
 
 int32_t IsamFileBlock::NextRecordNumber() const {
@@ -323,54 +360,54 @@ int IsamFileBlock::SlotLength() const {
 
 bool IsamFileBlock::AddKey(int key, int32_t recno, const std::string& text) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->Add(key, text, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->Add(key, text, recno));
 }
 
 bool IsamFileBlock::DeleteKey(int key, int32_t recno, const std::string& text) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->Delete(key, text, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->Delete(key, text, recno));
 }
 
 bool IsamFileBlock::AddKeys(int32_t recno, const std::vector<std::string>& texts) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->AddAll(texts, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->AddAll(texts, recno));
 }
 
 bool IsamFileBlock::DeleteKeys(int32_t recno, const std::vector<std::string>& texts) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->DeleteAll(texts, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->DeleteAll(texts, recno));
 }
 
 bool IsamFileBlock::FirstKey(int key, const std::string& low, const std::string& high,
                              KeyPosition* out) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->First(key, low, high, out));
+  return SetIndex(index_->First(key, low, high, out));
 }
 
 bool IsamFileBlock::LastKey(int key, const std::string& low, const std::string& high,
                             KeyPosition* out) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->Last(key, low, high, out));
+  return SetIndex(index_->Last(key, low, high, out));
 }
 
 bool IsamFileBlock::NextKey(int key, const std::string& high, KeyPosition* pos) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->Next(key, high, pos));
+  return SetIndex(index_->Next(key, high, pos));
 }
 
 bool IsamFileBlock::PrevKey(int key, const std::string& low, KeyPosition* pos) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->Prev(key, low, pos));
+  return SetIndex(index_->Prev(key, low, pos));
 }
 
 bool IsamFileBlock::ListKeys(int key, const std::string& low, const std::string& high, size_t max,
                              std::vector<KeyPosition>* out) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->List(key, low, high, max, out));
+  return SetIndex(index_->List(key, low, high, max, out));
 }
 
 }  // namespace mx::drivers

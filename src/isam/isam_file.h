@@ -37,10 +37,13 @@ using KeyTable = std::vector<KeyDescriptor>;
 // Each key's maximum length, as the index takes them.
 std::vector<int> KeyMaxLengths(const KeyTable& keys);
 
-// The last call's result, kept by each file pair.
+// The last call's result, kept by each file pair. cause is the failure of the platform call
+// behind an I/O error number (which file, which operation, the system's reason: "write
+// LOGS/MARANTIX.DAT: No space left on device"); ok when there is none.
 struct IsamResult {
   bool ok = true;
   int error = 0;
+  Status cause;
 };
 
 // Builds key `key` (1-based) of a record.
@@ -112,7 +115,8 @@ class IsamFileBlock {
 
   // Brackets one change of the log and what goes with it, so that readers wait for its end:
   // the data file is flagged and the change number made odd at the outermost Begin, and even
-  // again at the matching End. Nests. They return an error number and leave Result() alone.
+  // again at the matching End. Nests. They return an error number; a failure is in Result()
+  // too, with its cause.
   int BeginChange();
   int EndChange();
 
@@ -147,7 +151,9 @@ class IsamFileBlock {
 
  private:
   IsamFileBlock(PairPaths paths, std::unique_ptr<DataFile> data, std::unique_ptr<KeyIndex> index);
-  bool Set(int error);
+  bool Set(int error, const Status& cause = Status());
+  bool SetData(int error);   // cause from the data file
+  bool SetIndex(int error);  // cause from the index
   bool Writable();
 
   PairPaths paths_;

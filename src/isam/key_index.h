@@ -8,6 +8,7 @@
 // them, and Sync() makes the index durable before the flag is cleared. One program writes (the
 // log's own lock); readers in other programs open the environment read-only beside it, and
 // LMDB's lock file (<index>-lock) tells the writer which pages their snapshots still use.
+// An kErrIndexIo has its cause in Failure() (the operation, the file and the system's reason).
 //
 // Readers and the data file: the meta database holds a change number that the writer makes
 // odd before it changes the log and even when the change is whole (BeginChange, EndChange).
@@ -20,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/status.h"
 
 struct MDB_env;
 struct MDB_txn;
@@ -45,16 +48,17 @@ class KeyIndex {
   KeyIndex& operator=(const KeyIndex&) = delete;
 
   // Opens (or with create, makes) the environment in path; max_length[k-1] is key k's maximum.
-  // Fails with kErrOpenIndex when the file is missing, not an index, or lacks a key's database.
-  // A new index starts with an odd change number: it is whole once its maker ends the change.
-  // read_only: for a reader beside the writer (no create, every write fails).
+  // Fails with kErrOpenIndex when the file is missing, not an index, or lacks a key's database;
+  // *cause says why. A new index starts with an odd change number: it is whole once its maker
+  // ends the change. read_only: for a reader beside the writer (no create, every write fails).
   static int Open(const std::string& path, const std::vector<int>& max_length, bool create,
-                  std::unique_ptr<KeyIndex>* out, bool read_only = false);
+                  std::unique_ptr<KeyIndex>* out, Status* cause = nullptr, bool read_only = false);
   // LMDB's lock file of the index in path; removed with the index, so that a reader still
   // holding the old file keeps its own lock file and a new index gets a fresh one.
   static std::string LockFilePath(const std::string& path);
 
   int KeyCount() const { return static_cast<int>(max_length_.size()); }
+  const Status& Failure() const { return failure_; }
   int Add(int key, const std::string& text, int32_t recno);
   int Delete(int key, const std::string& text, int32_t recno);  // kErrKeyNotFound when absent
   // Several keys of one record (texts[k-1] is key k's) added or deleted in one transaction:
@@ -112,7 +116,13 @@ class KeyIndex {
   int Load(Batch& batch);
 
  private:
-  KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsigned> dbis, unsigned meta);
+  KeyIndex(MDB_env* env, std::string path, std::vector<int> max_length, std::vector<unsigned> dbis,
+           unsigned meta);
+  // An LMDB result as our number (kErrKeyNotFound, kErrDuplicateEntry, else kErrIndexIo with
+  // its cause noted); Begin and Commit a write or read transaction through it.
+  int Fail(int rc, const char* what);
+  int Begin(unsigned flags, MDB_txn** txn);
+  int Commit(MDB_txn* txn);
   std::string Encode(int key, const std::string& text, uint32_t recno) const;
   KeyPosition Decode(int key, const void* data, size_t size) const;
   int CheckKey(int key, const std::string& text) const;
@@ -129,6 +139,8 @@ class KeyIndex {
   int StepChangeNumber(bool odd);
 
   MDB_env* env_;
+  std::string path_;
+  Status failure_;
   std::vector<int> max_length_;
   std::vector<unsigned> dbi_;
   unsigned meta_;

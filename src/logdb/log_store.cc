@@ -39,9 +39,13 @@ std::string LogStore::DataPath() const {
   return drivers::PathsOf(base_).data;
 }
 
-bool LogStore::Set(int error) {
-  result_ = IsamResult{error == 0, error};
+bool LogStore::Set(int error, const Status& cause) {
+  result_ = IsamResult{error == 0, error, error == 0 ? Status() : cause};
   return result_.ok;
+}
+
+std::string LogStore::FailureText() const {
+  return drivers::FailureText(result_.error, result_.cause);
 }
 
 bool LogStore::Take(const IsamResult& r) {
@@ -53,10 +57,10 @@ bool LogStore::Lock(std::string* message) {
   if (lock_) return Set(0);
   Status s = fs_.Lock(base_ + ".LCK", &lock_);
   if (s.ok()) return Set(0);
-  *message = s.code() == StatusCode::kBusy
-                 ? "The log " + DataPath() + " is in use by another Marantix program."
-                 : "The log " + DataPath() + " cannot be locked: " + s.message();
-  return Set(drivers::kErrLocked);
+  bool busy = s.code() == StatusCode::kBusy;
+  *message = busy ? "The log " + DataPath() + " is in use by another Marantix program."
+                  : "The log " + DataPath() + " cannot be locked: " + s.message();
+  return Set(busy ? drivers::kErrLocked : drivers::kErrLockFile, s);
 }
 
 bool LogStore::WriterRunning() {
@@ -68,6 +72,7 @@ LogStore::Change::Change(LogStore& store) : store_(store), opened_(store.opens_)
   if (!store.file_) return;
   error_ = store.file_->BeginChange();
   begun_ = error_ == 0;
+  if (!begun_) store.Set(error_, store.file_->Result().cause);  // the store's failure, said
 }
 
 LogStore::Change::~Change() {
@@ -123,7 +128,7 @@ bool LogStore::Writable() {
 
 void LogStore::UndoFailed() {
   broken_ = true;
-  Set(drivers::kErrUndoFailed);
+  Set(drivers::kErrUndoFailed, file_->Result().cause);
   if (hooks.fatal) hooks.fatal();
 }
 
@@ -150,7 +155,7 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
   }
   copy.SetDeleteMark(0);
   Change change(*this);  // to the end of the count: a reader sees both or neither
-  if (!change.ok()) return Set(change.error());
+  if (!change.ok()) return false;
   int32_t recno = file_->NextRecordNumber();
   // The three keys go in as one step: all of them, or on failure none.
   std::vector<std::string> keys = AllKeys(copy);
@@ -161,16 +166,21 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
     if (!file_->DeleteKeys(recno, keys)) UndoFailed();
     return broken_ ? false : Take(failed);
   }
-  Set(0);
-  if (update_totals && hooks.count_contact) hooks.count_contact(copy);
-  return true;
+  if (update_totals && hooks.count_contact) {
+    if (Status s = hooks.count_contact(copy); !s.ok()) {
+      // The counters are as before: so is the log, and the entry keeps the contact.
+      if (!file_->DeleteKeys(got, keys) || !file_->DeleteRecord(got)) UndoFailed();
+      return broken_ ? false : Set(drivers::kErrTotalsWrite, s);
+    }
+  }
+  return Set(0);
 }
 
 bool LogStore::UpdateContact(const ContactRecord& n, const ContactRecord& o, int32_t recno) {
   if (!Writable()) return false;
   if (!ContactsDiffer(n, o)) return Set(drivers::kErrNoChange);
   Change change(*this);
-  if (!change.ok()) return Set(change.error());
+  if (!change.ok()) return false;
   // Per key: whether it changed, and whether O's key was there to delete (restored on undo).
   bool changed[kKeyCount + 1] = {}, had_old[kKeyCount + 1] = {};
   auto undo = [&](int upto) {
@@ -210,7 +220,7 @@ bool LogStore::DeleteContact(const ContactRecord& rec, int32_t recno) {
   if (!Writable()) return false;
   if (rec.DeleteMark() != 0) return Set(drivers::kErrAlreadyDeleted);
   Change change(*this);
-  if (!change.ok()) return Set(change.error());
+  if (!change.ok()) return false;
   std::vector<std::string> keys = AllKeys(rec);
   if (!file_->DeleteKeys(recno, keys)) return Take(file_->Result());  // none deleted
   bool ok = file_->DeleteRecord(recno);
@@ -247,22 +257,24 @@ bool LogStore::WriteVersionLabel() {
   CloseLogStore();
   std::unique_ptr<platform::File> f;
   std::string path = DataPath();
-  bool ok = fs_.Open(path, platform::OpenMode::kReadWrite, &f).ok();
-  ok = ok && f->WriteAt(drivers::data_header::kVersion,
-                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kVersionLabel),
-                                                 drivers::data_header::kVersionLength))
-                 .ok();
-  ok = ok && f->Sync().ok();
+  Status s = fs_.Open(path, platform::OpenMode::kReadWrite, &f);
+  if (s.ok())
+    s = f->WriteAt(drivers::data_header::kVersion,
+                   std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kVersionLabel),
+                                            drivers::data_header::kVersionLength));
+  if (s.ok()) s = f->Sync();
   f.reset();
-  if (!ok) return Set(drivers::kErrVersionLabel);
+  if (!s.ok()) return Set(drivers::kErrVersionLabel, s);
   if (was_open) return Open();
   return Set(0);
 }
 
 bool LogStore::Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail) {
   CloseLogStore();
-  return Set(drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
-                                  detail));
+  Status cause;
+  int e = drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
+                               detail, &cause);
+  return Set(e, cause);
 }
 
 bool LogStore::FirstKey(int key, const std::string& low, const std::string& high,

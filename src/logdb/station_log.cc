@@ -1,45 +1,59 @@
 #include "logdb/station_log.h"
 
-#include "config/config_record.h"
 #include "isam/isam_errors.h"
+#include "logdb/log_store.h"
 #include "platform/file_system.h"
 
 namespace mx {
 namespace {
 
-std::string CannotOpen(LogStore& log, const std::string& detail) {
-  return log.DataPath() + " cannot be opened: " + drivers::IsamErrorText(log.IsamError()) +
-         (detail.empty() ? "" : ": " + detail) +
-         (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "");
+Status OpenToRead(LogStore& log, const ReadBeside& beside) {
+  std::string detail;
+  if (log.OpenSnapshot(&detail, beside.paths, beside.bytes)) return Status::Ok();
+  int e = log.IsamError();
+  std::string message = log.DataPath() + " cannot be opened: " + log.FailureText() +
+                        (detail.empty() ? "" : " (" + detail + ")") +
+                        (e == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "");
+  StatusCode code = e == drivers::kErrDataMissing ? StatusCode::kNotFound
+                    : log.Cause().ok()            ? StatusCode::kIoError
+                                                  : log.Cause().code();
+  return Status::Error(code, message, log.Cause().sys_errno());
 }
 
 }  // namespace
 
-std::string StationLogBase(platform::FileSystem& fs, const std::string& station_dir) {
-  std::string dir =
-      station_dir.empty() || station_dir.back() == '/' ? station_dir : station_dir + "/";
-  ConfigRecord config;
+Status FindStationLog(platform::FileSystem& fs, const std::string& dir_in, StationLog* out) {
+  std::string dir = dir_in;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  out->station_dir = dir;
+  out->have_config = false;
+  out->config = ConfigRecord{};
   std::string path = platform::ResolveFileName(dir, "CONFIG.REC");
-  if (!fs.Exists(path) || !LoadConfiguration(fs, path, &config).ok()) return dir + "MARANTIX";
-  std::string d = platform::DosToPosix(config.DataDirectory);
-  return (!d.empty() && d[0] == '/' ? d : dir + d) + "MARANTIX";
+  if (fs.Exists(path)) {
+    Status s = LoadConfiguration(fs, path, &out->config);
+    if (!s.ok())
+      return Status::Error(s.code(), "the station's " + path + " cannot be read: " + s.message(),
+                           s.sys_errno());
+    out->have_config = true;
+  }
+  out->log_base = LogFileBase(out->config, dir);
+  return Status::Ok();
 }
 
-bool OpenLogToRead(LogStore& log, std::string* message, const std::vector<std::string>& also,
-                   drivers::SnapshotFiles* also_bytes) {
-  std::string detail;
-  if (log.OpenSnapshot(&detail, also, also_bytes)) return true;
-  *message = CannotOpen(log, detail);
-  return false;
+Status TakeStationLog(LogStore& log, LogUse use, const ReadBeside& beside) {
+  // A reader needs no lock: the writer brackets each change for it (LogStore::Change).
+  if (use == LogUse::kRead) return OpenToRead(log, beside);
+  std::string message;
+  if (log.Lock(&message)) return Status::Ok();
+  return Status::Error(log.Cause().code(), message, log.Cause().sys_errno());
 }
 
-bool OpenLogToWrite(LogStore& log, bool create, std::string* message) {
-  if (!log.Lock(message)) return false;
-  std::string detail;
-  if (log.Open(&detail)) return true;
-  if (create && log.IsamError() == drivers::kErrDataMissing && log.Create()) return true;
-  *message = CannotOpen(log, detail);
-  return false;
+Status OpenStationLog(platform::FileSystem& fs, const std::string& dir, LogUse use,
+                      StationLog* station, std::unique_ptr<LogStore>* log,
+                      const ReadBeside& beside) {
+  if (Status s = FindStationLog(fs, dir, station); !s.ok()) return s;
+  *log = std::make_unique<LogStore>(fs, station->log_base);
+  return TakeStationLog(**log, use, beside);
 }
 
 }  // namespace mx

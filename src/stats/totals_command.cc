@@ -31,12 +31,12 @@ struct Files {
 Status OpenFiles(platform::FileSystem& fs, const std::string& dir, bool with_log, Files* f) {
   const std::string country_path = platform::ResolveFileName(dir, kCountryFileName);
   const std::string totals_path = platform::ResolveFileName(dir, kMasterTotalsFileName);
-  f->log = std::make_unique<LogStore>(fs, StationLogBase(fs, dir));
   drivers::SnapshotFiles files;
-  std::string message;
-  if (!OpenLogToRead(*f->log, &message, {country_path, totals_path}, &files)) {
-    if (with_log || f->log->IsamError() != drivers::kErrDataMissing)
-      return Status::Error(StatusCode::kIoError, message);
+  StationLog station;
+  Status s = OpenStationLog(fs, dir, LogUse::kRead, &station, &f->log,
+                            ReadBeside{{country_path, totals_path}, &files});
+  if (!s.ok()) {
+    if (with_log || !f->log || f->log->IsamError() != drivers::kErrDataMissing) return s;
     files.clear();  // no log yet: nothing can be changing the counters
     for (const std::string& path : {country_path, totals_path}) {
       std::vector<uint8_t> bytes;

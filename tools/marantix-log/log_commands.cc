@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "config/config_record.h"
 #include "isam/isam_errors.h"
 #include "logdb/log_check.h"
+#include "logdb/log_salvage.h"
 #include "logdb/log_store.h"
 #include "logdb/station_log.h"
 #include "platform/file_system.h"
@@ -15,31 +15,29 @@
 namespace mx::logtool {
 namespace {
 
-// Takes the log's lock, so nothing that writes runs on a log the program has open.
-bool LockLog(LogStore& log) {
-  std::string message;
-  if (log.Lock(&message)) return true;
-  std::cerr << "marantix-log: " << message << "\n";
+// The station's log, found and taken as every command does; false (said on stderr) when not.
+bool TakeLog(platform::FileSystem& fs, const Options& o, LogUse use, StationLog* station,
+             std::unique_ptr<LogStore>* log) {
+  Status s = OpenStationLog(fs, o.dir, use, station, log);
+  if (s.ok()) return true;
+  std::cerr << "marantix-log: " << s.message() << "\n";
   return false;
-}
-
-std::string DateOrder(platform::FileSystem& fs, const Options& o) {
-  ConfigRecord config;
-  std::string path = platform::ResolveFileName(o.dir, "CONFIG.REC");
-  if (fs.Exists(path) && LoadConfiguration(fs, path, &config).ok() && !config.DateOrder.empty())
-    return config.DateOrder;
-  return "M";
 }
 
 }  // namespace
 
 int RunCheck(const Options& o) {
   platform::PosixFileSystem fs;
-  std::string base = StationLogBase(fs, o.dir);
-  LogStore log(fs, base);
-  LogCheckReport r = CheckLog(fs, base);
-  std::cout << log.DataPath() << ": " << r.slots << " slots, " << r.live << " contacts, " << r.free
-            << " free" << (r.in_use ? " (in use: checked on one state of it)" : "") << "\n";
+  StationLog station;
+  if (Status s = FindStationLog(fs, o.dir, &station); !s.ok()) {
+    std::cerr << "marantix-log: " << s.message() << "\n";
+    return 2;
+  }
+  // The check opens its own snapshot of the log: no lock, so it runs beside the logger.
+  LogCheckReport r = CheckLog(fs, station.log_base);
+  std::cout << LogStore(fs, station.log_base).DataPath() << ": " << r.slots << " slots, " << r.live
+            << " contacts, " << r.free << " free"
+            << (r.in_use ? " (in use: checked on one state of it)" : "") << "\n";
   for (const std::string& f : r.faults) std::cout << "  " << f << "\n";
   std::cout << (r.consistent ? "consistent\n" : "NOT consistent\n");
   return r.consistent ? 0 : 1;
@@ -47,21 +45,21 @@ int RunCheck(const Options& o) {
 
 int RunRebuild(const Options& o) {
   platform::PosixFileSystem fs;
-  LogStore log(fs, StationLogBase(fs, o.dir));
-  if (!LockLog(log)) return 2;
+  StationLog station;
+  std::unique_ptr<LogStore> log;
+  if (!TakeLog(fs, o, LogUse::kWrite, &station, &log)) return 2;
   int32_t copied = 0;
   std::string detail;
-  bool ok = log.Rebuild([&](int key, int32_t) { copied += key == 0; }, &detail) &&
-            log.WriteVersionLabel() && log.Open(&detail);
+  bool ok = log->Rebuild([&](int key, int32_t) { copied += key == 0; }, &detail) &&
+            log->WriteVersionLabel() && log->Open(&detail);
   if (!ok) {
-    std::cerr << "marantix-log: rebuild failed: " << drivers::IsamErrorText(log.IsamError())
-              << " (ISAM Error = " << log.IsamError() << ")" << (detail.empty() ? "" : ": ")
-              << detail << "\n";
+    std::cerr << "marantix-log: rebuild failed: " << log->FailureText()
+              << (detail.empty() ? "" : ": ") << detail << "\n";
     return 1;
   }
-  std::cout << "rebuilt " << log.DataPath() << ": " << copied << " slots read, "
-            << log.ContactCount() << " contacts\n";
-  log.CloseLogStore();
+  std::cout << "rebuilt " << log->DataPath() << ": " << copied << " slots read, "
+            << log->ContactCount() << " contacts\n";
+  log->CloseLogStore();
   return 0;
 }
 
@@ -83,12 +81,10 @@ int RunList(const Options& o) {
     return 2;
   }
   platform::PosixFileSystem fs;
-  LogStore log(fs, StationLogBase(fs, o.dir));
-  std::string message;
-  if (!OpenLogToRead(log, &message)) {
-    std::cerr << "marantix-log: " << message << "\n";
-    return 1;
-  }
+  StationLog station;
+  std::unique_ptr<LogStore> store;
+  if (!TakeLog(fs, o, LogUse::kRead, &station, &store)) return 2;
+  LogStore& log = *store;
   // The ranges of the browser: a call prefix, one country, or a date and time to go back from.
   std::string low, high(1, '\xFF');
   if (!from.empty()) {
@@ -101,7 +97,8 @@ int RunList(const Options& o) {
       low = DescendingKey(from, from.size());
     }
   }
-  std::string order = DateOrder(fs, o);
+  std::string order =
+      station.have_config && !station.config.DateOrder.empty() ? station.config.DateOrder : "M";
   drivers::KeyPosition pos;
   bool more = log.FirstKey(key, low, high, &pos);
   while (more) {
@@ -111,10 +108,38 @@ int RunList(const Options& o) {
     more = log.NextKey(key, high, &pos);
   }
   if (log.IsamError() != drivers::kErrNoMoreKeys) {
-    std::cerr << "marantix-log: " << drivers::IsamErrorText(log.IsamError()) << "\n";
+    std::cerr << "marantix-log: " << log.FailureText() << "\n";
     return 1;
   }
   return 0;
+}
+
+int RunSalvage(const Options& o) {
+  if (!o.args.empty()) {
+    std::cerr << "usage: marantix-log salvage\n";
+    return 2;
+  }
+  platform::PosixFileSystem fs;
+  StationLog station;
+  std::unique_ptr<LogStore> log;
+  if (!TakeLog(fs, o, LogUse::kWrite, &station, &log)) return 2;
+  const std::string fresh = platform::DirName(station.log_base) + kSalvageName;
+  drivers::SalvageReport r;
+  if (Status s = SalvageLog(fs, station.log_base, fresh, &r); !s.ok()) {
+    std::cerr << "marantix-log salvage: " << s.message() << "\n";
+    return 2;
+  }
+  std::cout << log->DataPath() << ": " << r.slots << " slots; " << r.kept
+            << " contacts copied into " << fresh << ".DAT, " << r.deleted
+            << " deleted slots passed over, " << r.damaged.size() << " slots not readable\n";
+  if (!r.header_fault.empty()) std::cout << "  the header: " << r.header_fault << "\n";
+  for (const std::string& d : r.damaged) std::cout << "  " << d << "\n";
+  if (r.torn_bytes > 0)
+    std::cout << "  " << r.torn_bytes << " bytes after the last whole slot (not read)\n";
+  std::cout << log->DataPath() << " is as it was. To log on with what was saved, move "
+            << "MARANTIX.DAT and MARANTIX.IX aside and rename " << kSalvageName << ".DAT and "
+            << kSalvageName << ".IX to those names; then rebuild the totals.\n";
+  return r.damaged.empty() && r.torn_bytes == 0 ? 0 : 1;
 }
 
 }  // namespace mx::logtool

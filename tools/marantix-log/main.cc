@@ -45,13 +45,16 @@ const Command kCommands[] = {
      "import FILE.adi            add the contacts of an ADIF file (one commit at the end)"},
     {"export", RunExport,
      "export [FILE.adi | -]      the whole log as ADIF 3.1 (default: standard output)"},
+    {"salvage", mx::logtool::RunSalvage,
+     "salvage                    copy the intact contacts of a damaged log into SALVAGE.DAT"},
 };
 
 int Usage() {
   std::cerr << "usage: marantix-log [--dir DIR] COMMAND ...\n"
                "DIR is the station directory (default: the current one); the log is where its\n"
-               "CONFIG.REC's DataDirectory says. check, list, totals and export read beside a\n"
-               "running Marantix; rebuild and import change it and are refused while it runs.\n";
+               "CONFIG.REC's data directory says, as the logger finds it. check, list, totals\n"
+               "and export read beside a running logger; rebuild, import and salvage change the\n"
+               "log (or copy it) and are refused while it runs.\n";
   for (const Command& c : kCommands) std::cerr << "  " << c.usage << "\n";
   return 2;
 }
