@@ -1,5 +1,6 @@
 #include "isam/isam_rebuild.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,12 @@ class SlotWriter {
   std::unique_ptr<platform::File> file_;
   int32_t count_ = 0;
 };
+
+// A slot of nothing but zero bytes is a hole a power cut left in the file (a later append
+// reached the disk before an earlier one did), never a record.
+bool IsHole(std::span<const uint8_t> slot) {
+  return std::all_of(slot.begin(), slot.end(), [](uint8_t b) { return b == 0; });
+}
 
 // Calls visit(slot number, bytes) for slots 1..slots-1 of a file, read in chunks.
 int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
@@ -207,7 +214,7 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
     e = ForEachSlot(
         *src, len, size / len,
         [&](int32_t slotno, std::span<const uint8_t> slot) {
-          int err = GetI32(slot, 0) == 0 ? out.Add(slot) : kIsamOk;
+          int err = GetI32(slot, 0) == 0 && !IsHole(slot) ? out.Add(slot) : kIsamOk;
           if (progress) progress(0, slotno);
           return err;
         },
