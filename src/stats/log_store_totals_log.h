@@ -22,8 +22,8 @@ class LogStoreTotalsLog : public TotalsLog {
   // through at once, so the file holds what ReadContact would return (a snapshot's slots are
   // read from the snapshot).
   Status ReadContacts(uint32_t first, std::span<ContactRecord> out) override;
-  bool UpdateContact(const ContactRecord& changed, const ContactRecord& old,
-                     uint32_t slot) override;
+  Status UpdateContact(const ContactRecord& changed, const ContactRecord& old,
+                       uint32_t slot) override;
 
  private:
   LogStore& store_;
