@@ -129,7 +129,6 @@ class IsamFileBlock {
   bool Flagged() const;      // the data file's unsaved-changes flag (a snapshot: as copied)
   int32_t UsedRecs() const;  // live records
   int KeyCount() const;
-  int SlotLength() const;
 
   bool AddKey(int key, int32_t recno, const std::string& text);
   bool DeleteKey(int key, int32_t recno, const std::string& text);
