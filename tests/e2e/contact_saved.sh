@@ -2,7 +2,7 @@
 # Types a whole contact on the real program, saves it, quits, and finds it in the log.
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
-open_entry_screen
+start_logger
 # Autopilot is on: call, reports, name, then the location field offers the New England states.
 type_keys W1AW Enter 599 Enter 579 Enter HIRAM Enter
 wait_for "Select One"

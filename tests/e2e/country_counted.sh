@@ -6,7 +6,7 @@
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
 [ -f /usr/share/hamradio-files/cty.dat ] || { echo "no cty.dat: skipped"; exit 77; }
-open_entry_screen
+start_logger
 keys M-a
 wait_for "AUTOPILOT OFF"
 # Date (MMDDYY), time, call, reports, then F10; the cursor comes back to the date.
