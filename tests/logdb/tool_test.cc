@@ -287,7 +287,8 @@ TEST(MarantixLogTool, SalvageCopiesTheIntactContactsOfADamagedLog) {
   EXPECT_EQ(Tool(d + " salvage").status, 2) << "an earlier salvage is not overwritten";
 }
 
-TEST(MarantixLogTool, OldCompositionIndexIsRebuiltByTheFirstCommandThatOpensIt) {
+// A reader takes no lock, so it leaves the rebuild to the logger or to marantix-log rebuild.
+TEST(MarantixLogTool, OldCompositionIndexIsNamedToReadersAndRebuiltByRebuild) {
   testing::TempDir dir;
   platform::PosixFileSystem fs;
   testing::WriteOldCompositionLog(fs, dir.path + "MARANTIX",
@@ -298,6 +299,10 @@ TEST(MarantixLogTool, OldCompositionIndexIsRebuiltByTheFirstCommandThatOpensIt) 
   ToolRun check = Tool(d + " check");
   EXPECT_EQ(check.status, 1) << check.out;
   EXPECT_NE(check.out.find("earlier composition"), std::string::npos) << check.out;
+  ToolRun refused = Tool(d + " list --key 3");
+  EXPECT_EQ(refused.status, 2) << refused.out;
+  EXPECT_NE(refused.out.find("run marantix-log rebuild"), std::string::npos) << refused.out;
+  ASSERT_EQ(Tool(d + " rebuild").status, 0);
   ToolRun list = Tool(d + " list --key 3");
   ASSERT_EQ(list.status, 0) << list.out;
   EXPECT_EQ(list.out.substr(0, 8), "12/20/26") << list.out;
