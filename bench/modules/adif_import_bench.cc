@@ -62,7 +62,7 @@ ContactRecord Contact(int i) {
 const std::string& AdifText() {
   static const std::string text = [] {
     std::string t = AdifHeaderText();
-    for (int i = 0; i < kContacts; ++i) t += AdifRecordText(Contact(i), 291, "USA");
+    for (int i = 0; i < kContacts; ++i) t += AdifRecordText(Contact(i), {291, "USA", "", ""});
     return t;
   }();
   return text;
@@ -103,9 +103,10 @@ void BM_AdifImportOneDurableAddEach(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     // The same reading and checking per record as the import, then one durable add each.
     for (int i = 0; i < n; ++i) {
-      ContactRecord c;
+      AdifContact c;
       std::string why;
-      if (!ContactFromAdif(file.records[i], {}, &c, &why) || !log.AddContact(c, 2, 0, true, false))
+      if (!ContactFromAdif(file.records[i], {}, &c, &why) ||
+          !log.AddContact(c.contact, 2, 0, true, false))
         state.SkipWithError("add failed");
     }
     log.FlushLog();

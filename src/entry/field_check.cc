@@ -6,8 +6,10 @@
 #include "config/config_record.h"
 #include "entry/entry_ops.h"
 #include "entry/entry_windows.h"
+#include "entry/digital_mode_list.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
+#include "radio/mode_table.h"
 #include "station/station.h"
 #include "stats/counters.h"
 
@@ -41,6 +43,10 @@ bool ReportTextValid(const std::string& r) {
   return s[0] >= '2' && s[0] <= '5' && s[1] != ' ' && s[1] != '0' && s[2] != '0';
 }
 
+bool ReportValidForMode(const std::string& report, const std::string& mode) {
+  return ReportTextValid(report) || (IsDigitalMode(mode) && DbReportValid(report));
+}
+
 bool FreqTextValid(const std::string& freq) {
   size_t blank = freq.find(' ', 1);
   if (blank == std::string::npos) return true;  // checked only with a blank after position 1
@@ -53,6 +59,7 @@ bool ModeTextValid(const std::string& mode, bool am_allowed) {
   static const char* const kModes[] = {"CW ", "SSB", "TTY", "AMT", "FM ", "PKT", "SST", "FST"};
   for (const char* m : kModes)
     if (mode == m) return true;
+  if (mode.size() == 3 && IsDigitalMode(mode)) return true;
   return am_allowed && mode == "AM ";
 }
 
@@ -101,6 +108,12 @@ bool Fail(Station& station, int window) {
   return false;
 }
 
+// MODEERR.WIN names the modes of old; the digital modes are listed beside it while it waits.
+bool FailMode(Station& station) {
+  DigitalModeList list(station);
+  return Fail(station, win::kModeErr);
+}
+
 }  // namespace
 
 bool StoreChecks(Station& station, ContactRecord& copy) {
@@ -129,16 +142,17 @@ bool CheckField(Station& station, int field, int row, int exit_key, ContactRecor
         if (row != 0) station.entry.current_field = 2;
         return true;
       }
-      return ReportTextValid(contact.RstSent()) || Fail(station, win::kReport);
+      return ReportValidForMode(contact.RstSent(), contact.Mode()) || Fail(station, win::kReport);
     case 5:
-      return ReportTextValid(contact.RstReceived()) || Fail(station, win::kReport);
+      return ReportValidForMode(contact.RstReceived(), contact.Mode()) ||
+             Fail(station, win::kReport);
     case 6:
       return BandNumber(contact.Band()) != 0 || Fail(station, win::kBand);
     case 7:
       return FreqTextValid(contact.Freq()) || Fail(station, win::kFreq);
     case 8:
       return ModeTextValid(contact.Mode(), IsExactly(station.config.AmModeColumn, "Y")) ||
-             Fail(station, win::kModeErr);
+             FailMode(station);
     case 9:
       return PowerTextValid(contact.Power()) || Fail(station, win::kPower);
     case 15: {

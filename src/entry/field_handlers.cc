@@ -13,6 +13,7 @@
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "radio/mode_table.h"
 #include "station/station.h"
 #include "stats/counters.h"
 
@@ -139,10 +140,21 @@ int CallField(Station& s) {
   return exit;
 }
 
+// A digital mode's signal-to-noise report starts with its sign; other reports are digits.
+struct ReportPicture {
+  std::string_view picture, allowed;
+};
+ReportPicture ReportPictureOf(const ContactRecord& c) {
+  if (IsDigitalMode(c.Mode())) return {"#&&", "+-0123456789"};
+  return {"&&&", {}};
+}
+
 int ReportSentField(Station& s) {
   std::string r = Pad(C(s).RstSent(), 3);
-  int exit = EditField(s, 28, s.entry.entry_row, r, "&&&",
-                       [&](const std::string& v) { C(s).SetRstSent(v); });
+  ReportPicture p = ReportPictureOf(C(s));
+  int exit = EditField(
+      s, 28, s.entry.entry_row, r, p.picture, [&](const std::string& v) { C(s).SetRstSent(v); },
+      EditMode::kTypeOver, p.allowed);
   if (exit == kExitEnter && !IsBlank(C(s).RstSent())) {
     C(s).SetRstReceived(C(s).RstSent());
     ShowField(s, 32, C(s).RstReceived());
@@ -152,8 +164,10 @@ int ReportSentField(Station& s) {
 
 int ReportReceivedField(Station& s) {
   std::string r = Pad(C(s).RstReceived(), 3);
-  return EditField(s, 32, s.entry.entry_row, r, "&&&",
-                   [&](const std::string& v) { C(s).SetRstReceived(v); });
+  ReportPicture p = ReportPictureOf(C(s));
+  return EditField(
+      s, 32, s.entry.entry_row, r, p.picture,
+      [&](const std::string& v) { C(s).SetRstReceived(v); }, EditMode::kTypeOver, p.allowed);
 }
 
 int BandField(Station& s) {
@@ -320,9 +334,9 @@ int QslReceivedField(Station& s) {
 }  // namespace
 
 int EditField(Station& station, int col, int row, std::string& text, std::string_view picture,
-              const StoreText& store, EditMode mode) {
+              const StoreText& store, EditMode mode, std::string_view allowed) {
   EntryState& e = station.entry;
-  display::FieldSpec spec{col, row, picture, e.edit_attr, e.normal_attr, mode, {}};
+  display::FieldSpec spec{col, row, picture, e.edit_attr, e.normal_attr, mode, allowed};
   size_t width = static_cast<size_t>(display::PictureWidth(picture));
   int exit = 0;
   for (;;) {

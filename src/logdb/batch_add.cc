@@ -116,6 +116,14 @@ bool BatchAdd::Add(const ContactRecord& contact) {
   return true;
 }
 
+bool BatchAdd::Rewrite(int32_t recno, const ContactRecord& now, const ContactRecord& old) {
+  for (int k = 1; k <= kKeyCount; ++k)
+    if (BuildKey(now, k) != BuildKey(old, k)) return false;  // a caller's error
+  if (!store_.UpdateContact(now, old, recno)) return false;
+  fs_.SetDeferring(true);  // the flag is on disk now, as after the first add
+  return true;
+}
+
 bool BatchAdd::LoadKeys() {
   drivers::IsamFileBlock& file = *store_.FileBlock();
   bool loaded = true;

@@ -64,6 +64,9 @@ class BatchAdd {
   // expected: about how many contacts will be added (chooses how the keys are written).
   bool Open(size_t expected, std::string* detail = nullptr);
   bool Add(const ContactRecord& contact);
+  // Rewrites a contact of the log in its slot (an import marking it as QSL received); its keys
+  // must not change, as a large batch loads the index from the keys read at Open.
+  bool Rewrite(int32_t recno, const ContactRecord& now, const ContactRecord& old);
   bool Finish();
   LogStore& Store() { return store_; }
   int IsamError() const { return store_.IsamError(); }

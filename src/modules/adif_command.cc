@@ -49,6 +49,11 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   return OpenMasterTotals(fs, totals_path, table, &t->totals);
 }
 
+bool LoadStationConfig(platform::FileSystem& fs, const std::string& dir, ConfigRecord* config) {
+  std::string path = ResolveFileName(dir, "CONFIG.REC");
+  return fs.Exists(path) && LoadConfiguration(fs, path, config).ok();
+}
+
 bool LockAndPrepare(platform::FileSystem& fs, LogStore& log, bool create, std::ostream& err) {
   std::string message;
   if (!log.Lock(&message)) {
@@ -89,16 +94,15 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     return 2;
   }
   ConfigRecord config;
-  std::string config_path = ResolveFileName(dir, "CONFIG.REC");
-  bool have_config = fs.Exists(config_path) && LoadConfiguration(fs, config_path, &config).ok();
-  AdifReadRules rules;
-  rules.am_allowed = have_config && IsExactly(config.AmModeColumn, "Y");
+  bool have_config = LoadStationConfig(fs, dir, &config);
+  AdifReadRules rules = have_config ? AdifReadRules(config) : AdifReadRules();
   if (t.countries) rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
   if (t.have_assign)
     rules.country_of = [&](const std::string& call, int) {
       return ImportCountryOf(t.assign, call);
     };
   CountFn count;
+  RecountFn recount;
   CountryTallyTable* table = nullptr;
   std::unique_ptr<CountryTallyTable> owned;
   std::unique_ptr<TotalsFiles> files;
@@ -108,18 +112,23 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     table = owned.get();
     files = std::make_unique<TotalsFiles>(TotalsFiles{*table, *t.totals});
     count = [&](const ContactRecord& c) { return CountContact(*files, buffer, c, false); };
+    recount = [&](const ContactRecord& now, const ContactRecord& old) {
+      return RecountConfirmed(*files, buffer, now, old);
+    };
   }
   ImportOutcome r = ImportAdif(
       fs, log.Base(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      rules, count);
+      rules, count, recount);
   for (const RejectedRecord& rej : r.rejected) err << rej.Text() << "\n";
-  if (files && r.stored > 0) {
+  for (const RejectedRecord& u : r.unmatched) out << "Unmatched confirmation: " << u.Text() << "\n";
+  if (files && (r.stored > 0 || r.confirmed > 0)) {
     if (Status s = CommitTotalsFiles(*files); !s.ok() && r.status.ok()) r.status = s;
   }
   if (!r.status.ok()) err << "marantix-log import: " << r.status.ToString() << "\n";
-  out << r.stored << " contacts stored, " << r.rejected.size() << " records refused";
-  if (r.stored > 0 && !files) out << " (totals not counted: no COUNTRY.PBF and MASTOTL.PBF here)";
-  out << "\n";
+  std::vector<std::string> lines = r.SummaryLines();
+  if ((r.stored > 0 || r.confirmed > 0) && !files)
+    lines[0] += " (totals not counted: no COUNTRY.PBF and MASTOTL.PBF here)";
+  for (const std::string& line : lines) out << line << "\n";
   if (!r.status.ok()) return 2;
   return r.rejected.empty() ? 0 : 1;
 }
@@ -135,15 +144,15 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
   if (!LockAndPrepare(fs, log, false, err)) return 2;
   StationTables t;
   (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
-  DxccTable dxcc;
-  std::vector<uint8_t> csv;
-  if (fs.ReadAll(kCtyCsvPath, &csv).ok()) dxcc.Parse(std::string(csv.begin(), csv.end()));
   auto name = [&](int n) -> std::string {
     CountryRecord rec;
     bool found = false;
     if (!t.countries || !t.countries->ReadCountry(n, rec, &found).ok() || !found) return {};
     return rec.CountryName();
   };
+  ConfigRecord config;
+  bool have_config = LoadStationConfig(fs, dir, &config);
+  AdifExportSource source = StationExportSource(fs, dir, have_config ? &config : nullptr, name);
   std::unique_ptr<platform::File> file;
   uint64_t offset = 0;
   bool to_stdout = args.empty() || args[0] == "-";
@@ -166,7 +175,7 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
     return s;
   };
   int written = 0;
-  Status s = ExportAdif(log, dxcc.Empty() ? nullptr : &dxcc, name, sink, &written);
+  Status s = ExportAdif(log, source, sink, &written);
   if (s.ok() && file) s = file->Sync();
   file.reset();
   // The file appears whole or not at all.

@@ -16,6 +16,7 @@
 #include "modules/dxcc_table.h"
 #include "modules/import_country.h"
 #include "modules/module_prompt.h"
+#include "modules/report_viewer.h"
 #include "modules/reports.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -76,14 +77,13 @@ void RunAsciiExport(Station& station) {
   if (!station.log || !station.log->IsOpen()) return;
   auto path = AskFileName(station, "Export to an ADIF file", "MARANTIX.ADI");
   if (!path) return;
-  DxccTable dxcc;
-  std::vector<uint8_t> csv;
-  if (station.platform.fs.ReadAll(kCtyCsvPath, &csv).ok())
-    dxcc.Parse(std::string(csv.begin(), csv.end()));
+  AdifExportSource source =
+      StationExportSource(station.platform.fs, station.program_dir, &station.config,
+                          [&](int n) { return CountryName(station, n); });
   std::string text;
   int written = 0;
   Status s = ExportAdif(
-      *station.log, dxcc.Empty() ? nullptr : &dxcc, [&](int n) { return CountryName(station, n); },
+      *station.log, source,
       [&](std::string_view t) {
         text += t;
         return Status::Ok();
@@ -172,14 +172,23 @@ bool ReadRecords(Station& station, const std::string& path, std::vector<AdifReco
   return s.ok();
 }
 
+// The import's summary: one line in a message box; more (the field counts, the unmatched
+// confirmations) in the report viewer, wrapped to the screen's width.
+void TellImportSummary(Station& station, const std::vector<std::string>& lines) {
+  if (lines.size() == 1) return TellOperator(station, lines[0]);
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines)
+    for (const std::string& part : display::WordWrap(line, 78)) wrapped.push_back(" " + part);
+  ViewLines(station, "Import", wrapped, true);
+}
+
 }  // namespace
 
 bool ImportFileIntoStation(Station& station, const std::string& path) {
   if (!station.log || !station.log->IsOpen()) return false;
   std::vector<AdifRecord> records;
   if (!ReadRecords(station, path, &records)) return false;
-  AdifReadRules rules;
-  rules.am_allowed = IsExactly(station.config.AmModeColumn, "Y");
+  AdifReadRules rules(station.config);
   if (station.countries) {
     rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
     rules.country_of = [&](const std::string& call, int) {
@@ -187,22 +196,28 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
     };
   }
   CountFn count;
-  if (station.countries && station.totals)
+  RecountFn recount;
+  if (station.countries && station.totals) {
     count = [&](const ContactRecord& c) { return CountContact(station, c, false); };
+    recount = [&](const ContactRecord& now, const ContactRecord& old) {
+      return RecountConfirmed(station, now, old);
+    };
+  }
   // The batch works on the pair itself; the station's store reopens it afterwards.
   station.log->CloseLogStore();
-  ImportOutcome r = ImportRecords(station.platform.fs, station.log->Base(), records, rules, count);
+  ImportOutcome r =
+      ImportRecords(station.platform.fs, station.log->Base(), records, rules, count, recount);
   std::string detail;
   if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
       !station.log->Open(&detail))
     EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
-  if (count && r.stored > 0) EndOnIoError(CommitTotalsFiles(station));
+  if (count && (r.stored > 0 || r.confirmed > 0)) EndOnIoError(CommitTotalsFiles(station));
   for (const RejectedRecord& rej : r.rejected)
     if (!ShowRefused(station, rej)) break;
-  std::string summary = std::to_string(r.stored) + " contacts stored, " +
-                        std::to_string(r.rejected.size()) + " records refused";
-  if (!r.status.ok()) summary += ". The import stopped: " + r.status.message();
-  TellOperator(station, summary);
+  std::vector<std::string> lines = r.SummaryLines();
+  for (const RejectedRecord& u : r.unmatched) lines.push_back("Unmatched confirmation: " + u.Text());
+  if (!r.status.ok()) lines.push_back("The import stopped: " + r.status.message());
+  TellImportSummary(station, lines);
   return true;
 }
 

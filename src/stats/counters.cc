@@ -1,5 +1,7 @@
 #include "stats/counters.h"
 
+#include "radio/mode_table.h"
+
 namespace mx {
 
 int BandNumber(std::string_view band) {
@@ -35,7 +37,7 @@ int ModeNumber(std::string_view mode) {
   const uint32_t c = code(mode);
   for (int i = 0; i < 9; ++i)
     if (c == code(kModes[i])) return i < kModeCount ? i + 1 : 8;  // "AM " shares FST's slot
-  return 0;
+  return IsDigitalMode(mode) ? kDigitalModeNumber : 0;
 }
 
 int QslStatus(std::string_view qsl_received) {
