@@ -80,24 +80,6 @@ std::string_view OneOf(std::string_view letters, size_t i, char32_t cp) {
   return Find(kLonger, cp);
 }
 
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string_view AsciiFallback(char32_t cp) {
@@ -178,7 +160,7 @@ std::string Cp437FromOutside(std::string_view text) {
 
 std::string Utf8OfCp437(std::string_view text) {
   std::string out;
-  for (char c : text) AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), out);
+  for (char c : text) out += Cp437ToUtf8(static_cast<uint8_t>(c));
   return out;
 }
 

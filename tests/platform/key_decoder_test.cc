@@ -117,6 +117,9 @@ const Case kCases[] = {
      "a",
      {0x1E61}},
     {"four-byte emoji", "\xf0\x9f\x98\x80", {}},
+    // A letter the code page lacks: its nearest ASCII letters.
+    {"l with stroke", "\xc5\x82", {0x266C}},
+    {"cyrillic zhe", "\xd0\x96", {0x2C5A, 0x2368}},
 };
 
 TEST(KeyDecoder, TableOfSequences) {
