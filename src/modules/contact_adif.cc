@@ -134,10 +134,23 @@ std::string Significant(std::string s) {
   return s;
 }
 
+// The lines of a multi-line text (NOTES) joined by one blank each.
+std::string OneLine(std::string_view v) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] != '\r' && v[i] != '\n') {
+      out += v[i];
+    } else if (out.empty() || out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
 // A text from the file as the record holds it: CP437, trimmed, cut to width and trimmed again
 // (so a cut never leaves a trailing blank that the export would drop).
 std::string ReadText(std::string_view v, size_t width, bool* cut) {
-  std::string t = Trim(Cp437FromOutside(v));
+  std::string t = Trim(Cp437FromOutside(OneLine(v)));
   *cut = t.size() > width;
   if (*cut) t = Trim(t.substr(0, width));
   return t;
