@@ -10,7 +10,6 @@
 #include "platform/cp437_text.h"
 #include "radio/band_mode.h"
 #include "radio/mode_table.h"
-#include "stats/counters.h"
 
 namespace mx {
 
