@@ -13,14 +13,13 @@
 #include "radio/radio_state.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 
 namespace {
 
-constexpr int kBadPortWindow = 36;  // BADPORT.WIN
-constexpr int kUnknownWindow = 13;  // UNKNOWN.WIN
 // Sending is not acknowledged; a device that does not drain its queue in this time is given up
 // on (the following reading then fails on its own limits).
 constexpr int kTransmitWaitMs = 2000;
@@ -189,7 +188,7 @@ bool OpenRadio(Station& s) {
   uint16_t r = port.OpenPort(c.RadioPort, c.RadioPortAddress, c.RadioIrq);
   if (r != drivers::kOpened && r != drivers::kAlreadyOpen) {
     if (s.windows) {
-      s.windows->ShowWindow(r == drivers::kBadPortNumber ? kBadPortWindow : kUnknownWindow, 2,
+      s.windows->ShowWindow(r == drivers::kBadPortNumber ? win::kBadport : win::kUnknown, 2,
                             /*wait=*/true, /*remove_after=*/true);
     }
     c.RadioEnabled = 0;
