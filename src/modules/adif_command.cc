@@ -96,7 +96,13 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   ConfigRecord config;
   bool have_config = LoadStationConfig(fs, dir, &config);
   AdifReadRules rules = have_config ? AdifReadRules(config) : AdifReadRules();
-  if (t.countries) rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
+  if (t.countries) {
+    rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
+    SetCountryFills(&rules, [&](int n, CountryRecord* rec) {
+      bool found = false;
+      return t.countries->ReadCountry(n, *rec, &found).ok() && found;
+    });
+  }
   if (t.have_assign)
     rules.country_of = [&](const std::string& call, int) {
       return ImportCountryOf(t.assign, call);
@@ -144,15 +150,14 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
   if (!LockAndPrepare(fs, log, false, err)) return 2;
   StationTables t;
   (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
-  auto name = [&](int n) -> std::string {
-    CountryRecord rec;
+  auto country = [&](int n, CountryRecord* rec) {
     bool found = false;
-    if (!t.countries || !t.countries->ReadCountry(n, rec, &found).ok() || !found) return {};
-    return rec.CountryName();
+    return t.countries && t.countries->ReadCountry(n, *rec, &found).ok() && found;
   };
   ConfigRecord config;
   bool have_config = LoadStationConfig(fs, dir, &config);
-  AdifExportSource source = StationExportSource(fs, dir, have_config ? &config : nullptr, name);
+  AdifExportSource source =
+      StationExportSource(fs, dir, have_config ? &config : nullptr, country);
   std::unique_ptr<platform::File> file;
   uint64_t offset = 0;
   bool to_stdout = args.empty() || args[0] == "-";

@@ -5,10 +5,13 @@
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
 #include "modules/contact_match.h"
+#include "countries/country_record.h"
+#include "countries/location.h"
 #include "modules/dxcc_table.h"
 #include "modules/grid_square.h"
 #include "packet/station_call.h"
 #include "platform/file_system.h"
+#include "stats/counters.h"
 
 namespace mx {
 
@@ -185,17 +188,39 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   return out;
 }
 
+void SetCountryFills(AdifReadRules* rules, std::function<bool(int, CountryRecord*)> country) {
+  rules->zone_of = [country](const std::string& call, int n) {
+    CountryRecord rec;
+    return country(n, &rec) ? ZoneFromCall(n, call, rec.CqZone()) : 0;
+  };
+  rules->country_name = [country](int n) {
+    CountryRecord rec;
+    return country(n, &rec) ? rec.CountryName() : std::string();
+  };
+}
+
 AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string& dir,
                                      const ConfigRecord* config,
-                                     std::function<std::string(int)> country_name) {
+                                     std::function<bool(int, CountryRecord*)> country) {
   auto dxcc = std::make_shared<DxccTable>();
   std::vector<uint8_t> bytes;
   if (fs.ReadAll(kCtyCsvPath, &bytes).ok()) dxcc->Parse(std::string(bytes.begin(), bytes.end()));
   AdifExportSource source;
-  source.entity = [dxcc, name = std::move(country_name)](const ContactRecord& c,
-                                                         AdifExportFields* out) {
-    out->dxcc = dxcc->Empty() ? 0 : dxcc->EntityOfCall(c.Call());
-    if (name) out->country_name = name(c.Country());
+  source.entity = [dxcc, country = std::move(country)](const ContactRecord& c,
+                                                       AdifExportFields* out) {
+    const int n = c.Country();
+    if (n == kMarsCountry || n == kMaritimeCountry) return;
+    CountryRecord rec;
+    std::string own_name;
+    int entity = 0;
+    if (n > 0 && country && country(n, &rec)) {
+      own_name = rec.CountryName();
+      const int parent = ParentCountry(n);
+      if (parent == 0 || country(parent, &rec)) entity = dxcc->EntityOfPrimaryPrefix(rec.Prefix());
+    }
+    if (entity == 0) entity = dxcc->EntityOfCall(c.Call());
+    out->dxcc = entity;
+    out->country_name = entity != 0 ? dxcc->NameOf(entity) : own_name;
   };
   std::string call_path = platform::ResolveFileName(dir, kStationCallFile);
   bytes.clear();

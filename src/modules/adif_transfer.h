@@ -24,6 +24,7 @@ class FileSystem;
 }
 class LogStore;
 class DxccTable;
+struct CountryRecord;
 
 struct RejectedRecord {
   int number = 0;     // 1-based record number in the file
@@ -73,12 +74,19 @@ struct AdifExportSource {
   std::string station_grid;
 };
 
-// The export source of a station directory: DXCC of the call from cty.csv (when installed),
-// COUNTRY from country_name of the contact's country number (may be unset), the station call
-// from MYCALL.TXT in dir and MY_GRIDSQUARE from the configured position (config may be null).
+// Sets the rules' zone and location fills from a country reader (as the export's, below): the
+// zone of the country record for the call (countries/location.h), its name for the location.
+void SetCountryFills(AdifReadRules* rules, std::function<bool(int, CountryRecord*)> country);
+
+// The export source of a station directory. DXCC and COUNTRY name one entity of cty.csv (when
+// installed): the one of the contact's country (its record's prefix, a state's or province's
+// parent), else the one of its call; without cty.csv COUNTRY is the country's own name. A
+// maritime-mobile or MARS contact has neither. country reads a country record (may be unset);
+// the station call comes from MYCALL.TXT in dir, MY_GRIDSQUARE from the configured position
+// (config may be null).
 AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string& dir,
                                      const ConfigRecord* config,
-                                     std::function<std::string(int)> country_name);
+                                     std::function<bool(int, CountryRecord*)> country);
 
 // Writes the header and every live contact of the open log in record order to sink.
 Status ExportAdif(LogStore& log, const AdifExportSource& source,

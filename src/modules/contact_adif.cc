@@ -575,13 +575,10 @@ void ReadTexts(RecordReader& in, ContactRecord& c) {
 }
 
 void ReadZoneCountry(RecordReader& in, const AdifReadRules& rules, ContactRecord& c) {
-  std::string z = Trim(in.Take("CQZ"));
-  int zone = AllDigits(z) && z.size() <= 2 ? std::stoi(z) : (z.empty() ? 0 : -1);
-  if (zone < 0 || zone > 40) {
-    zone = 0;
-    in.Filled("CQZ");
-  }
-  c.SetCqZone(static_cast<uint8_t>(zone));
+  std::string z = Trim(in.Peek("CQZ"));
+  int zone = AllDigits(z) && z.size() <= 2 ? std::stoi(z) : 0;
+  if (zone < 1 || zone > 40) zone = 0;
+  if (zone != 0 || z.empty()) in.Take("CQZ");  // else dropped, unless the country gives one
   in.Take("COUNTRY");  // names the entity of DXCC, which the country comes from
   std::string n = Trim(in.Take("APP_MARANTIX_COUNTRY"));
   int country = AllDigits(n) && n.size() <= 3 ? std::stoi(n) : -1;
@@ -595,6 +592,24 @@ void ReadZoneCountry(RecordReader& in, const AdifReadRules& rules, ContactRecord
     in.Take("DXCC");
   }
   c.SetCountry(static_cast<int16_t>(country));
+  const bool has_country = country > 0 && country != 998 && country != 999;
+  if (zone == 0 && has_country && rules.zone_of) {
+    zone = rules.zone_of(Trim(c.Call()), country);
+    if (zone >= 1 && zone <= 40) {
+      in.Take("CQZ");
+      in.Filled("CQZ");
+    } else {
+      zone = 0;
+    }
+  }
+  c.SetCqZone(static_cast<uint8_t>(zone));
+  if (TrimRight(c.Qth()).empty() && has_country && rules.country_name) {
+    std::string name = Trim(rules.country_name(country));
+    if (!name.empty()) {
+      c.SetPaddedQth(name);
+      in.Filled("QTH");
+    }
+  }
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ struct AdifReadRules {
   std::function<int(const std::string& call, int dxcc)> country_of;
   // Whether a country number is one of the table (1..CountryCount); unset: any 0..999.
   std::function<bool(int)> is_country;
+  // What the entry screen shows of a country: its zone for a call (a multi-zone country's by
+  // the call area) and its name, the location of a contact without one. May be unset.
+  std::function<int(const std::string& call, int country)> zone_of;
+  std::function<std::string(int country)> country_name;
 
   AdifReadRules();  // the default configuration's power and frequencies
   explicit AdifReadRules(const ConfigRecord& config);

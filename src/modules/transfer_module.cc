@@ -35,15 +35,16 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool EndsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && Upper(s.substr(s.size() - end.size())) == end;
+// Reads country n of the station's table; false when there is none.
+std::function<bool(int, CountryRecord*)> StationCountries(Station& station) {
+  return [&station](int n, CountryRecord* r) {
+    bool found = false;
+    return station.countries && station.countries->ReadCountry(n, *r, &found).ok() && found;
+  };
 }
 
-std::string CountryName(Station& station, int n) {
-  CountryRecord r;
-  bool found = false;
-  if (!station.countries || !station.countries->ReadCountry(n, r, &found).ok() || !found) return {};
-  return r.CountryName();
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && Upper(s.substr(s.size() - end.size())) == end;
 }
 
 std::vector<ContactRecord> LiveContacts(LogStore& log, Status* status) {
@@ -79,9 +80,8 @@ void RunAsciiExport(Station& station) {
   if (!station.log || !station.log->IsOpen()) return;
   auto path = AskFileName(station, "Export to an ADIF file", "MARANTIX.ADI");
   if (!path) return;
-  AdifExportSource source =
-      StationExportSource(station.platform.fs, station.program_dir, &station.config,
-                          [&](int n) { return CountryName(station, n); });
+  AdifExportSource source = StationExportSource(station.platform.fs, station.program_dir,
+                                                &station.config, StationCountries(station));
   std::string text;
   int written = 0;
   Status s = ExportAdif(
@@ -193,6 +193,7 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
   AdifReadRules rules(station.config);
   if (station.countries) {
     rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
+    SetCountryFills(&rules, StationCountries(station));
     rules.country_of = [&](const std::string& call, int) {
       return ImportCountryOf(station.countries->assign(), call);
     };

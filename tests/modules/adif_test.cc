@@ -10,6 +10,7 @@
 #include "modules/adif_reader.h"
 #include "modules/adif_transfer.h"
 #include "modules/contact_adif.h"
+#include "countries/country_record.h"
 #include "modules/dxcc_table.h"
 #include "platform/file_system.h"
 
@@ -165,7 +166,7 @@ TEST(ContactAdif, RefusesOnlyWhatItMustAndFillsTheRest) {
       {{{"TX_PWR", "10000"}}, "", "TX_PWR", "20 "},
       {{{"QSL_SENT", "X"}}, "", "QSL_SENT", "20 "},
       {{{"QSL_RCVD", "R"}}, "", "", "20 "},
-      {{{"CQZ", "41"}}, "", "CQZ", "20 "},
+      {{{"CQZ", "41"}}, "", "", "20 "},  // dropped: no country to give the zone
   };
   for (const Case& k : cases) {
     std::vector<std::pair<std::string, std::string>> fields = good;
@@ -237,6 +238,10 @@ TEST(DxccTable, ExactCallsPrefixesAndSlashes) {
   EXPECT_EQ(t.EntityOfCall("W1ABC/P"), 291);
   EXPECT_EQ(t.EntityOfCall("CY0AA"), 1);
   EXPECT_EQ(t.EntityOfCall("TA1XX"), 0);  // WAE-only rows are not DXCC entities
+  EXPECT_EQ(t.EntityOfPrimaryPrefix("VE"), 1);
+  EXPECT_EQ(t.NameOf(291), "United States");
+  EXPECT_EQ(t.EntityOfPrimaryPrefix("TA1"), 0);
+  EXPECT_EQ(t.NameOf(390), "");
 }
 
 TEST(DxccTable, RealCtyCsvReads) {
@@ -250,6 +255,42 @@ TEST(DxccTable, RealCtyCsvReads) {
   EXPECT_EQ(t.EntityOfCall("VE3ABC"), 1);
   EXPECT_EQ(t.EntityOfCall("DL1ABC"), 230);
   EXPECT_EQ(t.EntityOfCall("JA1ABC"), 339);
+}
+
+TEST(AdifExport, DxccAndCountryNameOneEntity) {
+  if (!std::filesystem::exists(kCtyCsvPath)) GTEST_SKIP() << "no cty.csv";
+  platform::PosixFileSystem fs;
+  // Country 5 is Germany's record, 314 the USA's, 340 one of its states.
+  auto country = [](int n, CountryRecord* r) {
+    *r = CountryRecord{};
+    if (n == 5) r->SetPrefix("DL"), r->SetCountryName("Germany");
+    else if (n == 314) r->SetPrefix("K"), r->SetCountryName("United States");
+    else if (n == 340) r->SetPrefix("W1"), r->SetCountryName("Massachusetts");
+    else return false;
+    return true;
+  };
+  AdifExportSource source = StationExportSource(fs, "/nonexistent/", nullptr, country);
+  struct Case {
+    const char* call;
+    int country;
+    int dxcc;
+    const char* name;
+  } cases[] = {
+      {"DL1ABC", 5, 230, "Fed. Rep. of Germany"},
+      {"W1ABC", 340, 291, "United States"},   // a state counts for its country
+      {"DL1ABC/P", 0, 230, "Fed. Rep. of Germany"},  // no country stored: the call's
+      {"W1ABC/MM", 999, 0, ""},               // maritime mobile: no entity
+  };
+  for (const Case& k : cases) {
+    ContactRecord c;
+    c.SetPaddedCall(k.call);
+    c.SetCountry(static_cast<int16_t>(k.country));
+    AdifExportFields f;
+    source.entity(c, &f);
+    EXPECT_EQ(f.dxcc, k.dxcc) << k.call;
+    EXPECT_EQ(f.country_name, k.name) << k.call;
+  }
+  EXPECT_EQ(source.station_call, "");  // no MYCALL.TXT there
 }
 
 class AdifLog : public ::testing::Test {
