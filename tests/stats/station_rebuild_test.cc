@@ -3,6 +3,7 @@
 #include "contact_fixture.h"
 #include "platform/keys.h"
 #include "stats/counters.h"
+#include "stats/master_totals.h"
 #include "stats/rebuild_totals.h"
 #include "stats_station.h"
 
