@@ -34,16 +34,7 @@ constexpr uint8_t kWindowAttr = 0x70, kTitleAttr = 0x74, kPromptAttr = 0x70, kFi
 constexpr int kCountryRow = 13, kFieldCol = 13;
 
 // Codes our key filter ends a field edit with.
-enum Command {
-  kSave = 1,
-  kCancel,
-  kCtrlK,
-  kPickCountry,
-  kIgnore,
-  kFirstField,
-  kLastField,
-  kHelp
-};
+enum Command { kSave = 1, kCancel, kCtrlK, kPickCountry, kIgnore, kFirstField, kLastField, kHelp };
 
 // The form's keys, shown by F1. Most terminals send Ctrl+Enter as plain Enter unless they
 // report modified keys, so Ctrl-J (the line feed Ctrl+Enter stood for) and F10 save as well.

@@ -156,8 +156,7 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
   };
   ConfigRecord config;
   bool have_config = LoadStationConfig(fs, dir, &config);
-  AdifExportSource source =
-      StationExportSource(fs, dir, have_config ? &config : nullptr, country);
+  AdifExportSource source = StationExportSource(fs, dir, have_config ? &config : nullptr, country);
   std::unique_ptr<platform::File> file;
   uint64_t offset = 0;
   bool to_stdout = args.empty() || args[0] == "-";

@@ -1,12 +1,12 @@
 #include "modules/adif_transfer.h"
 
+#include "countries/country_record.h"
+#include "countries/location.h"
 #include "isam/isam_errors.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
 #include "modules/contact_match.h"
-#include "countries/country_record.h"
-#include "countries/location.h"
 #include "modules/dxcc_table.h"
 #include "modules/grid_square.h"
 #include "packet/station_call.h"
@@ -30,7 +30,8 @@ Status StoreFailure(const char* what, int isam_error) {
 
 std::string Counts(const std::map<std::string, int>& by_field) {
   std::string out;
-  for (const auto& [name, n] : by_field) out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  for (const auto& [name, n] : by_field)
+    out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
   return out;
 }
 

@@ -36,7 +36,7 @@ struct RejectedRecord {
 };
 
 struct ImportOutcome {
-  Status status;  // a malformed file or a failed store; contacts stored so far stay
+  Status status;      // a malformed file or a failed store; contacts stored so far stay
   int stored = 0;     // contacts added
   int confirmed = 0;  // contacts of the log marked as QSL received
   int already = 0;    // records the log held already as they are (confirmations included)

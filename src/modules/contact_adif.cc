@@ -48,9 +48,21 @@ struct BandName {
   const char* freq = "";
 };
 constexpr BandName kBands[] = {
-    {"160", "160M"},  {"80", "80M"},   {"40", "40M"},   {"30", "30M"},    {"20", "20M"},
-    {"17", "17M"},    {"15", "15M"},   {"12", "12M"},   {"10", "10M"},    {"6", "6M"},
-    {"144", "2M"},    {"220", "1.25M"}, {"432", "70CM"}, {"12G", "23CM"}, {"23G", "13CM"},
+    {"160", "160M"},
+    {"80", "80M"},
+    {"40", "40M"},
+    {"30", "30M"},
+    {"20", "20M"},
+    {"17", "17M"},
+    {"15", "15M"},
+    {"12", "12M"},
+    {"10", "10M"},
+    {"6", "6M"},
+    {"144", "2M"},
+    {"220", "1.25M"},
+    {"432", "70CM"},
+    {"12G", "23CM"},
+    {"23G", "13CM"},
     {"2K2", "2190M", 0.1357, 0.1378, ".13750"},
     {"630", "630M", 0.472, 0.479, ".47500"},
     {"560", "560M", 0.501, 0.504, ".50200"},
@@ -84,7 +96,7 @@ bool StorableBand(const std::string& band) {
 struct KeptField {
   std::string_view adif, tag;
 };
-constexpr KeptField kKept[] = {{"GRIDSQUARE", "GRID"}, {"STATE", "ST"},    {"IOTA", "IOTA"},
+constexpr KeptField kKept[] = {{"GRIDSQUARE", "GRID"}, {"STATE", "ST"},      {"IOTA", "IOTA"},
                                {"SOTA_REF", "SOTA"},   {"POTA_REF", "POTA"}, {"WWFF_REF", "WWFF"},
                                {"CNTY", "CNTY"}};
 
@@ -453,8 +465,7 @@ bool ReadBandFreq(RecordReader& in, const AdifReadRules& rules, ContactRecord& c
   if (!freq.empty() && Significant(freq_field).size() > freq.size()) in.Cut("FREQ");
   if (band.empty()) {
     band = BandOfFrequency(freq);
-    if (band.empty())
-      return Refuse(reason, "FREQ \"" + freq_field + "\" is on no band of the log");
+    if (band.empty()) return Refuse(reason, "FREQ \"" + freq_field + "\" is on no band of the log");
     in.Filled("BAND");
   }
   if (freq.empty()) {
@@ -556,7 +567,8 @@ void ReadTexts(RecordReader& in, ContactRecord& c) {
   address_lines.Text("ADDRESS2", kAddress2, c);
   if (!line_notes.cut.empty()) in.Cut("ADDRESS");
   // Remarks: the comment (the notes when there is none), then the kept fields that fit.
-  const char* comment = in.Peek("COMMENT").empty() && !in.Peek("NOTES").empty() ? "NOTES" : "COMMENT";
+  const char* comment =
+      in.Peek("COMMENT").empty() && !in.Peek("NOTES").empty() ? "NOTES" : "COMMENT";
   in.Text(comment, kRemarks, c);
   if (in.Has("APP_MARANTIX_REMARKS")) {
     for (const KeptField& k : kKept) in.Take(k.adif);  // our export: Remarks holds them already

@@ -24,10 +24,10 @@ struct ConfigRecord;
 // What an export adds to each contact: the other station's entity and the station's own
 // identity. Empty texts and 0 leave their fields out.
 struct AdifExportFields {
-  int dxcc = 0;               // DXCC
-  std::string country_name;   // COUNTRY
-  std::string station_call;   // STATION_CALLSIGN and OPERATOR
-  std::string station_grid;   // MY_GRIDSQUARE
+  int dxcc = 0;              // DXCC
+  std::string country_name;  // COUNTRY
+  std::string station_call;  // STATION_CALLSIGN and OPERATOR
+  std::string station_grid;  // MY_GRIDSQUARE
 };
 
 // The fields of one contact as ADIF text, ended by <EOR> and CR LF.

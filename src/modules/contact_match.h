@@ -24,7 +24,7 @@ class ContactMatcher {
 
   struct Match {
     bool found = false;
-    bool pending = false;   // one of the contacts to be added (index), else of the log (recno)
+    bool pending = false;  // one of the contacts to be added (index), else of the log (recno)
     int32_t recno = 0;
     size_t index = 0;
     ContactRecord contact;  // as stored or held

@@ -59,7 +59,8 @@ void Draw(Station& station, std::string_view name, const std::vector<std::string
           size_t top) {
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   const uint8_t bar = Attr(station, 0x30, 0x70), body = Attr(station, 0x1F, 0x07);
-  std::string title = " " + std::string(name) + "   lines " + std::to_string(lines.empty() ? 0 : top + 1) + "-" +
+  std::string title = " " + std::string(name) + "   lines " +
+                      std::to_string(lines.empty() ? 0 : top + 1) + "-" +
                       std::to_string(std::min(top + kViewerRows, lines.size())) + " of " +
                       std::to_string(lines.size());
   std::string keys = "PgUp PgDn Home End  Esc - EXIT ";
@@ -82,8 +83,9 @@ void RunReportViewer(Station& station) {
     TellOperator(station, "REPORT.TXT cannot be read: " + s.message());
     return;
   }
-  ViewLines(station, "REPORT.TXT",
-            ReportLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  ViewLines(
+      station, "REPORT.TXT",
+      ReportLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 void ViewLines(Station& station, std::string_view name, const std::vector<std::string>& lines,

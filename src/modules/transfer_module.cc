@@ -218,7 +218,8 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
   for (const RejectedRecord& rej : r.rejected)
     if (!ShowRefused(station, rej)) break;
   std::vector<std::string> lines = r.SummaryLines();
-  for (const RejectedRecord& u : r.unmatched) lines.push_back("Unmatched confirmation: " + u.Text());
+  for (const RejectedRecord& u : r.unmatched)
+    lines.push_back("Unmatched confirmation: " + u.Text());
   if (!r.status.ok()) lines.push_back("The import stopped: " + r.status.message());
   TellImportSummary(station, lines);
   return true;

@@ -36,30 +36,30 @@ constexpr Longer kLonger[] = {
 };
 
 // Greek (U+0391..U+03A9, U+03B1..U+03C9) after ELOT 743; U+03A2 has no letter.
-constexpr std::string_view kGreek[] = {"A", "V", "G", "D", "E", "Z",  "I", "Th", "I",
-                                       "K", "L", "M", "N", "X", "O",  "P", "R",  "",
+constexpr std::string_view kGreek[] = {"A", "V", "G", "D", "E",  "Z",  "I", "Th", "I",
+                                       "K", "L", "M", "N", "X",  "O",  "P", "R",  "",
                                        "S", "T", "Y", "F", "Ch", "Ps", "O"};
 // Cyrillic U+0410..U+042F; the small letters follow them in the same order.
 constexpr std::string_view kCyrillic[] = {
-    "A", "B", "V", "G", "D",  "E",    "Zh", "Z", "I", "Y",  "K",  "L", "M", "N",  "O",  "P",
-    "R", "S", "T", "U", "F",  "Kh",   "Ts", "Ch", "Sh", "Shch", "", "Y", "", "E", "Yu", "Ya"};
+    "A", "B", "V", "G", "D", "E",  "Zh", "Z",  "I",  "Y",    "K", "L", "M", "N", "O",  "P",
+    "R", "S", "T", "U", "F", "Kh", "Ts", "Ch", "Sh", "Shch", "",  "Y", "",  "E", "Yu", "Ya"};
 
 // Everything else with a reasonable ASCII form: accented Greek, further Cyrillic and Latin,
 // the CP437 symbols, and the typographic punctuation of word processors.
 constexpr Longer kOthers[] = {
-    {0x00A1, "!"},   {0x00A2, "c"},    {0x00A3, "L"},    {0x00A5, "Y"},   {0x00AA, "a"},
-    {0x00AB, "<<"},  {0x00B0, "o"},    {0x00B1, "+-"},   {0x00B2, "2"},   {0x00B5, "u"},
-    {0x00B7, "."},   {0x00BA, "o"},    {0x00BB, ">>"},   {0x00BC, "1/4"}, {0x00BD, "1/2"},
-    {0x00BF, "?"},   {0x0192, "f"},    {0x0218, "S"},    {0x0219, "s"},   {0x021A, "T"},
-    {0x021B, "t"},   {0x0386, "A"},    {0x0388, "E"},    {0x0389, "I"},   {0x038A, "I"},
-    {0x038C, "O"},   {0x038E, "Y"},    {0x038F, "O"},    {0x0390, "i"},   {0x03AC, "a"},
-    {0x03AD, "e"},   {0x03AE, "i"},    {0x03AF, "i"},    {0x03B0, "y"},   {0x03C2, "s"},
-    {0x03CA, "i"},   {0x03CB, "y"},    {0x03CC, "o"},    {0x03CD, "y"},   {0x03CE, "o"},
-    {0x0401, "Yo"},  {0x0404, "Ye"},   {0x0406, "I"},    {0x0407, "Yi"},  {0x0451, "yo"},
-    {0x0454, "ye"},  {0x0456, "i"},    {0x0457, "yi"},   {0x0490, "G"},   {0x0491, "g"},
-    {0x2013, "-"},   {0x2014, "-"},    {0x2018, "'"},    {0x2019, "'"},   {0x201A, ","},
-    {0x201C, "\""},  {0x201D, "\""},   {0x201E, "\""},   {0x2022, "*"},   {0x2026, "..."},
-    {0x20A7, "Pt"},  {0x2219, "."},    {0x2248, "~"},    {0x2264, "<="},  {0x2265, ">="},
+    {0x00A1, "!"},  {0x00A2, "c"},  {0x00A3, "L"},  {0x00A5, "Y"},   {0x00AA, "a"},
+    {0x00AB, "<<"}, {0x00B0, "o"},  {0x00B1, "+-"}, {0x00B2, "2"},   {0x00B5, "u"},
+    {0x00B7, "."},  {0x00BA, "o"},  {0x00BB, ">>"}, {0x00BC, "1/4"}, {0x00BD, "1/2"},
+    {0x00BF, "?"},  {0x0192, "f"},  {0x0218, "S"},  {0x0219, "s"},   {0x021A, "T"},
+    {0x021B, "t"},  {0x0386, "A"},  {0x0388, "E"},  {0x0389, "I"},   {0x038A, "I"},
+    {0x038C, "O"},  {0x038E, "Y"},  {0x038F, "O"},  {0x0390, "i"},   {0x03AC, "a"},
+    {0x03AD, "e"},  {0x03AE, "i"},  {0x03AF, "i"},  {0x03B0, "y"},   {0x03C2, "s"},
+    {0x03CA, "i"},  {0x03CB, "y"},  {0x03CC, "o"},  {0x03CD, "y"},   {0x03CE, "o"},
+    {0x0401, "Yo"}, {0x0404, "Ye"}, {0x0406, "I"},  {0x0407, "Yi"},  {0x0451, "yo"},
+    {0x0454, "ye"}, {0x0456, "i"},  {0x0457, "yi"}, {0x0490, "G"},   {0x0491, "g"},
+    {0x2013, "-"},  {0x2014, "-"},  {0x2018, "'"},  {0x2019, "'"},   {0x201A, ","},
+    {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x2022, "*"},   {0x2026, "..."},
+    {0x20A7, "Pt"}, {0x2219, "."},  {0x2248, "~"},  {0x2264, "<="},  {0x2265, ">="},
 };
 
 // Windows-1252's letters and signs in 0x80..0x9F (Latin-1 has control codes there); 0 for
@@ -115,7 +115,8 @@ std::string_view AsciiFallback(char32_t cp) {
 
 std::string Cp437OfCodePoint(char32_t cp) {
   if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return " ";
-  if (std::optional<uint8_t> code = UnicodeToCp437(cp)) return std::string(1, static_cast<char>(*code));
+  if (std::optional<uint8_t> code = UnicodeToCp437(cp))
+    return std::string(1, static_cast<char>(*code));
   return std::string(AsciiFallback(cp));
 }
 
@@ -123,8 +124,11 @@ bool DecodeUtf8(std::string_view text, std::u32string* out) {
   out->clear();
   for (size_t i = 0; i < text.size();) {
     uint8_t b = static_cast<uint8_t>(text[i]);
-    size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                                                          : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    size_t len = b < 0x80                 ? 1
+                 : b >= 0xC2 && b <= 0xDF ? 2
+                 : b >= 0xE0 && b <= 0xEF ? 3
+                 : b >= 0xF0 && b <= 0xF4 ? 4
+                                          : 0;
     if (len == 0 || i + len > text.size()) return false;
     char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
     for (size_t k = 1; k < len; ++k) {

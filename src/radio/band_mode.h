@@ -16,8 +16,8 @@ namespace mx {
 // The nine mode texts a reading may yield, in the order of the statistics' mode index.
 extern const std::array<const char*, 9> kModeList;
 
-constexpr int kBandCount = 16;  // 160 m ... 23 cm, then satellite
-constexpr int kModeCount = 8;   // CW SSB TTY AMT FM PKT SST FST (AM shares FST's slot)
+constexpr int kBandCount = 16;         // 160 m ... 23 cm, then satellite
+constexpr int kModeCount = 8;          // CW SSB TTY AMT FM PKT SST FST (AM shares FST's slot)
 constexpr int kDigitalModeNumber = 3;  // TTY: RTTY and the digital modes (radio/mode_table.h)
 
 // From the Band text with every blank removed: "160" 1 ... "23G" 15, "OS..." 16, else 0.

@@ -33,16 +33,15 @@ std::string Fixture(const char* name) {
 
 TEST(MarantixLogTool, ImportSaysWhatItDidAndTheExportNamesTheStation) {
   testing::TempDir dir;
-  ASSERT_EQ(Command("marantix-setup", "--defaults --locator FN42aa --utc-hours 5 " + dir.path +
-                                          "CONFIG.REC")
+  ASSERT_EQ(Command("marantix-setup",
+                    "--defaults --locator FN42aa --utc-hours 5 " + dir.path + "CONFIG.REC")
                 .status,
             0);
   ASSERT_EQ(Command("marantix-setup", "--call K1ABC " + dir.path + "CONFIG.REC").status, 0);
   const std::string d = "--dir " + dir.path;
   ToolOutput wsjtx = Command("marantix-log", d + " import " + Fixture("wsjtx_log.adi"));
   EXPECT_EQ(wsjtx.status, 0) << wsjtx.out;
-  EXPECT_NE(wsjtx.out.find("6 contacts stored, 0 records refused"), std::string::npos)
-      << wsjtx.out;
+  EXPECT_NE(wsjtx.out.find("6 contacts stored, 0 records refused"), std::string::npos) << wsjtx.out;
   EXPECT_NE(wsjtx.out.find("kept in Remarks: GRIDSQUARE 6"), std::string::npos) << wsjtx.out;
   EXPECT_NE(wsjtx.out.find("dropped, no place in the log: MY_GRIDSQUARE 6, QSO_DATE_OFF 6"),
             std::string::npos)

@@ -87,10 +87,10 @@ TEST_F(AdifFiles, WsjtxLogIsStoredWhole) {
   EXPECT_EQ(r.filled, (Counts{{"QSL_RCVD", 6}, {"QSL_SENT", 6}, {"RST_SENT", 1}, {"TX_PWR", 1}}));
   EXPECT_EQ(r.kept, (Counts{{"GRIDSQUARE", 6}}));
   EXPECT_EQ(r.cut, (Counts{{"FREQ", 3}}));
-  EXPECT_EQ(r.dropped, (Counts{{"MY_GRIDSQUARE", 6},
-                               {"QSO_DATE_OFF", 6},
-                               {"STATION_CALLSIGN", 6},
-                               {"TIME_OFF", 6}}));
+  EXPECT_EQ(
+      r.dropped,
+      (Counts{
+          {"MY_GRIDSQUARE", 6}, {"QSO_DATE_OFF", 6}, {"STATION_CALLSIGN", 6}, {"TIME_OFF", 6}}));
   std::map<std::string, ContactRecord> log = ByCall();
   const ContactRecord& dl = log["DL1XY"];
   EXPECT_EQ(dl.Mode(), "FT8");
@@ -122,8 +122,9 @@ TEST_F(AdifFiles, LotwReportConfirmsTheContactsOnceAndListsTheRest) {
   EXPECT_EQ(r.stored, 1);  // the unmatched confirmation, as a contact of its own
   EXPECT_TRUE(r.rejected.empty());
   // What the stored one was given; the merged ones change only their QSL letter.
-  EXPECT_EQ(r.filled, (Counts{{"FREQ", 1}, {"QSL_SENT", 1}, {"RST_RCVD", 1}, {"RST_SENT", 1},
-                              {"TX_PWR", 1}}));
+  EXPECT_EQ(
+      r.filled,
+      (Counts{{"FREQ", 1}, {"QSL_SENT", 1}, {"RST_RCVD", 1}, {"RST_SENT", 1}, {"TX_PWR", 1}}));
   EXPECT_EQ(r.dropped.at("APP_LOTW_RXQSL"), 1);
   EXPECT_EQ(r.dropped.at("QSLRDATE"), 1);
   std::map<std::string, ContactRecord> log = ByCall();

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "config/default_config.h"
+#include "countries/country_record.h"
 #include "logdb/log_check.h"
 #include "logdb/log_store.h"
-#include "config/default_config.h"
 #include "modules/adif_reader.h"
 #include "modules/adif_transfer.h"
 #include "modules/contact_adif.h"
-#include "countries/country_record.h"
 #include "modules/dxcc_table.h"
 #include "platform/file_system.h"
 #include "temp_dir.h"
@@ -100,13 +100,28 @@ ContactRecord Contact(const std::string& date, const std::string& time, const st
 TEST(ContactAdif, WritesEveryFieldWithFourDigitYear) {
   ContactRecord c = Contact("930215", "1234", "W1ABC", 2);
   std::string t = AdifRecordText(c, {291, "USA", "K1XYZ", "FN31PR"});
-  for (const char* f :
-       {"<CALL:5>W1ABC", "<QSO_DATE:8>19930215", "<TIME_ON:4>1234", "<BAND:3>20M", "<FREQ:6>14.025",
-        "<MODE:2>CW", "<RST_SENT:3>599", "<RST_RCVD:3>579", "<TX_PWR:3>100", "<NAME:3>Bob",
-        "<QTH:10>Boston, MA", "<ADDRESS:26>1 Main St\r\nBoston MA 02101",
-        "<COMMENT:13>first contact", "<QSL_SENT:1>Q", "<QSL_RCVD:1>N", "<CQZ:1>5", "<DXCC:3>291",
-        "<COUNTRY:3>USA", "<APP_MARANTIX_COUNTRY:1>2", "<STATION_CALLSIGN:5>K1XYZ",
-        "<OPERATOR:5>K1XYZ", "<MY_GRIDSQUARE:6>FN31PR"})
+  for (const char* f : {"<CALL:5>W1ABC",
+                        "<QSO_DATE:8>19930215",
+                        "<TIME_ON:4>1234",
+                        "<BAND:3>20M",
+                        "<FREQ:6>14.025",
+                        "<MODE:2>CW",
+                        "<RST_SENT:3>599",
+                        "<RST_RCVD:3>579",
+                        "<TX_PWR:3>100",
+                        "<NAME:3>Bob",
+                        "<QTH:10>Boston, MA",
+                        "<ADDRESS:26>1 Main St\r\nBoston MA 02101",
+                        "<COMMENT:13>first contact",
+                        "<QSL_SENT:1>Q",
+                        "<QSL_RCVD:1>N",
+                        "<CQZ:1>5",
+                        "<DXCC:3>291",
+                        "<COUNTRY:3>USA",
+                        "<APP_MARANTIX_COUNTRY:1>2",
+                        "<STATION_CALLSIGN:5>K1XYZ",
+                        "<OPERATOR:5>K1XYZ",
+                        "<MY_GRIDSQUARE:6>FN31PR"})
     EXPECT_NE(t.find(f), std::string::npos) << f << " in " << t;
   EXPECT_EQ(t.substr(t.size() - 7), "<EOR>\r\n");
 }
@@ -134,7 +149,7 @@ TEST(ContactAdif, TwoDigitYearIsNineteenYy) {
 TEST(ContactAdif, RefusesOnlyWhatItMustAndFillsTheRest) {
   // One good record; each case changes (or drops, with an empty value) one or two fields.
   const std::vector<std::pair<std::string, std::string>> good = {
-      {"CALL", "W1ABC"},  {"QSO_DATE", "19930215"}, {"TIME_ON", "1234"},  {"BAND", "20m"},
+      {"CALL", "W1ABC"},  {"QSO_DATE", "19930215"}, {"TIME_ON", "1234"}, {"BAND", "20m"},
       {"FREQ", "14.025"}, {"MODE", "CW"},           {"RST_SENT", "599"}, {"RST_RCVD", "599"},
       {"TX_PWR", "100"},  {"QSL_SENT", "N"},        {"QSL_RCVD", "N"}};
   struct Case {
@@ -172,9 +187,12 @@ TEST(ContactAdif, RefusesOnlyWhatItMustAndFillsTheRest) {
   for (const Case& k : cases) {
     std::vector<std::pair<std::string, std::string>> fields = good;
     for (const auto& [name, value] : k.change) {
-      auto it = std::find_if(fields.begin(), fields.end(), [&](auto& f) { return f.first == name; });
-      if (it == fields.end()) fields.emplace_back(name, value);
-      else it->second = value;
+      auto it =
+          std::find_if(fields.begin(), fields.end(), [&](auto& f) { return f.first == name; });
+      if (it == fields.end())
+        fields.emplace_back(name, value);
+      else
+        it->second = value;
     }
     std::string text;
     for (const auto& [name, value] : fields)
@@ -220,8 +238,8 @@ TEST(ContactAdif, FilledFieldsTakeWhatTheEntryScreenGives) {
   EXPECT_TRUE(c.confirms);
   std::vector<std::string> filled = c.notes.filled;
   std::sort(filled.begin(), filled.end());
-  EXPECT_EQ(filled, (std::vector<std::string>{"FREQ", "QSL_SENT", "RST_RCVD", "RST_SENT",
-                                              "TX_PWR"}));
+  EXPECT_EQ(filled,
+            (std::vector<std::string>{"FREQ", "QSL_SENT", "RST_RCVD", "RST_SENT", "TX_PWR"}));
 }
 
 TEST(DxccTable, ExactCallsPrefixesAndSlashes) {
@@ -264,10 +282,14 @@ TEST(AdifExport, DxccAndCountryNameOneEntity) {
   // Country 5 is Germany's record, 314 the USA's, 340 one of its states.
   auto country = [](int n, CountryRecord* r) {
     *r = CountryRecord{};
-    if (n == 5) r->SetPrefix("DL"), r->SetCountryName("Germany");
-    else if (n == 314) r->SetPrefix("K"), r->SetCountryName("United States");
-    else if (n == 340) r->SetPrefix("W1"), r->SetCountryName("Massachusetts");
-    else return false;
+    if (n == 5)
+      r->SetPrefix("DL"), r->SetCountryName("Germany");
+    else if (n == 314)
+      r->SetPrefix("K"), r->SetCountryName("United States");
+    else if (n == 340)
+      r->SetPrefix("W1"), r->SetCountryName("Massachusetts");
+    else
+      return false;
     return true;
   };
   AdifExportSource source = StationExportSource(fs, "/nonexistent/", nullptr, country);
@@ -278,9 +300,9 @@ TEST(AdifExport, DxccAndCountryNameOneEntity) {
     const char* name;
   } cases[] = {
       {"DL1ABC", 5, 230, "Fed. Rep. of Germany"},
-      {"W1ABC", 340, 291, "United States"},   // a state counts for its country
+      {"W1ABC", 340, 291, "United States"},          // a state counts for its country
       {"DL1ABC/P", 0, 230, "Fed. Rep. of Germany"},  // no country stored: the call's
-      {"W1ABC/MM", 999, 0, ""},               // maritime mobile: no entity
+      {"W1ABC/MM", 999, 0, ""},                      // maritime mobile: no entity
   };
   for (const Case& k : cases) {
     ContactRecord c;
@@ -296,8 +318,7 @@ TEST(AdifExport, DxccAndCountryNameOneEntity) {
 
 class AdifLog : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
+  void SetUp() override {}
   std::string Base(const char* name) { return dir_.path + name; }
   std::vector<ContactRecord> Contacts(const std::string& base) {
     LogStore log(fs_, base);
@@ -374,8 +395,7 @@ TEST_F(AdifLog, RejectedRecordsAreListedAndNotStored) {
     LogStore empty(fs_, Base("DST"));
     ASSERT_TRUE(empty.Create());
   }
-  std::string text = AdifHeaderText() +
-                     AdifRecordText(Contact("930215", "1234", "W1ABC", 2)) +
+  std::string text = AdifHeaderText() + AdifRecordText(Contact("930215", "1234", "W1ABC", 2)) +
                      AdifRecordText(Contact("930215", "2460", "K1BAD", 2)) +
                      AdifRecordText(Contact("930216", "0100", "W2XYZ", 2));
   ImportOutcome r = ImportAdif(fs_, Base("DST"), text, {}, nullptr);

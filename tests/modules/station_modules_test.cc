@@ -172,7 +172,8 @@ namespace {
 TEST_F(StationModules, ImportShowsRefusedRecordsAndStoresTheRest) {
   ContactRecord bad = Contact("930230", "K9BAD", "20", "N");  // no 30th of February
   std::ofstream(t_.dir + "IN.ADI", std::ios::binary)
-      << AdifHeaderText() << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), {223, "", "", ""})
+      << AdifHeaderText()
+      << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), {223, "", "", ""})
       << AdifRecordText(bad, {291, "", "", ""})
       << AdifRecordText(Contact("930302", "F5XY", "40", "Y"));
   t_.console.Type(" ").Type(" ");  // BADIMPRT.WIN for K9BAD; the closing message

@@ -28,16 +28,36 @@ TEST(ModeTable, AdifNamesOfOtherProgramsRead) {
     const char* submode;
     const char* text;  // nullptr: no mode of the log
   } cases[] = {
-      {"MFSK", "FT4", "FT4"},    {"mfsk", "ft4", "FT4"},     {"FT4", "", "FT4"},  // older files
-      {"FT8", "", "FT8"},        {"MFSK", "JS8", "JS8"},     {"JS8", "", "JS8"},
-      {"MFSK", "Q65", "Q65"},    {"MFSK", "FST4W", "FS4"},   {"MFSK", "MFSK16", "MFS"},
-      {"MFSK", "", "MFS"},       {"JT65", "JT65B", "JT6"},   {"JT65B", "", "JT6"},
-      {"JT9", "", "JT9"},        {"PSK", "PSK31", "PSK"},    {"PSK", "QPSK125", "PSK"},
-      {"PSK31", "", "PSK"},      {"OLIVIA", "", "OLV"},      {"MSK144", "", "MSK"},
-      {"SSB", "USB", "SSB"},     {"USB", "", "SSB"},         {"RTTY", "ASCI", "TTY"},
-      {"TOR", "AMTORFEC", "AMT"}, {"TOR", "", "AMT"},        {"TOR", "GTOR", nullptr},
-      {"SSTV", "", "SST"},       {"ATV", "", "FST"},         {"AM", "", "AM "},
-      {"DIGITALVOICE", "C4FM", nullptr}, {"", "", nullptr},  {"", "FT4", nullptr},
+      {"MFSK", "FT4", "FT4"},
+      {"mfsk", "ft4", "FT4"},
+      {"FT4", "", "FT4"},  // older files
+      {"FT8", "", "FT8"},
+      {"MFSK", "JS8", "JS8"},
+      {"JS8", "", "JS8"},
+      {"MFSK", "Q65", "Q65"},
+      {"MFSK", "FST4W", "FS4"},
+      {"MFSK", "MFSK16", "MFS"},
+      {"MFSK", "", "MFS"},
+      {"JT65", "JT65B", "JT6"},
+      {"JT65B", "", "JT6"},
+      {"JT9", "", "JT9"},
+      {"PSK", "PSK31", "PSK"},
+      {"PSK", "QPSK125", "PSK"},
+      {"PSK31", "", "PSK"},
+      {"OLIVIA", "", "OLV"},
+      {"MSK144", "", "MSK"},
+      {"SSB", "USB", "SSB"},
+      {"USB", "", "SSB"},
+      {"RTTY", "ASCI", "TTY"},
+      {"TOR", "AMTORFEC", "AMT"},
+      {"TOR", "", "AMT"},
+      {"TOR", "GTOR", nullptr},
+      {"SSTV", "", "SST"},
+      {"ATV", "", "FST"},
+      {"AM", "", "AM "},
+      {"DIGITALVOICE", "C4FM", nullptr},
+      {"", "", nullptr},
+      {"", "FT4", nullptr},
   };
   for (const Case& c : cases) {
     const ModeRow* m = ModeOfAdif(c.mode, c.submode);
@@ -64,8 +84,8 @@ TEST(ModeTable, DbReports) {
   struct Case {
     const char* report;
     bool valid;
-  } cases[] = {{"-24", true},  {"+40", true}, {"-25", false}, {"+41", false}, {"+00", true},
-               {"-5 ", true},  {"-5", true},  {"-", false},   {"599", false}, {" -5", false},
+  } cases[] = {{"-24", true},  {"+40", true},  {"-25", false}, {"+41", false}, {"+00", true},
+               {"-5 ", true},  {"-5", true},   {"-", false},   {"599", false}, {" -5", false},
                {"+5a", false}, {"--5", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(DbReportValid(c.report), c.valid) << c.report;
 }
