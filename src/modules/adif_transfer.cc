@@ -2,7 +2,6 @@
 
 #include "countries/country_record.h"
 #include "countries/location.h"
-#include "isam/isam_errors.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
@@ -22,10 +21,10 @@ std::string RejectedRecord::Text() const {
 
 namespace {
 
-Status StoreFailure(const char* what, int isam_error) {
-  return Status::Error(StatusCode::kIoError,
-                       std::string(what) + ": " + drivers::IsamErrorText(isam_error) +
-                           " (ISAM Error = " + std::to_string(isam_error) + ")");
+// The store's own text names the cause (the file, the system's reason); an error number
+// alone says nothing when the failure was the system's.
+Status StoreFailure(const char* what, const std::string& failure_text) {
+  return Status::Error(StatusCode::kIoError, std::string(what) + ": " + failure_text);
 }
 
 std::string Counts(const std::map<std::string, int>& by_field) {
@@ -82,7 +81,7 @@ bool Sort(BatchAdd& batch, ContactMatcher& matcher, const std::vector<Mapped>& m
     const bool found = m.contact.confirms ? matcher.FindConfirmed(c, &match, &error)
                                           : matcher.FindSame(c, &match, &error);
     if (error) {
-      out->status = StoreFailure("the log cannot be read", batch.IsamError());
+      out->status = StoreFailure("the log cannot be read", batch.FailureText());
       return false;
     }
     if (!found) {
@@ -104,7 +103,7 @@ bool Sort(BatchAdd& batch, ContactMatcher& matcher, const std::vector<Mapped>& m
       continue;
     }
     if (!batch.Rewrite(match.recno, now, match.contact)) {
-      out->status = StoreFailure("a contact could not be marked as confirmed", batch.IsamError());
+      out->status = StoreFailure("a contact could not be marked as confirmed", batch.FailureText());
       return false;
     }
     if (recount) {
@@ -156,7 +155,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   BatchAdd batch(fs, base);
   std::string detail;
   if (!batch.Open(mapped.size(), &detail)) {
-    out.status = StoreFailure("the log cannot be opened", batch.IsamError());
+    out.status = StoreFailure("the log cannot be opened", batch.FailureText());
     return out;
   }
   ContactMatcher matcher(batch.Store());
@@ -164,7 +163,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   if (Sort(batch, matcher, mapped, recount, &out, &held)) {
     for (const ContactRecord& c : matcher.Held()) {
       if (!batch.Add(c)) {
-        out.status = StoreFailure("a contact could not be stored", batch.IsamError());
+        out.status = StoreFailure("a contact could not be stored", batch.FailureText());
         break;
       }
       ++out.stored;
@@ -185,7 +184,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
     Tally(notes.dropped, out.dropped);
   }
   if (!batch.Finish() && out.status.ok())
-    out.status = StoreFailure("the log could not be made durable", batch.IsamError());
+    out.status = StoreFailure("the log could not be made durable", batch.FailureText());
   return out;
 }
 
@@ -241,7 +240,8 @@ Status ExportAdif(LogStore& log, const AdifExportSource& source,
   extra.station_grid = source.station_grid;
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
-    if (!log.ReadContact(recno, &c)) return StoreFailure("the log cannot be read", log.IsamError());
+    if (!log.ReadContact(recno, &c))
+      return StoreFailure("the log cannot be read", log.FailureText());
     if (c.DeleteMark() != 0) continue;
     extra.dxcc = 0;
     extra.country_name.clear();

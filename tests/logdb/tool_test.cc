@@ -2,7 +2,9 @@
 // whose CONFIG.REC puts the log in a data directory of its own, found and locked as the
 // logger does.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +34,25 @@ ToolRun Tool(const std::string& args) {
   char buf[512];
   while (p && fgets(buf, sizeof buf, p)) r.out += buf;
   int st = p ? pclose(p) : -1;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+// The same run with standard output and error on a terminal (a pty), as an operator sees it.
+ToolRun ToolOnTerminal(const std::string& args) {
+  std::string cmd = std::string(MX_BINARY_DIR) + "/bin/marantix-log " + args;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ToolRun r{-1, ""};
+  char buf[512];
+  for (ssize_t n; pid > 0 && (n = read(master, buf, sizeof buf)) > 0;) r.out.append(buf, n);
+  int st = 0;
+  if (pid > 0) waitpid(pid, &st, 0);
+  if (master >= 0) close(master);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
 }
@@ -78,6 +99,39 @@ TEST(MarantixLogTool, CheckListAndRebuild) {
   EXPECT_EQ(rebuild.status, 0) << rebuild.out;
   EXPECT_EQ(Tool(d + " check").status, 0);
   EXPECT_EQ(Tool(d + " frobnicate").status, 2);
+}
+
+// Imported names and QTHs carry whatever the other program wrote: a clear-screen, a request
+// that makes the terminal answer on stdin, a window title. On a terminal they show as
+// pictures; export to a pipe stays byte-exact.
+TEST(MarantixLogTool, ControlBytesOfStoredTextNeverReachATerminal) {
+  testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  {
+    LogStore log(fs, dir.path + "MARANTIX");
+    ASSERT_TRUE(log.Create());
+    ContactRecord c = testing::MakeContact("W1ABC", "260110", "0930", 291, "\x1b[2JBob");
+    c.SetPaddedQth("\x1b]0;x\x07\x1b[6n");
+    ASSERT_TRUE(log.AddContact(c, 0, 0, true, false));
+  }
+  std::string d = "--dir " + dir.path;
+  for (const char* command : {"list", "export -"}) {
+    SCOPED_TRACE(command);
+    ToolRun r = ToolOnTerminal(d + " " + command);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+  }
+  // The list shows the code page's glyph of each byte, as the logger's screen does (0x1B is an
+  // arrow); the export's standard fields are ASCII, its own fields the same glyphs in UTF-8.
+  EXPECT_NE(ToolOnTerminal(d + " list").out.find("\u2190[2JBob"), std::string::npos);
+  ToolRun piped = Tool(d + " export -");
+  EXPECT_NE(piped.out.find("<NAME:7>?[2JBob <APP_MARANTIX_NAME:9>\u2190[2JBob"), std::string::npos)
+      << piped.out;
+  ASSERT_EQ(Tool(d + " export " + dir.path + "log.adi").status, 0);
+  std::ifstream file(dir.path + "log.adi", std::ios::binary);
+  EXPECT_EQ(piped.out, std::string(std::istreambuf_iterator<char>(file), {}))
+      << "a pipe gets the bytes a file gets";
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
