@@ -21,12 +21,6 @@ std::string RejectedRecord::Text() const {
 
 namespace {
 
-// The store's own text names the cause (the file, the system's reason); an error number
-// alone says nothing when the failure was the system's.
-Status StoreFailure(const char* what, const std::string& failure_text) {
-  return Status::Error(StatusCode::kIoError, std::string(what) + ": " + failure_text);
-}
-
 std::string Counts(const std::map<std::string, int>& by_field) {
   std::string out;
   for (const auto& [name, n] : by_field)
@@ -81,7 +75,7 @@ bool Sort(BatchAdd& batch, ContactMatcher& matcher, const std::vector<Mapped>& m
     const bool found = m.contact.confirms ? matcher.FindConfirmed(c, &match, &error)
                                           : matcher.FindSame(c, &match, &error);
     if (error) {
-      out->status = StoreFailure("the log cannot be read", batch.FailureText());
+      out->status = batch.Store().Failure("the log cannot be read");
       return false;
     }
     if (!found) {
@@ -102,10 +96,8 @@ bool Sort(BatchAdd& batch, ContactMatcher& matcher, const std::vector<Mapped>& m
       matcher.Held()[match.index] = now;
       continue;
     }
-    if (!batch.Rewrite(match.recno, now, match.contact)) {
-      out->status = StoreFailure("a contact could not be marked as confirmed", batch.FailureText());
+    if (out->status = batch.Rewrite(match.recno, now, match.contact); !out->status.ok())
       return false;
-    }
     if (recount) {
       if (Status s = recount(now, match.contact); !s.ok()) {
         out->status = s;
@@ -153,17 +145,12 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   std::vector<Mapped> mapped = MapRecords(records, rules, &out);
   if (mapped.empty()) return out;
   BatchAdd batch(fs, base);
-  std::string detail;
-  if (!batch.Open(mapped.size(), &detail)) {
-    out.status = StoreFailure("the log cannot be opened", batch.FailureText());
-    return out;
-  }
+  if (out.status = batch.Open(mapped.size()); !out.status.ok()) return out;
   ContactMatcher matcher(batch.Store());
   std::vector<const Mapped*> held;
   if (Sort(batch, matcher, mapped, recount, &out, &held)) {
     for (const ContactRecord& c : matcher.Held()) {
-      if (!batch.Add(c)) {
-        out.status = StoreFailure("a contact could not be stored", batch.FailureText());
+      if (out.status = batch.Add(c); !out.status.ok()) {
         break;
       }
       ++out.stored;
@@ -183,8 +170,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
     Tally(notes.cut, out.cut);
     Tally(notes.dropped, out.dropped);
   }
-  if (!batch.Finish() && out.status.ok())
-    out.status = StoreFailure("the log could not be made durable", batch.FailureText());
+  if (Status s = batch.Finish(); out.status.ok()) out.status = s;
   return out;
 }
 
@@ -240,8 +226,7 @@ Status ExportAdif(LogStore& log, const AdifExportSource& source,
   extra.station_grid = source.station_grid;
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
-    if (!log.ReadContact(recno, &c))
-      return StoreFailure("the log cannot be read", log.FailureText());
+    if (!log.ReadContact(recno, &c)) return log.Failure("the log cannot be read");
     if (c.DeleteMark() != 0) continue;
     extra.dxcc = 0;
     extra.country_name.clear();
