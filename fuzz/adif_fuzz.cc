@@ -43,19 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(back.records[0].fields[i].name == r.fields[i].name &&
                   back.records[0].fields[i].value == r.fields[i].value,
               "a field changed on writing back");
-    ContactRecord c;
+    AdifContact c;
     std::string reason;
     AdifReadRules rules;
-    rules.am_allowed = size % 2 == 1;
     if (!ContactFromAdif(r, rules, &c, &reason)) {
       Require(!reason.empty(), "a refusal without a reason");
       continue;
     }
     AdifFile exported;
-    Require(ParseAdif(AdifRecordText(c, 291, "USA"), &exported).ok(), "an export does not read");
-    ContactRecord c2;
+    Require(ParseAdif(AdifRecordText(c.contact, {291, "USA", "K1XYZ", "FN31PR"}), &exported).ok(),
+            "an export does not read");
+    AdifContact c2;
     Require(ContactFromAdif(exported.records.at(0), rules, &c2, &reason), "an export is refused");
-    Require(c2 == c, "an exported contact reads back different");
+    Require(c2.contact == c.contact, "an exported contact reads back different");
+    Require(c2.confirms == c.contact.QslReceived().starts_with("Y"),
+            "an export confirms otherwise");
   }
   return 0;
 }

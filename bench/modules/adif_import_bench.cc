@@ -1,5 +1,6 @@
-// ADIF import of 100 000 contacts into an empty log (one batch, one durable commit at the end)
-// against the same contacts added one durable AddContact at a time. The one-at-a-time side
+// ADIF import of 100 000 contacts in the shape WSJT-X writes them, into an empty log (mapped,
+// matched against the log, one batch, one durable commit at the end) against the same contacts
+// added one durable AddContact at a time. The one-at-a-time side
 // adds the first MX_BENCH_SINGLE contacts (default 2 000) of the same file, as its time per
 // contact does not depend on the log's size at these sizes; the ratio printed at the end is of
 // the times per contact. Files go to MX_BENCH_DIR (default /tmp).
@@ -34,35 +35,30 @@ std::string FreshBase(const std::string& name) {
   return dir + "MARANTIX";
 }
 
-ContactRecord Contact(int i) {
-  ContactRecord c;
-  char text[32];
-  std::snprintf(text, sizeof text, "K%dAB%c", i % 10, 'A' + i / 10 % 26);
-  c.SetPaddedCall(std::string(text) + std::to_string(i / 260));
-  std::snprintf(text, sizeof text, "%02d%02d%02d", 70 + i / 3360 % 30, i / 280 % 12 + 1,
-                i % 28 + 1);
-  c.SetPaddedDate(text);
-  std::snprintf(text, sizeof text, "%02d%02d", i % 24, i * 7 % 60);
-  c.SetPaddedTime(text);
-  c.SetPaddedRstSent("599");
-  c.SetPaddedRstReceived("579");
-  c.SetPaddedBand("20");
-  c.SetPaddedFreq("14.025");
-  c.SetPaddedMode("CW");
-  c.SetPaddedPower("100");
-  c.SetPaddedName("OPERATOR");
-  c.SetPaddedQth("SOMEWHERE");
-  c.SetPaddedQslSent("N");
-  c.SetPaddedQslReceived("N");
-  c.SetCqZone(5);
-  c.SetCountry(2);
-  return c;
+// One contact as WSJT-X writes it to wsjtx_log.adi: lower-case names, a line a record, FT8 or
+// FT4 with dB reports, the grid square, the station's own call and grid.
+std::string WsjtxRecord(int i) {
+  char call[16], date[16], time[16], freq[16], rst[8];
+  std::snprintf(call, sizeof call, "K%dAB%c%d", i % 10, 'A' + i / 10 % 26, i / 260);
+  std::snprintf(date, sizeof date, "20%02d%02d%02d", 18 + i / 33600 % 8, i / 2800 % 12 + 1,
+                i / 100 % 28 + 1);
+  std::snprintf(time, sizeof time, "%02d%02d%02d", i % 24, i * 7 % 60, i * 13 % 60);
+  std::snprintf(freq, sizeof freq, "14.%06d", 74000 + i % 3000);
+  std::snprintf(rst, sizeof rst, "%+03d", i % 30 - 20);
+  auto f = [](const char* name, const std::string& v) {
+    return "<" + std::string(name) + ":" + std::to_string(v.size()) + ">" + v + " ";
+  };
+  std::string mode = i % 5 == 0 ? f("mode", "MFSK") + f("submode", "FT4") : f("mode", "FT8");
+  return f("call", call) + f("gridsquare", "FN42") + mode + f("rst_sent", rst) +
+         f("rst_rcvd", rst) + f("qso_date", date) + f("time_on", time) + f("qso_date_off", date) +
+         f("time_off", time) + f("band", "20m") + f("freq", freq) + f("station_callsign", "K1ABC") +
+         f("my_gridsquare", "FN31") + f("tx_pwr", "50") + "<eor>\n";
 }
 
 const std::string& AdifText() {
   static const std::string text = [] {
-    std::string t = AdifHeaderText();
-    for (int i = 0; i < kContacts; ++i) t += AdifRecordText(Contact(i), 291, "USA");
+    std::string t = "WSJT-X ADIF Export<eoh>\n";
+    for (int i = 0; i < kContacts; ++i) t += WsjtxRecord(i);
     return t;
   }();
   return text;
@@ -80,7 +76,8 @@ void BM_AdifImportBatch(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     ImportOutcome r = ImportAdif(fs, base, text, {}, nullptr);
     auto t1 = std::chrono::steady_clock::now();
-    if (!r.status.ok() || r.stored != kContacts) state.SkipWithError("import failed");
+    if (!r.status.ok() || r.stored != kContacts || !r.rejected.empty())
+      state.SkipWithError("import failed");
     g_batch_per_contact = std::chrono::duration<double>(t1 - t0).count() / kContacts;
   }
   state.counters["contacts"] = kContacts;
@@ -103,9 +100,10 @@ void BM_AdifImportOneDurableAddEach(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     // The same reading and checking per record as the import, then one durable add each.
     for (int i = 0; i < n; ++i) {
-      ContactRecord c;
+      AdifContact c;
       std::string why;
-      if (!ContactFromAdif(file.records[i], {}, &c, &why) || !log.AddContact(c, 2, 0, true, false))
+      if (!ContactFromAdif(file.records[i], {}, &c, &why) ||
+          !log.AddContact(c.contact, 2, 0, true, false))
         state.SkipWithError("add failed");
     }
     log.FlushLog();

@@ -22,6 +22,7 @@
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
 #include "platform/console.h"
+#include "radio/mode_table.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
 
@@ -75,10 +76,11 @@ constexpr std::array<FieldDef, 16> kFields{{
     {1, 25, "Time:", 37, "&&&&", &ContactRecord::Time, &ContactRecord::SetPaddedTime, Check::kNone},
     {2, 1, "Call:", 13, ">>>>>>>>>>>", &ContactRecord::Call, &ContactRecord::SetPaddedCall,
      Check::kNone},
-    {2, 25, "Sent:", 37, "&&&", &ContactRecord::RstSent, &ContactRecord::SetPaddedRstSent,
-     Check::kNone},
-    {3, 1, "Rcvd:", 13, "&&&", &ContactRecord::RstReceived, &ContactRecord::SetPaddedRstReceived,
-     Check::kNone},
+    // Numeric characters, signs included: a digital mode's report is "-05".
+    {2, 25, "Sent:", 37, "###", &ContactRecord::RstSent, &ContactRecord::SetPaddedRstSent,
+     Check::kNumeric},
+    {3, 1, "Rcvd:", 13, "###", &ContactRecord::RstReceived, &ContactRecord::SetPaddedRstReceived,
+     Check::kNumeric},
     {3, 25, "Band:", 37, ">>>", &ContactRecord::Band, &ContactRecord::SetPaddedBand, Check::kNone},
     {4, 1, "Freq:", 13, "######", &ContactRecord::Freq, &ContactRecord::SetPaddedFreq,
      Check::kNumeric},
@@ -145,8 +147,8 @@ bool Passes(Check check, const std::string& value, const std::string& original) 
       return true;
     case Check::kNumeric:
       return AllOf(value, "0123456789.+- ");
-    case Check::kLetters:
-      return AllOf(value, "ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+    case Check::kLetters:  // the digital modes' texts carry digits ("FT8")
+      return AllOf(value, "ABCDEFGHIJKLMNOPQRSTUVWXYZ ") || IsDigitalMode(value);
     case Check::kZone: {
       int z = ZoneOf(value);
       return z >= 1 && z <= 40;

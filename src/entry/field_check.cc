@@ -5,11 +5,13 @@
 #include "base/bytes.h"
 #include "clock/dates.h"
 #include "config/config_record.h"
+#include "entry/digital_mode_list.h"
 #include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
 #include "radio/band_mode.h"
+#include "radio/mode_table.h"
 #include "station/entry_layout.h"
 #include "station/station.h"
 
@@ -43,6 +45,10 @@ bool ReportTextValid(const std::string& r) {
   return s[0] >= '2' && s[0] <= '5' && s[1] != ' ' && s[1] != '0' && s[2] != '0';
 }
 
+bool ReportValidForMode(const std::string& report, const std::string& mode) {
+  return ReportTextValid(report) || (IsDigitalMode(mode) && DbReportValid(report));
+}
+
 bool FreqTextValid(const std::string& freq) {
   size_t blank = freq.find(' ', 1);
   if (blank == std::string::npos) return true;  // checked only with a blank after position 1
@@ -55,6 +61,7 @@ bool ModeTextValid(const std::string& mode, bool am_allowed) {
   static const char* const kModes[] = {"CW ", "SSB", "TTY", "AMT", "FM ", "PKT", "SST", "FST"};
   for (const char* m : kModes)
     if (mode == m) return true;
+  if (mode.size() == 3 && IsDigitalMode(mode)) return true;
   return am_allowed && mode == "AM ";
 }
 
@@ -93,14 +100,21 @@ std::string QslLetter(Station& station, int field, int row, ContactRecord& conta
   if (!IsBlank(stored)) return stored;
   sent ? station.contact.SetQslSent("N") : station.contact.SetQslReceived("N");
   if (station.entry.hold_clock && row != 0)
-    station.platform.console.Screen().WriteText(sent ? entry_layout::kQslSentCol : entry_layout::kQslReceivedCol, row, "N",
-                                                station.entry.normal_attr);
+    station.platform.console.Screen().WriteText(
+        sent ? entry_layout::kQslSentCol : entry_layout::kQslReceivedCol, row, "N",
+        station.entry.normal_attr);
   return std::string(1, 'N');
 }
 
 bool Fail(Station& station, int window) {
   ShowError(station, window);
   return false;
+}
+
+// MODEERR.WIN names the modes of old; the digital modes are listed beside it while it waits.
+bool FailMode(Station& station) {
+  DigitalModeList list(station);
+  return Fail(station, win::kModeerr);
 }
 
 }  // namespace
@@ -132,16 +146,17 @@ bool CheckField(Station& station, int field, int row, int exit_key, ContactRecor
         if (row != 0) station.entry.current_field = kFieldTime;
         return true;
       }
-      return ReportTextValid(contact.RstSent()) || Fail(station, win::kReport);
+      return ReportValidForMode(contact.RstSent(), contact.Mode()) || Fail(station, win::kReport);
     case kFieldRstReceived:
-      return ReportTextValid(contact.RstReceived()) || Fail(station, win::kReport);
+      return ReportValidForMode(contact.RstReceived(), contact.Mode()) ||
+             Fail(station, win::kReport);
     case kFieldBand:
       return BandNumber(contact.Band()) != 0 || Fail(station, win::kBand);
     case kFieldFreq:
       return FreqTextValid(contact.Freq()) || Fail(station, win::kFreq);
     case kFieldMode:
       return ModeTextValid(contact.Mode(), IsExactly(station.config.AmModeColumn, "Y")) ||
-             Fail(station, win::kModeerr);
+             FailMode(station);
     case kFieldPower:
       return PowerTextValid(contact.Power()) || Fail(station, win::kPower);
     case kFieldQslSent: {

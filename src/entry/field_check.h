@@ -22,8 +22,11 @@ bool StoreChecks(Station& station, ContactRecord& copy);
 // The rules alone (no window, no side effects), for the log store's own checks and tests.
 bool TimeTextValid(const std::string& time);
 bool CallTextValid(const std::string& call);
-bool ReportTextValid(const std::string& report);
+bool ReportTextValid(const std::string& report);  // an RST, as every mode takes
+// An RST, or for a digital mode (radio/mode_table.h) a signal-to-noise figure as well.
+bool ReportValidForMode(const std::string& report, const std::string& mode);
 bool FreqTextValid(const std::string& freq);
+// The mode list's modes ("AM " only when allowed) and the digital modes.
 bool ModeTextValid(const std::string& mode, bool am_allowed);
 bool PowerTextValid(const std::string& power);
 

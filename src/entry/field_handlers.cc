@@ -11,13 +11,14 @@
 #include "entry/feature_calls.h"
 #include "entry/field_check.h"
 #include "kit/console_keys.h"
-#include "kit/fixed_windows.h"
 #include "kit/exit_keys.h"
+#include "kit/fixed_windows.h"
 #include "kit/key_filter.h"
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "radio/band_mode.h"
+#include "radio/mode_table.h"
 #include "station/entry_layout.h"
 #include "station/station.h"
 
@@ -148,10 +149,21 @@ int CallField(Station& s) {
   return exit;
 }
 
+// A digital mode's signal-to-noise report starts with its sign; other reports are digits.
+struct ReportPicture {
+  std::string_view picture, allowed;
+};
+ReportPicture ReportPictureOf(const ContactRecord& c) {
+  if (IsDigitalMode(c.Mode())) return {"#&&", "+-0123456789"};
+  return {"&&&", {}};
+}
+
 int ReportSentField(Station& s) {
   std::string r = Pad(C(s).RstSent(), 3);
-  int exit = EditField(s, entry_layout::kRstSentCol, s.entry.entry_row, r, "&&&",
-                       [&](const std::string& v) { C(s).SetRstSent(v); });
+  ReportPicture p = ReportPictureOf(C(s));
+  int exit = EditField(
+      s, entry_layout::kRstSentCol, s.entry.entry_row, r, p.picture,
+      [&](const std::string& v) { C(s).SetRstSent(v); }, EditMode::kTypeOver, p.allowed);
   if (exit == display::kExitEnter && !IsBlank(C(s).RstSent())) {
     C(s).SetRstReceived(C(s).RstSent());
     ShowField(s, entry_layout::kRstReceivedCol, C(s).RstReceived());
@@ -161,8 +173,10 @@ int ReportSentField(Station& s) {
 
 int ReportReceivedField(Station& s) {
   std::string r = Pad(C(s).RstReceived(), 3);
-  return EditField(s, entry_layout::kRstReceivedCol, s.entry.entry_row, r, "&&&",
-                   [&](const std::string& v) { C(s).SetRstReceived(v); });
+  ReportPicture p = ReportPictureOf(C(s));
+  return EditField(
+      s, entry_layout::kRstReceivedCol, s.entry.entry_row, r, p.picture,
+      [&](const std::string& v) { C(s).SetRstReceived(v); }, EditMode::kTypeOver, p.allowed);
 }
 
 int BandField(Station& s) {
@@ -170,7 +184,8 @@ int BandField(Station& s) {
   int exit = display::kExitEnter;
   if (e.visit[kVisitBand] || !e.autopilot) {
     std::string b = Pad(C(s).Band(), 3);
-    exit = EditField(s, entry_layout::kBandCol, e.entry_row, b, ">>>", [&](const std::string& v) { C(s).SetBand(v); });
+    exit = EditField(s, entry_layout::kBandCol, e.entry_row, b, ">>>",
+                     [&](const std::string& v) { C(s).SetBand(v); });
     if (exit == display::kExitEnter) e.visit[kVisitBand] = false;
     s.config.DefaultBand = C(s).Band();
     if (e.autopilot) {
@@ -180,7 +195,8 @@ int BandField(Station& s) {
     }
     SwitchBandHeader(s);
   }
-  if (exit == display::kExitEnter) DisplayOnly(s, entry_layout::kFreqCol, C(s).Freq(), 6, e.edit_attr);
+  if (exit == display::kExitEnter)
+    DisplayOnly(s, entry_layout::kFreqCol, C(s).Freq(), 6, e.edit_attr);
   return exit;
 }
 
@@ -194,8 +210,8 @@ int FrequencyField(Station& s) {
   int exit = display::kExitEnter;
   if (e.visit[kVisitFreq] || !e.autopilot) {
     std::string f = Pad(C(s).Freq(), 6);
-    exit =
-        EditField(s, entry_layout::kFreqCol, e.entry_row, f, ">>>>>>", [&](const std::string& v) { C(s).SetFreq(v); });
+    exit = EditField(s, entry_layout::kFreqCol, e.entry_row, f, ">>>>>>",
+                     [&](const std::string& v) { C(s).SetFreq(v); });
     std::string text = C(s).Freq();
     if (!text.empty() && text[0] == '0') {
       // 07.040 becomes 7.0400: the leading zero goes and zeros fill the end (not blanks).
@@ -226,8 +242,8 @@ int ModeField(Station& s) {
   EntryState& e = s.entry;
   if (e.visit[kVisitMode] || !e.autopilot) {
     std::string m = Pad(C(s).Mode(), 3);
-    int exit =
-        EditField(s, entry_layout::kModeCol, e.entry_row, m, ">>>", [&](const std::string& v) { C(s).SetMode(v); });
+    int exit = EditField(s, entry_layout::kModeCol, e.entry_row, m, ">>>",
+                         [&](const std::string& v) { C(s).SetMode(v); });
     if (exit == display::kExitEnter) {
       e.visit[kVisitMode] = false;
       if (s.config.RadioEnabled) SendRadioMode(s);
@@ -247,8 +263,8 @@ int PowerField(Station& s) {
   EntryState& e = s.entry;
   if (e.visit[kVisitPower] || !e.autopilot) {
     std::string p = Pad(C(s).Power(), 4);
-    int exit =
-        EditField(s, entry_layout::kPowerCol, e.entry_row, p, ">>>>", [&](const std::string& v) { C(s).SetPower(v); });
+    int exit = EditField(s, entry_layout::kPowerCol, e.entry_row, p, ">>>>",
+                         [&](const std::string& v) { C(s).SetPower(v); });
     if (exit == display::kExitEnter) {
       e.visit[kVisitPower] = false;
       s.config.DefaultPower = C(s).Power();
@@ -262,7 +278,8 @@ int PowerField(Station& s) {
 
 int NameField(Station& s) {
   std::string n = Pad(C(s).Name(), 20);
-  int exit = EditPopUp(s, win::kName, entry_layout::kNamePopUpCol, n, [&](const std::string& v) { C(s).SetName(v); });
+  int exit = EditPopUp(s, win::kName, entry_layout::kNamePopUpCol, n,
+                       [&](const std::string& v) { C(s).SetName(v); });
   ShowField(s, entry_layout::kNameCol, Pad(C(s).Name(), 20).substr(0, 8));
   return exit;
 }
@@ -279,7 +296,8 @@ int LocationField(Station& s) {
   }
   std::string q = Pad(C(s).Qth(), 30);
   int exit = EditPopUp(
-      s, win::kQth, entry_layout::kTextPopUpCol, q, [&](const std::string& v) { C(s).SetQth(v); }, EditMode::kEditInPlace);
+      s, win::kQth, entry_layout::kTextPopUpCol, q, [&](const std::string& v) { C(s).SetQth(v); },
+      EditMode::kEditInPlace);
   ShowField(s, entry_layout::kQthCol, Pad(C(s).Qth(), 30).substr(0, 11));
   return exit;
 }
@@ -329,9 +347,9 @@ int QslReceivedField(Station& s) {
 }  // namespace
 
 int EditField(Station& station, int col, int row, std::string& text, std::string_view picture,
-              const StoreText& store, EditMode mode) {
+              const StoreText& store, EditMode mode, std::string_view allowed) {
   EntryState& e = station.entry;
-  display::FieldSpec spec{col, row, picture, e.edit_attr, e.normal_attr, mode, {}};
+  display::FieldSpec spec{col, row, picture, e.edit_attr, e.normal_attr, mode, allowed};
   size_t width = static_cast<size_t>(display::PictureWidth(picture));
   int exit = 0;
   for (;;) {
@@ -368,10 +386,10 @@ void SwitchBandHeader(Station& s) {
 int RunFieldHandler(Station& station, int field) {
   // The handlers in field order, from kFieldDate.
   static constexpr int (*kHandlers[])(Station&) = {
-      DateField,     TimeField,     CallField,     ReportSentField, ReportReceivedField,
-      BandField,     FrequencyField, ModeField,    PowerField,      NameField,
-      LocationField, Address1Field, Address2Field, RemarksField,    QslSentField,
-      QslReceivedField};
+      DateField,           TimeField,    CallField,      ReportSentField,
+      ReportReceivedField, BandField,    FrequencyField, ModeField,
+      PowerField,          NameField,    LocationField,  Address1Field,
+      Address2Field,       RemarksField, QslSentField,   QslReceivedField};
   static_assert(std::size(kHandlers) == kFieldSave - kFieldDate);
   if (field < kFieldDate || field >= kFieldSave)
     return station.entry.exit_key;  // the save position has no editor

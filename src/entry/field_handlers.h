@@ -22,9 +22,10 @@ using StoreText = std::function<void(const std::string&)>;
 // The common step of every editable field: edits text at column col of row under picture,
 // pads it to the picture's width, stores it and runs CheckField for the current field until
 // the check passes; then applies the return-field rule of the jump keys. Returns the exit key
-// (also stored in the entry state).
+// (also stored in the entry state). allowed, when not empty, limits the characters typed.
 int EditField(Station& station, int col, int row, std::string& text, std::string_view picture,
-              const StoreText& store, display::EditMode mode = display::EditMode::kTypeOver);
+              const StoreText& store, display::EditMode mode = display::EditMode::kTypeOver,
+              std::string_view allowed = {});
 
 // Switches the band header of the totals box to the VHF or HF one as Band requires.
 void SwitchBandHeader(Station& station);

@@ -109,8 +109,10 @@ std::optional<uint8_t> AcceptByPicture(char p, uint8_t ch) {
       if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
       return ch;
     case '#':
-      if (ch < 32 || ch > 126) return std::nullopt;
-      return ch;
+      // The code page's letters too, as typed UTF-8 arrives ("ü" is 0x81); 0xFF is the
+      // no-break space, taken as a blank.
+      if (ch < 32 || ch == 127) return std::nullopt;
+      return ch == 0xFF ? static_cast<uint8_t>(' ') : ch;
     default:
       return std::nullopt;
   }

@@ -1,6 +1,7 @@
 // The picture field editor: edits one fixed-width text on one screen row under a picture.
 // Picture characters: "&" a digit, ">" any printable character (32..126) with lower-case
-// letters turned into capitals, "#" any printable character unchanged; every other picture
+// letters turned into capitals, "#" any printable character unchanged, the code page's
+// letters and signs above 127 included (0xFF, a no-break space, is a blank); every other picture
 // character is drawn as it stands and skipped by the cursor (the "/" of a date). The text holds
 // only the editable positions, so "&&/&&/&&" edits six characters drawn over eight cells.
 // Keys come from the KeyWaiter given; the key filter decides which keys end the edit.

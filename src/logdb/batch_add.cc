@@ -133,6 +133,16 @@ Status BatchAdd::Add(const ContactRecord& contact) {
   return Status::Ok();
 }
 
+Status BatchAdd::Rewrite(int32_t recno, const ContactRecord& now, const ContactRecord& old) {
+  for (int k = 1; k <= kKeyCount; ++k)
+    if (BuildKey(now, k) != BuildKey(old, k))  // a caller's error
+      return Status::Error(StatusCode::kInvalid, "a rewrite may not change a key");
+  if (!store_.UpdateContact(now, old, recno))
+    return store_.Failure("a contact could not be marked as confirmed");
+  fs_.SetDeferring(true);  // the flag is on disk now, as after the first add
+  return Status::Ok();
+}
+
 Status BatchAdd::LoadKeys() {
   drivers::IsamFileBlock& file = *store_.FileBlock();
   bool loaded = true;

@@ -66,6 +66,9 @@ class BatchAdd {
   // expected: about how many contacts will be added (chooses how the keys are written).
   Status Open(size_t expected);
   Status Add(const ContactRecord& contact);
+  // Rewrites a contact of the log in its slot (an import marking it as QSL received); its keys
+  // must not change, as a large batch loads the index from the keys read at Open.
+  Status Rewrite(int32_t recno, const ContactRecord& now, const ContactRecord& old);
   Status Finish();
   LogStore& Store() { return store_; }
   int added() const { return added_; }

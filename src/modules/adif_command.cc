@@ -98,14 +98,20 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     err << "marantix-log import: " << s.ToString() << "\n";
     return 2;
   }
-  AdifReadRules rules;
-  rules.am_allowed = station.have_config && IsExactly(station.config.AmModeColumn, "Y");
-  if (t.countries) rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
+  AdifReadRules rules = station.have_config ? AdifReadRules(station.config) : AdifReadRules();
+  if (t.countries) {
+    rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
+    SetCountryFills(&rules, [&](int n, CountryRecord* rec) {
+      bool found = false;
+      return t.countries->ReadCountry(n, *rec, &found).ok() && found;
+    });
+  }
   if (t.have_assign)
     rules.country_of = [&](const std::string& call, int) {
       return UnaskedCountry(t.assign, t.exact, call);
     };
   CountFn count;
+  RecountFn recount;
   CountryTallyTable* table = nullptr;
   std::unique_ptr<CountryTallyTable> owned;
   std::unique_ptr<TotalsFiles> files;
@@ -115,18 +121,23 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     table = owned.get();
     files = std::make_unique<TotalsFiles>(TotalsFiles{*table, *t.totals});
     count = [&](const ContactRecord& c) { return CountContact(*files, buffer, c, false); };
+    recount = [&](const ContactRecord& now, const ContactRecord& old) {
+      return RecountConfirmed(*files, buffer, now, old);
+    };
   }
   ImportOutcome r = ImportAdif(
       fs, log.Base(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      rules, count);
+      rules, count, recount);
   for (const RejectedRecord& rej : r.rejected) err << rej.Text() << "\n";
-  if (files && r.stored > 0) {
+  for (const RejectedRecord& u : r.unmatched) out << "Unmatched confirmation: " << u.Text() << "\n";
+  if (files && (r.stored > 0 || r.confirmed > 0)) {
     if (Status s = CommitTotalsFiles(*files); !s.ok() && r.status.ok()) r.status = s;
   }
   if (!r.status.ok()) err << "marantix-log import: " << r.status.ToString() << "\n";
-  out << r.stored << " contacts stored, " << r.rejected.size() << " records refused";
-  if (r.stored > 0 && !files) out << " (totals not counted: no COUNTRY.PBF and MASTOTL.PBF here)";
-  out << "\n";
+  std::vector<std::string> lines = r.SummaryLines();
+  if ((r.stored > 0 || r.confirmed > 0) && !files)
+    lines[0] += " (totals not counted: no COUNTRY.PBF and MASTOTL.PBF here)";
+  for (const std::string& line : lines) out << line << "\n";
   if (!r.status.ok()) return 2;
   return r.rejected.empty() ? 0 : 1;
 }
@@ -144,15 +155,12 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
   LogStore& log = *store;
   StationTables t;
   (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
-  DxccTable dxcc;
-  std::vector<uint8_t> csv;
-  if (fs.ReadAll(kCtyCsvPath, &csv).ok()) dxcc.Parse(std::string(csv.begin(), csv.end()));
-  auto name = [&](int n) -> std::string {
-    CountryRecord rec;
+  auto country = [&](int n, CountryRecord* rec) {
     bool found = false;
-    if (!t.countries || !t.countries->ReadCountry(n, rec, &found).ok() || !found) return {};
-    return rec.CountryName();
+    return t.countries && t.countries->ReadCountry(n, *rec, &found).ok() && found;
   };
+  AdifExportSource source =
+      StationExportSource(fs, dir, station.have_config ? &station.config : nullptr, country);
   std::unique_ptr<platform::File> file;
   uint64_t offset = 0;
   bool to_stdout = args.empty() || args[0] == "-";
@@ -175,7 +183,7 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
     return s;
   };
   int written = 0;
-  Status s = ExportAdif(log, dxcc.Empty() ? nullptr : &dxcc, name, sink, &written);
+  Status s = ExportAdif(log, source, sink, &written);
   if (s.ok() && file) s = file->Sync();
   file.reset();
   // The file appears whole or not at all.

@@ -1,10 +1,15 @@
-// Moving a whole log to and from ADIF. The import reads and checks every record first; a
-// malformed file stores nothing. The contacts that pass are added in one batch with one
-// durable commit at its end (logdb/batch_add.h); each refused record is listed with its
-// reason and nothing of it is stored.
+// Moving a whole log to and from ADIF. The import reads and maps every record first; a
+// malformed file stores nothing. Then each record is matched against the log: a confirmation
+// (QSL, LoTW or eQSL received) of a contact already logged marks that contact as QSL received
+// instead of adding a second one, a record already logged as it is changes nothing, and the
+// rest are added in one batch with one durable commit at its end (logdb/batch_add.h). So a
+// file imported twice changes nothing the second time. Each refused record is listed with its
+// reason; the outcome counts, per ADIF field, the records whose field was filled in, kept in
+// Remarks, cut or dropped.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +24,7 @@ class FileSystem;
 }
 class LogStore;
 class DxccTable;
+struct CountryRecord;
 
 struct RejectedRecord {
   int number = 0;     // 1-based record number in the file
@@ -30,27 +36,60 @@ struct RejectedRecord {
 };
 
 struct ImportOutcome {
-  Status status;  // a malformed file or a failed store; contacts stored so far stay
-  int stored = 0;
+  Status status;      // a malformed file or a failed store; contacts stored so far stay
+  int stored = 0;     // contacts added
+  int confirmed = 0;  // contacts of the log marked as QSL received
+  int already = 0;    // records the log held already as they are (confirmations included)
   std::vector<RejectedRecord> rejected;
+  // Confirmations that matched no contact of the log: added as new contacts, listed here.
+  std::vector<RejectedRecord> unmatched;
+  // Per ADIF field name, how many records had it filled in, kept in Remarks, cut or dropped.
+  std::map<std::string, int> filled, kept, cut, dropped;
+
+  // The summary for the operator: the counts, then one line per kind of field note
+  // ("filled in: TX_PWR 485, RST_RCVD 485").
+  std::vector<std::string> SummaryLines() const;
 };
 
 // Each stored contact is handed to count (the totals, without commit), when set.
 using CountFn = std::function<Status(const ContactRecord&)>;
+// A stored contact marked as QSL received: the totals move from old to now, when set.
+using RecountFn = std::function<Status(const ContactRecord& now, const ContactRecord& old)>;
 
 // Checks and stores records already read (from ADIF or another format mapped to ADIF names).
 ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
                             const std::vector<AdifRecord>& records, const AdifReadRules& rules,
-                            const CountFn& count);
+                            const CountFn& count, const RecountFn& recount = {});
 // Imports text into the file pair base over fs. The caller holds the log's lock and has no
 // store open on the pair.
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
-                         const AdifReadRules& rules, const CountFn& count);
+                         const AdifReadRules& rules, const CountFn& count,
+                         const RecountFn& recount = {});
 
-// Writes the header and every live contact of the open log in record order to sink. dxcc may be
-// null (no DXCC field); country_name gives COUNTRY for a country number (may be unset).
-Status ExportAdif(LogStore& log, const DxccTable* dxcc,
-                  const std::function<std::string(int)>& country_name,
+// What the export adds to a contact: DXCC and COUNTRY of its country number (may be unset),
+// and the station's identity.
+struct AdifExportSource {
+  std::function<void(const ContactRecord&, AdifExportFields*)> entity;
+  std::string station_call;
+  std::string station_grid;
+};
+
+// Sets the rules' zone and location fills from a country reader (as the export's, below): the
+// zone of the country record for the call (countries/location.h), its name for the location.
+void SetCountryFills(AdifReadRules* rules, std::function<bool(int, CountryRecord*)> country);
+
+// The export source of a station directory. DXCC and COUNTRY name one entity of cty.csv (when
+// installed): the one of the contact's country (its record's prefix, a state's or province's
+// parent), else the one of its call; without cty.csv COUNTRY is the country's own name. A
+// maritime-mobile or MARS contact has neither. country reads a country record (may be unset);
+// the station call comes from MYCALL.TXT in dir, MY_GRIDSQUARE from the configured position
+// (config may be null).
+AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string& dir,
+                                     const ConfigRecord* config,
+                                     std::function<bool(int, CountryRecord*)> country);
+
+// Writes the header and every live contact of the open log in record order to sink.
+Status ExportAdif(LogStore& log, const AdifExportSource& source,
                   const std::function<Status(std::string_view)>& sink, int* written);
 
 }  // namespace mx

@@ -38,6 +38,8 @@ void DxccTable::Parse(std::string_view csv) {
     if (cols.size() < 10 || cols[0].empty() || cols[0][0] == '*') continue;  // WAE-only entities
     int entity = std::atoi(std::string(cols[2]).c_str());
     if (entity <= 0) continue;
+    primary_.emplace(std::string(cols[0]), entity);
+    names_.emplace(entity, std::string(cols[1]));
     std::string_view list = cols[9];
     if (!list.empty() && list.back() == ';') list.remove_suffix(1);
     for (std::string_view item : Split(list, ' ')) {
@@ -73,6 +75,16 @@ int DxccTable::EntityOfCall(std::string_view call) const {
     if (auto it = prefixes_.find(std::string(body.substr(0, n))); it != prefixes_.end())
       return it->second;
   return 0;
+}
+
+int DxccTable::EntityOfPrimaryPrefix(std::string_view prefix) const {
+  auto it = primary_.find(std::string(prefix));
+  return it == primary_.end() ? 0 : it->second;
+}
+
+std::string DxccTable::NameOf(int entity) const {
+  auto it = names_.find(entity);
+  return it == names_.end() ? std::string() : it->second;
 }
 
 }  // namespace mx

@@ -22,10 +22,16 @@ class DxccTable {
   // The entity number of a call (0 when none matches). For a call with a prefix before a '/'
   // (VE3/W1ABC) the prefix decides.
   int EntityOfCall(std::string_view call) const;
+  // The entity whose primary prefix (the first column) is prefix; 0 when none.
+  int EntityOfPrimaryPrefix(std::string_view prefix) const;
+  // The entity's name as the file writes it ("Fed. Rep. of Germany"); empty when unknown.
+  std::string NameOf(int entity) const;
 
  private:
   std::unordered_map<std::string, int> prefixes_;
   std::unordered_map<std::string, int> exact_;
+  std::unordered_map<std::string, int> primary_;
+  std::unordered_map<int, std::string> names_;
   size_t longest_ = 0;
 };
 

@@ -86,10 +86,20 @@ bool AskCoordinates(Station& station, double* lat, double* lon) {
 
 }  // namespace
 
+static void StationLatLon(const ConfigRecord& c, double* lat, double* lon) {
+  *lat = c.StationLatitudeDir == "S" ? -c.StationLatitude : c.StationLatitude;
+  *lon = c.StationLongitudeDir == "W" ? -c.StationLongitude : c.StationLongitude;
+}
+
+std::string StationGridSquare(const ConfigRecord& config) {
+  double lat = 0, lon = 0;
+  StationLatLon(config, &lat, &lon);
+  return GridSquareOf(lat, lon);
+}
+
 void RunGridSquare(Station& station, int country) {
-  const ConfigRecord& c = station.config;
-  double lat = c.StationLatitudeDir == "S" ? -c.StationLatitude : c.StationLatitude;
-  double lon = c.StationLongitudeDir == "W" ? -c.StationLongitude : c.StationLongitude;
+  double lat = 0, lon = 0;
+  StationLatLon(station.config, &lat, &lon);
   ShowWin(station, win::kGridsqr, 2, false);
   const uint8_t attr = Attr(station, 0x30, 0x07);
   Show(station, lat, lon, attr);

@@ -9,11 +9,15 @@
 
 namespace mx {
 
+struct ConfigRecord;
 struct Station;
 
 // Latitude -90..90 (north positive), longitude -180..180 (east positive); the poles and the
 // date line fall into the last square. Empty outside those ranges.
 std::string GridSquareOf(double latitude, double longitude);
+
+// The six-character grid square of the station's configured position.
+std::string StationGridSquare(const ConfigRecord& config);
 
 // Degrees from an operator's text: decimal degrees ("41.71") or degrees and minutes ("41 42.9").
 std::optional<double> ReadDegrees(const std::string& text, double limit);

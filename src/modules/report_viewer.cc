@@ -49,10 +49,18 @@ size_t ViewerTop(size_t top, size_t lines, uint16_t key) {
 
 namespace {
 
-void Draw(Station& station, const std::vector<std::string>& lines, size_t top) {
+bool IsMovingKey(platform::KeyWord key) {
+  namespace k = platform::key;
+  return key == k::kUp || key == k::kDown || key == k::kPgUp || key == k::kPgDn ||
+         key == k::kHome || key == k::kEnd;
+}
+
+void Draw(Station& station, std::string_view name, const std::vector<std::string>& lines,
+          size_t top) {
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   const uint8_t bar = Attr(station, 0x30, 0x70), body = Attr(station, 0x1F, 0x07);
-  std::string title = " REPORT.TXT   lines " + std::to_string(lines.empty() ? 0 : top + 1) + "-" +
+  std::string title = " " + std::string(name) + "   lines " +
+                      std::to_string(lines.empty() ? 0 : top + 1) + "-" +
                       std::to_string(std::min(top + kViewerRows, lines.size())) + " of " +
                       std::to_string(lines.size());
   std::string keys = "PgUp PgDn Home End  Esc - EXIT ";
@@ -75,8 +83,13 @@ void RunReportViewer(Station& station) {
     TellOperator(station, "REPORT.TXT cannot be read: " + s.message());
     return;
   }
-  std::vector<std::string> lines =
-      ReportLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  ViewLines(
+      station, "REPORT.TXT",
+      ReportLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+}
+
+void ViewLines(Station& station, std::string_view name, const std::vector<std::string>& lines,
+               bool any_key) {
   ClockDisplayHold hold(station);
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   const platform::CellRect saved = screen.Save(1, 1, 80, 25);
@@ -84,11 +97,13 @@ void RunReportViewer(Station& station) {
   screen.SetCursorShape(platform::CursorShape::kHidden);
   size_t top = 0;
   while (true) {
-    Draw(station, lines, top);
+    Draw(station, name, lines, top);
     platform::KeyWord key = station.wait_key->WaitKey();
     if (platform::CharOf(key) == 0xE0) key = platform::MakeKey(platform::ScanOf(key), 0);
     if (key == platform::key::kEsc) break;
-    top = ViewerTop(top, lines.size(), key);
+    size_t moved = ViewerTop(top, lines.size(), key);
+    if (any_key && moved == top && !IsMovingKey(key)) break;
+    top = moved;
   }
   screen.Restore(saved);
   screen.SetCursor(cursor.col, cursor.row);

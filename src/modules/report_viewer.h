@@ -21,5 +21,9 @@ size_t ViewerTop(size_t top, size_t lines, uint16_t key);
 
 // Shows REPORT.TXT of the current directory; a message when it cannot be read.
 void RunReportViewer(Station& station);
+// Shows lines the same way, name in the title row (a line longer than 80 is cut); with
+// any_key, every key but the moving ones leaves too (a message to read and go on).
+void ViewLines(Station& station, std::string_view name, const std::vector<std::string>& lines,
+               bool any_key = false);
 
 }  // namespace mx

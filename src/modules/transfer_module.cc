@@ -18,6 +18,7 @@
 #include "modules/dbase.h"
 #include "modules/dxcc_table.h"
 #include "modules/module_prompt.h"
+#include "modules/report_viewer.h"
 #include "modules/reports.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -34,15 +35,16 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool EndsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && Upper(s.substr(s.size() - end.size())) == end;
+// Reads country n of the station's table; false when there is none.
+std::function<bool(int, CountryRecord*)> StationCountries(Station& station) {
+  return [&station](int n, CountryRecord* r) {
+    bool found = false;
+    return station.countries && station.countries->ReadCountry(n, *r, &found).ok() && found;
+  };
 }
 
-std::string CountryName(Station& station, int n) {
-  CountryRecord r;
-  bool found = false;
-  if (!station.countries || !station.countries->ReadCountry(n, r, &found).ok() || !found) return {};
-  return r.CountryName();
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && Upper(s.substr(s.size() - end.size())) == end;
 }
 
 std::vector<ContactRecord> LiveContacts(LogStore& log, Status* status) {
@@ -77,14 +79,12 @@ void RunAsciiExport(Station& station) {
   if (!station.log || !station.log->IsOpen()) return;
   auto path = AskFileName(station, "Export to an ADIF file", "MARANTIX.ADI");
   if (!path) return;
-  DxccTable dxcc;
-  std::vector<uint8_t> csv;
-  if (station.platform.fs.ReadAll(kCtyCsvPath, &csv).ok())
-    dxcc.Parse(std::string(csv.begin(), csv.end()));
+  AdifExportSource source = StationExportSource(station.platform.fs, station.program_dir,
+                                                &station.config, StationCountries(station));
   std::string text;
   int written = 0;
   Status s = ExportAdif(
-      *station.log, dxcc.Empty() ? nullptr : &dxcc, [&](int n) { return CountryName(station, n); },
+      *station.log, source,
       [&](std::string_view t) {
         text += t;
         return Status::Ok();
@@ -173,37 +173,54 @@ bool ReadRecords(Station& station, const std::string& path, std::vector<AdifReco
   return s.ok();
 }
 
+// The import's summary: one line in a message box; more (the field counts, the unmatched
+// confirmations) in the report viewer, wrapped to the screen's width.
+void TellImportSummary(Station& station, const std::vector<std::string>& lines) {
+  if (lines.size() == 1) return TellOperator(station, lines[0]);
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines)
+    for (const std::string& part : display::WordWrap(line, 78)) wrapped.push_back(" " + part);
+  ViewLines(station, "Import", wrapped, true);
+}
+
 }  // namespace
 
 bool ImportFileIntoStation(Station& station, const std::string& path) {
   if (!station.log || !station.log->IsOpen()) return false;
   std::vector<AdifRecord> records;
   if (!ReadRecords(station, path, &records)) return false;
-  AdifReadRules rules;
-  rules.am_allowed = IsExactly(station.config.AmModeColumn, "Y");
+  AdifReadRules rules(station.config);
   if (station.countries) {
     rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
+    SetCountryFills(&rules, StationCountries(station));
     rules.country_of = [&](const std::string& call, int) {
       return UnaskedCountry(station.countries->assign(), station.countries->exact_calls(), call);
     };
   }
   CountFn count;
-  if (station.countries && station.totals)
+  RecountFn recount;
+  if (station.countries && station.totals) {
     count = [&](const ContactRecord& c) { return CountContact(station, c, false); };
+    recount = [&](const ContactRecord& now, const ContactRecord& old) {
+      return RecountConfirmed(station, now, old);
+    };
+  }
   // The batch works on the pair itself; the station's store reopens it afterwards.
   station.log->CloseLogStore();
-  ImportOutcome r = ImportRecords(station.platform.fs, station.log->Base(), records, rules, count);
+  ImportOutcome r =
+      ImportRecords(station.platform.fs, station.log->Base(), records, rules, count, recount);
   std::string detail;
   if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
       !station.log->Open(&detail))
     EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
-  if (count && r.stored > 0) EndOnIoError(CommitTotalsFiles(station));
+  if (count && (r.stored > 0 || r.confirmed > 0)) EndOnIoError(CommitTotalsFiles(station));
   for (const RejectedRecord& rej : r.rejected)
     if (!ShowRefused(station, rej)) break;
-  std::string summary = std::to_string(r.stored) + " contacts stored, " +
-                        std::to_string(r.rejected.size()) + " records refused";
-  if (!r.status.ok()) summary += ". The import stopped: " + r.status.message();
-  TellOperator(station, summary);
+  std::vector<std::string> lines = r.SummaryLines();
+  for (const RejectedRecord& u : r.unmatched)
+    lines.push_back("Unmatched confirmation: " + u.Text());
+  if (!r.status.ok()) lines.push_back("The import stopped: " + r.status.message());
+  TellImportSummary(station, lines);
   return true;
 }
 

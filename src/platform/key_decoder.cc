@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/cp437_text.h"
 
 namespace mx::platform {
 namespace {
@@ -404,6 +405,9 @@ size_t KeyDecoder::DecodeUtf8(std::span<const uint8_t> p, bool settle, std::vect
   for (size_t i = 1; i < need; ++i) cp = (cp << 6) | (p[i] & 0x3F);
   if (std::optional<uint8_t> code = UnicodeToCp437(cp)) {
     Emit(MakeKey(*code < 0x80 ? ScanForAscii(*code) : 0, *code), keys);
+  } else {
+    // A letter the code page lacks is typed as its nearest ASCII letters ("ł" as "l").
+    for (char c : AsciiFallback(cp)) Emit(KeyForChar(static_cast<uint8_t>(c)), keys);
   }
   return need;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "radio/mode_table.h"
+
 namespace mx {
 
 const std::array<const char*, 9> kModeList = {"CW ", "SSB", "TTY", "AMT", "FM ",
@@ -40,7 +42,7 @@ int ModeNumber(std::string_view mode) {
     // "AM ", the ninth, shares FST's slot.
     if (c == code(std::string_view(kModeList[i], 3))) return i < kModeCount ? i + 1 : kModeCount;
   }
-  return 0;
+  return IsDigitalMode(mode) ? kDigitalModeNumber : 0;
 }
 
 namespace {

@@ -80,6 +80,12 @@ Status AdjustTotalsForDelete(Station& station, const ContactRecord& deleted,
   });
 }
 
+Status RecountConfirmed(Station& station, const ContactRecord& now, const ContactRecord& old) {
+  CountryTallyTable table(*station.countries);
+  TotalsFiles files{table, *station.totals};
+  return RecountConfirmed(files, station.countries->buffer.bytes, now, old);
+}
+
 Status CommitTotalsFiles(Station& station) {
   CountryTallyTable table(*station.countries);
   TotalsFiles files{table, *station.totals};

@@ -34,6 +34,7 @@ Status AdjustTotalsForEdit(Station& station, const ContactRecord& edited, const 
                            CountryRecord& buffer);
 Status AdjustTotalsForDelete(Station& station, const ContactRecord& deleted, CountryRecord& buffer);
 Status CommitTotalsFiles(Station& station);
+Status RecountConfirmed(Station& station, const ContactRecord& now, const ContactRecord& old);
 
 // Start-up: MASTOTL.PBF from the program directory into station.totals (created with zeros
 // and committed together with COUNTRY.PBF when missing). Runs after the country tables are

@@ -143,6 +143,12 @@ Status AdjustSameCountry(TotalsFiles& f, const ContactRecord& edited, const Cont
 
 }  // namespace
 
+Status RecountConfirmed(TotalsFiles& files, CountryBytes& buffer, const ContactRecord& now,
+                        const ContactRecord& old) {
+  if (QslStatus(old.QslReceived()) == 0) return CountContact(files, buffer, now, false);
+  return AdjustTotalsForEdit(files, now, old, buffer);
+}
+
 Status AdjustTotalsForEdit(TotalsFiles& f, const ContactRecord& edited, const ContactRecord& old,
                            CountryBytes& buffer) {
   if (edited.Country() == old.Country()) return AdjustSameCountry(f, edited, old, buffer);

@@ -39,6 +39,11 @@ Status CountContact(TotalsFiles& files, CountryBytes& buffer, const ContactRecor
 Status AdjustTotalsForEdit(TotalsFiles& files, const ContactRecord& edited,
                            const ContactRecord& old, CountryBytes& buffer);
 
+// After an import marked a stored contact as QSL received (old is the contact before): counts
+// it whole when its old letter was not counted (blank), else moves its count as an edit does.
+Status RecountConfirmed(TotalsFiles& files, CountryBytes& buffer, const ContactRecord& now,
+                        const ContactRecord& old);
+
 // After a contact was deleted: takes it out of its country's Tally.
 Status AdjustTotalsForDelete(TotalsFiles& files, const ContactRecord& deleted,
                              CountryBytes& buffer);

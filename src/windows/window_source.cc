@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "windows/utf8_text.h"
+#include "platform/cp437_text.h"
 
 namespace mx::display {
 
@@ -100,7 +100,7 @@ std::optional<Range> ParseRange(const std::string& s) {
 
 std::optional<std::string> ToCp437(std::string_view utf8) {
   std::u32string cps;
-  if (!DecodeUtf8(utf8, &cps)) return std::nullopt;
+  if (!platform::DecodeUtf8(utf8, &cps)) return std::nullopt;
   std::string out;
   for (char32_t cp : cps) {
     auto ch = platform::UnicodeToCp437(cp);

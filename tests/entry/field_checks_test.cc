@@ -135,3 +135,63 @@ TEST_F(EntryScreenTest, FailedCheckKeepsTheCursorInTheField) {
 
 }  // namespace
 }  // namespace mx::testing
+
+namespace mx::testing {
+namespace {
+
+// Reports by the kind of mode: every mode takes an RST; a digital mode also takes a
+// signal-to-noise figure with its sign, typed into the report field.
+TEST_F(EntryScreenTest, ReportsByModeKind) {
+  struct {
+    const char* mode;
+    const char* typed;
+    bool passes;
+  } cases[] = {
+      {"CW ", "599", true}, {"CW ", "+03", false},  // the sign is not typed: "03" is no RST
+      {"SSB", "59", true},  {"SSB", "-10", false}, {"TTY", "599", true},
+      {"FT8", "-15", true}, {"FT8", "+03", true},  {"FT8", "-24", true},
+      {"FT8", "+40", true}, {"FT8", "-25", false}, {"FT8", "+41", false},
+      {"FT8", "599", true}, {"FT8", "-", false},   {"FT4", "+00", true},
+      {"JT6", "-5", true},  {"PSK", "599", true},  {"OLV", "-05", true},
+      {"MFS", "5-5", true},  // a sign only in the first place: "55"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " '" + c.typed + "'");
+    Init(false);
+    spy_.seen.clear();
+    contact().SetPaddedMode(c.mode);
+    entry().current_field = 5;
+    console().Type(c.typed).Press(key::kEnter);
+    if (!c.passes) console().Press(platform::KeyForChar(' ')).Press(key::kEsc);
+    int exit = 0;
+    try {
+      exit = RunFieldHandler(st(), 5);
+    } catch (const platform::ScriptEnded&) {
+      ADD_FAILURE() << "the field kept waiting for keys";
+    }
+    EXPECT_EQ(exit, c.passes ? 28 : 1);
+    EXPECT_EQ(spy_.Saw("Invalid Report"), !c.passes);
+    while (console().KeysLeft() > 0) console().TakeKey();
+  }
+}
+
+TEST_F(EntryScreenTest, DigitalModesAreModesOfTheLogAndListedBesideTheModeError) {
+  Init(false);
+  entry().current_field = 8;
+  console().Type("ft8").Press(key::kEnter);
+  EXPECT_EQ(RunFieldHandler(st(), 8), 28);
+  EXPECT_EQ(contact().Mode(), "FT8");
+  spy_.seen.clear();
+  const std::string row8 = console().Screen().RowText(8);
+  console().Type("ft9").Press(key::kEnter).Press(platform::KeyForChar(' ')).Press(key::kEsc);
+  EXPECT_EQ(RunFieldHandler(st(), 8), 1);
+  EXPECT_EQ(console().Screen().RowText(8), row8);  // both windows are gone
+  // While MODEERR.WIN waits, the table's modes stand beside it; one key closes both.
+  EXPECT_TRUE(spy_.Saw("Mode Error"));
+  EXPECT_TRUE(spy_.Saw("Digital Modes"));
+  EXPECT_TRUE(spy_.Saw("FT4 FT4"));
+  EXPECT_TRUE(spy_.Saw("OLV Olivia"));
+}
+
+}  // namespace
+}  // namespace mx::testing

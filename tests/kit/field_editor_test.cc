@@ -62,6 +62,9 @@ TEST_F(FieldEditorTest, EditsByPictureAndMode) {
       {"'>' turns letters into capitals", ">>>", "   ", Chars("ab1"), "AB1"},
       {"'#' keeps case", "###", "   ", Chars("aB "), "aB "},
       {"'&' refuses anything but digits", "&&&", "   ", Chars("5a9"), "59 "},
+      // Typed UTF-8 arrives as the code page's letter: "Mü" is 'M', 0x81.
+      {"'#' takes the code page's letters", "###", "   ", {'M', 0x0081, 0x00E1}, "M\x81\xe1"},
+      {"'>' keeps to ASCII", ">>>", "   ", {'M', 0x0081, 'x'}, "MX "},
       {"'>' refuses control characters", ">>", "  ", {platform::CtrlKey('B'), 'x'}, "X "},
       {"skipped picture characters are not stored", "&&/&&/&&", "      ", Chars("123192"),
        "123192"},

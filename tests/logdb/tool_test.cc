@@ -109,11 +109,17 @@ TEST(MarantixLogTool, ControlBytesOfStoredTextNeverReachATerminal) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\u241b[2JBob"), std::string::npos) << r.out;
   }
+  // The list shows the code page's glyph of each byte, as the logger's screen does (0x1B is an
+  // arrow); the export's standard fields are ASCII, its own fields the same glyphs in UTF-8.
+  EXPECT_NE(ToolOnTerminal(d + " list").out.find("\u2190[2JBob"), std::string::npos);
   ToolRun piped = Tool(d + " export -");
-  EXPECT_NE(piped.out.find("<NAME:7>\x1b[2JBob"), std::string::npos) << piped.out;
-  EXPECT_NE(piped.out.find("\x1b]0;x\x07\x1b[6n"), std::string::npos) << piped.out;
+  EXPECT_NE(piped.out.find("<NAME:7>?[2JBob <APP_MARANTIX_NAME:9>\u2190[2JBob"), std::string::npos)
+      << piped.out;
+  ASSERT_EQ(Tool(d + " export " + dir.path + "log.adi").status, 0);
+  std::ifstream file(dir.path + "log.adi", std::ios::binary);
+  EXPECT_EQ(piped.out, std::string(std::istreambuf_iterator<char>(file), {}))
+      << "a pipe gets the bytes a file gets";
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -137,8 +143,9 @@ struct Station {
 };
 
 // Records as WSJT-X and a general logger write them: lower-case tags, 8-digit dates of two
-// centuries, HHMMSS times; the FT8 one is refused (no such mode in the log). Each names its
-// QSL_RCVD: a record without one is counted by the totals' recount but not by the import.
+// centuries, HHMMSS times, FT8 with dB reports; the last is refused (it names no call). Each
+// names its QSL_RCVD: a record without one is counted by the totals' recount but not by the
+// import.
 const char kImport[] =
     "Exported by a logger\n<ADIF_VER:5>3.1.4 <EOH>\n"
     "<call:5>W1ABC <qso_date:8>19930215 <time_on:4>1200 <band:3>20m <mode:2>CW "
@@ -151,27 +158,28 @@ const char kImport[] =
     "<qso_date:8>20260110 <time_on:6>150215 <band:3>20m <freq:9>14.075123 <tx_pwr:2>25 <eor>\n"
     "<call:5>G4AAA <qso_date:8>19991231 <time_on:4>2359 <band:3>40m <mode:3>SSB "
     "<rst_sent:2>59 <rst_rcvd:2>59 <tx_pwr:3>400 <qsl_rcvd:1>Y <app_marantix_country:3>223 "
-    "<eor>\n";
+    "<eor>\n"
+    "<qso_date:8>20260111 <time_on:4>1000 <band:3>20m <mode:2>CW <qsl_rcvd:1>N <eor>\n";
 
 TEST(MarantixLogTool, EveryCommandFindsTheLogWhereCONFIGRECPutsIt) {
   Station st;
   WriteBytes(st.dir.path + "in.adi", kImport);
   ToolRun import = Tool(st.d + " import " + st.dir.path + "in.adi");
-  EXPECT_EQ(import.status, 1) << import.out;  // the FT8 record refused
-  EXPECT_NE(import.out.find("3 contacts stored, 1 records refused"), std::string::npos)
+  EXPECT_EQ(import.status, 1) << import.out;  // the record without a call refused
+  EXPECT_NE(import.out.find("4 contacts stored, 1 records refused"), std::string::npos)
       << import.out;
   EXPECT_TRUE(std::filesystem::exists(st.dir.path + "LOGS/MARANTIX.DAT"));
   EXPECT_FALSE(std::filesystem::exists(st.dir.path + "MARANTIX.DAT"))
       << "a second log beside the station's";
   ToolRun check = Tool(st.d + " check");
   EXPECT_EQ(check.status, 0) << check.out;
-  EXPECT_NE(check.out.find("LOGS/MARANTIX.DAT: 3 slots, 3 contacts"), std::string::npos)
+  EXPECT_NE(check.out.find("LOGS/MARANTIX.DAT: 4 slots, 4 contacts"), std::string::npos)
       << check.out;
   ToolRun list = Tool(st.d + " list");
-  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 4) << list.out;
   ToolRun verify = Tool(st.d + " totals --verify");
   EXPECT_EQ(verify.status, 0) << verify.out;
-  EXPECT_NE(verify.out.find("0 counters differ (3 contacts in the log)"), std::string::npos)
+  EXPECT_NE(verify.out.find("0 counters differ (4 contacts in the log)"), std::string::npos)
       << verify.out;
   ToolRun exported = Tool(st.d + " export -");
   EXPECT_NE(exported.out.find("<CALL:6>JA1XYZ"), std::string::npos) << exported.out;

@@ -1,9 +1,12 @@
 // ADIF reading and writing, the contact mapping, and whole-log import and export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
+#include "config/default_config.h"
+#include "countries/country_record.h"
 #include "logdb/log_check.h"
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
@@ -97,13 +100,29 @@ ContactRecord Contact(const std::string& date, const std::string& time, const st
 
 TEST(ContactAdif, WritesEveryFieldWithFourDigitYear) {
   ContactRecord c = Contact("930215", "1234", "W1ABC", 2);
-  std::string t = AdifRecordText(c, 291, "USA");
-  for (const char* f :
-       {"<CALL:5>W1ABC", "<QSO_DATE:8>19930215", "<TIME_ON:4>1234", "<BAND:3>20M", "<FREQ:6>14.025",
-        "<MODE:2>CW", "<RST_SENT:3>599", "<RST_RCVD:3>579", "<TX_PWR:3>100", "<NAME:3>Bob",
-        "<QTH:10>Boston, MA", "<ADDRESS:26>1 Main St\r\nBoston MA 02101",
-        "<COMMENT:13>first contact", "<QSL_SENT:1>Q", "<QSL_RCVD:1>N", "<CQZ:1>5", "<DXCC:3>291",
-        "<COUNTRY:3>USA", "<APP_MARANTIX_COUNTRY:1>2"})
+  std::string t = AdifRecordText(c, {291, "USA", "K1XYZ", "FN31PR"});
+  for (const char* f : {"<CALL:5>W1ABC",
+                        "<QSO_DATE:8>19930215",
+                        "<TIME_ON:4>1234",
+                        "<BAND:3>20M",
+                        "<FREQ:6>14.025",
+                        "<MODE:2>CW",
+                        "<RST_SENT:3>599",
+                        "<RST_RCVD:3>579",
+                        "<TX_PWR:3>100",
+                        "<NAME:3>Bob",
+                        "<QTH:10>Boston, MA",
+                        "<ADDRESS:26>1 Main St\r\nBoston MA 02101",
+                        "<COMMENT:13>first contact",
+                        "<QSL_SENT:1>Q",
+                        "<QSL_RCVD:1>N",
+                        "<CQZ:1>5",
+                        "<DXCC:3>291",
+                        "<COUNTRY:3>USA",
+                        "<APP_MARANTIX_COUNTRY:1>2",
+                        "<STATION_CALLSIGN:5>K1XYZ",
+                        "<OPERATOR:5>K1XYZ",
+                        "<MY_GRIDSQUARE:6>FN31PR"})
     EXPECT_NE(t.find(f), std::string::npos) << f << " in " << t;
   EXPECT_EQ(t.substr(t.size() - 7), "<EOR>\r\n");
 }
@@ -114,9 +133,10 @@ TEST(ContactAdif, ReadsTheLastTwoYearDigitsAndHhmm) {
                         "<FREQ:9>14.025000<MODE:4>RTTY<RST_RCVD:3>599<TX_PWR:5>100.0<EOR>",
                         &f)
                   .ok());
-  ContactRecord c;
+  AdifContact a;
   std::string why;
-  ASSERT_TRUE(ContactFromAdif(f.records[0], {}, &c, &why)) << why;
+  ASSERT_TRUE(ContactFromAdif(f.records[0], {}, &a, &why)) << why;
+  const ContactRecord& c = a.contact;
   EXPECT_EQ(c.Date(), "930215");
   EXPECT_EQ(c.Time(), "1234");
   EXPECT_EQ(c.Freq(), "14.025");
@@ -125,52 +145,100 @@ TEST(ContactAdif, ReadsTheLastTwoYearDigitsAndHhmm) {
   EXPECT_EQ(c.Call(), "W1ABC      ");
 }
 
-TEST(ContactAdif, RefusedRecordsSayWhy) {
-  // One good record; each case changes (or drops, with an empty value) one field.
+TEST(ContactAdif, RefusesOnlyWhatItMustAndFillsTheRest) {
+  // One good record; each case changes (or drops, with an empty value) one or two fields.
   const std::vector<std::pair<std::string, std::string>> good = {
       {"CALL", "W1ABC"},  {"QSO_DATE", "19930215"}, {"TIME_ON", "1234"}, {"BAND", "20m"},
-      {"FREQ", "14.025"}, {"MODE", "CW"},           {"RST_RCVD", "599"}, {"TX_PWR", "100"}};
+      {"FREQ", "14.025"}, {"MODE", "CW"},           {"RST_SENT", "599"}, {"RST_RCVD", "599"},
+      {"TX_PWR", "100"},  {"QSL_SENT", "N"},        {"QSL_RCVD", "N"}};
   struct Case {
-    const char* field;
-    const char* value;
+    std::vector<std::pair<std::string, std::string>> change;
     const char* reason;  // empty: the record is stored
+    const char* filled;  // the field noted as filled in, if any
+    const char* band;    // the band stored, when stored
   } cases[] = {
-      {"CALL", "", "no CALL"},
-      {"CALL", "W1ABCDEFGHIJK", "CALL \"W1ABCDEFGHIJK\""},
-      {"QSO_DATE", "19930230", "QSO_DATE \"19930230\""},
-      {"QSO_DATE", "930215", "QSO_DATE"},
-      {"TIME_ON", "2460", "TIME_ON \"2460\""},
-      {"BAND", "11m", "BAND \"11M\""},
-      {"MODE", "FT8", "MODE \"FT8\""},
-      {"MODE", "USB", ""},
-      {"MODE", "AM", "MODE"},  // AM only with the AM column on
-      {"RST_RCVD", "099", "RST_RCVD"},
-      {"TX_PWR", "", "TX_PWR"},
-      {"TX_PWR", "10000", "TX_PWR"},
-      {"QSL_SENT", "X", "QSL_SENT"},
-      {"QSL_RCVD", "R", ""},
-      {"CQZ", "41", "CQZ"},
+      {{{"CALL", ""}}, "no CALL", "", ""},
+      {{{"CALL", "W1ABCDEFGHIJK"}}, "CALL \"W1ABCDEFGHIJK\"", "", ""},
+      {{{"QSO_DATE", "19930230"}}, "QSO_DATE \"19930230\"", "", ""},
+      {{{"QSO_DATE", "930215"}}, "QSO_DATE", "", ""},
+      {{{"TIME_ON", "2460"}}, "TIME_ON \"2460\"", "", ""},
+      {{{"TIME_ON", ""}}, "TIME_ON", "", ""},
+      {{{"BAND", ""}, {"FREQ", ""}}, "neither BAND", "", ""},
+      {{{"BAND", "11m"}, {"FREQ", "27.555"}}, "FREQ \"27.555\" is on no band", "", ""},
+      {{{"MODE", ""}}, "MODE", "", ""},
+      {{{"MODE", "DIGITALVOICE"}}, "MODE \"DIGITALVOICE\"", "", ""},
+      {{{"BAND", "11m"}}, "", "BAND", "20 "},  // the band of the frequency
+      {{{"BAND", ""}, {"FREQ", "5.357"}}, "", "BAND", "60 "},
+      {{{"BAND", "630m"}, {"FREQ", ""}}, "", "FREQ", "630"},
+      {{{"FREQ", ""}}, "", "FREQ", "20 "},
+      {{{"MODE", "FT8"}}, "", "", "20 "},
+      {{{"MODE", "USB"}}, "", "", "20 "},
+      {{{"MODE", "AM"}}, "", "", "20 "},  // counted in the eighth column, whatever the setting
+      {{{"RST_RCVD", "099"}}, "", "RST_RCVD", "20 "},
+      {{{"RST_RCVD", "+03"}}, "", "RST_RCVD", "20 "},  // no dB report on CW
+      {{{"RST_SENT", "-05"}}, "", "RST_SENT", "20 "},
+      {{{"TX_PWR", ""}}, "", "TX_PWR", "20 "},
+      {{{"TX_PWR", "10000"}}, "", "TX_PWR", "20 "},
+      {{{"QSL_SENT", "X"}}, "", "QSL_SENT", "20 "},
+      {{{"QSL_RCVD", "R"}}, "", "", "20 "},
+      {{{"CQZ", "41"}}, "", "", "20 "},  // dropped: no country to give the zone
   };
   for (const Case& k : cases) {
-    std::string text;
-    bool replaced = false;
-    for (const auto& [name, value] : good) {
-      std::string v = name == k.field ? (replaced = true, k.value) : value;
-      if (!v.empty()) text += AdifFieldText(name, v);
+    std::vector<std::pair<std::string, std::string>> fields = good;
+    for (const auto& [name, value] : k.change) {
+      auto it =
+          std::find_if(fields.begin(), fields.end(), [&](auto& f) { return f.first == name; });
+      if (it == fields.end())
+        fields.emplace_back(name, value);
+      else
+        it->second = value;
     }
-    if (!replaced) text += AdifFieldText(k.field, k.value);
+    std::string text;
+    for (const auto& [name, value] : fields)
+      if (!value.empty()) text += AdifFieldText(name, value);
     AdifFile f;
     ASSERT_TRUE(ParseAdif(text + "<EOR>", &f).ok()) << text;
-    ContactRecord c;
+    AdifContact c;
     std::string why;
     bool ok = ContactFromAdif(f.records[0], {}, &c, &why);
-    if (*k.reason == 0) {
-      EXPECT_TRUE(ok) << text << ": " << why;
-    } else {
+    if (*k.reason != 0) {
       EXPECT_FALSE(ok) << text;
       EXPECT_EQ(why.rfind(k.reason, 0), 0u) << text << ": " << why;
+      continue;
     }
+    ASSERT_TRUE(ok) << text << ": " << why;
+    EXPECT_EQ(c.contact.Band(), k.band) << text;
+    std::vector<std::string> want;
+    if (*k.filled) want.push_back(k.filled);
+    EXPECT_EQ(c.notes.filled, want) << text;
   }
+}
+
+TEST(ContactAdif, FilledFieldsTakeWhatTheEntryScreenGives) {
+  // A LoTW-like record: no reports, no power, no QSL sent; the configured power and the
+  // band's default frequency are used.
+  AdifFile f;
+  ASSERT_TRUE(ParseAdif("<CALL:5>DL1XY<BAND:3>40M<MODE:2>CW<QSO_DATE:8>20250314"
+                        "<TIME_ON:6>120300<QSL_RCVD:1>Y<EOR>",
+                        &f)
+                  .ok());
+  ConfigRecord config = DefaultConfig(StationPosition{}, 0);
+  config.DefaultPower = "50  ";
+  config.BandFreqs[2] = "7.025";
+  AdifContact c;
+  std::string why;
+  ASSERT_TRUE(ContactFromAdif(f.records[0], AdifReadRules(config), &c, &why)) << why;
+  EXPECT_EQ(c.contact.Power(), "50  ");
+  EXPECT_EQ(c.contact.Freq(), "7.025 ");
+  EXPECT_EQ(c.contact.RstSent(), "   ");
+  EXPECT_EQ(c.contact.RstReceived(), "   ");
+  EXPECT_EQ(c.contact.QslSent(), "N");
+  EXPECT_EQ(c.contact.QslReceived(), "Y");
+  EXPECT_TRUE(c.confirms);
+  std::vector<std::string> filled = c.notes.filled;
+  std::sort(filled.begin(), filled.end());
+  EXPECT_EQ(filled,
+            (std::vector<std::string>{"FREQ", "QSL_SENT", "RST_RCVD", "RST_SENT", "TX_PWR"}));
 }
 
 TEST(DxccTable, ExactCallsPrefixesAndSlashes) {
@@ -188,6 +256,10 @@ TEST(DxccTable, ExactCallsPrefixesAndSlashes) {
   EXPECT_EQ(t.EntityOfCall("W1ABC/P"), 291);
   EXPECT_EQ(t.EntityOfCall("CY0AA"), 1);
   EXPECT_EQ(t.EntityOfCall("TA1XX"), 0);  // WAE-only rows are not DXCC entities
+  EXPECT_EQ(t.EntityOfPrimaryPrefix("VE"), 1);
+  EXPECT_EQ(t.NameOf(291), "United States");
+  EXPECT_EQ(t.EntityOfPrimaryPrefix("TA1"), 0);
+  EXPECT_EQ(t.NameOf(390), "");
 }
 
 TEST(DxccTable, RealCtyCsvReads) {
@@ -201,6 +273,46 @@ TEST(DxccTable, RealCtyCsvReads) {
   EXPECT_EQ(t.EntityOfCall("VE3ABC"), 1);
   EXPECT_EQ(t.EntityOfCall("DL1ABC"), 230);
   EXPECT_EQ(t.EntityOfCall("JA1ABC"), 339);
+}
+
+TEST(AdifExport, DxccAndCountryNameOneEntity) {
+  if (!std::filesystem::exists(kCtyCsvPath)) GTEST_SKIP() << "no cty.csv";
+  platform::PosixFileSystem fs;
+  // Country 5 is Germany's record, 314 the USA's, 340 one of its states.
+  auto country = [](int n, CountryRecord* r) {
+    *r = CountryRecord{};
+    if (n == 5)
+      r->SetPrefix("DL"), r->SetCountryName("Germany");
+    else if (n == 314)
+      r->SetPrefix("K"), r->SetCountryName("United States");
+    else if (n == 340)
+      r->SetPrefix("W1"), r->SetCountryName("Massachusetts");
+    else
+      return false;
+    return true;
+  };
+  AdifExportSource source = StationExportSource(fs, "/nonexistent/", nullptr, country);
+  struct Case {
+    const char* call;
+    int country;
+    int dxcc;
+    const char* name;
+  } cases[] = {
+      {"DL1ABC", 5, 230, "Fed. Rep. of Germany"},
+      {"W1ABC", 340, 291, "United States"},          // a state counts for its country
+      {"DL1ABC/P", 0, 230, "Fed. Rep. of Germany"},  // no country stored: the call's
+      {"W1ABC/MM", 999, 0, ""},                      // maritime mobile: no entity
+  };
+  for (const Case& k : cases) {
+    ContactRecord c;
+    c.SetPaddedCall(k.call);
+    c.SetCountry(static_cast<int16_t>(k.country));
+    AdifExportFields f;
+    source.entity(c, &f);
+    EXPECT_EQ(f.dxcc, k.dxcc) << k.call;
+    EXPECT_EQ(f.country_name, k.name) << k.call;
+  }
+  EXPECT_EQ(source.station_call, "");  // no MYCALL.TXT there
 }
 
 class AdifLog : public ::testing::Test {
@@ -230,7 +342,7 @@ TEST_F(AdifLog, RoundTripGivesTheSameContacts) {
   fixture[1].SetPaddedBand("OSC");
   fixture[1].SetPaddedMode("FST");
   fixture[2].SetPaddedQslSent("Y");
-  fixture[2].SetPaddedQslReceived(" ");
+  fixture[2].SetPaddedQslReceived(" ");  // comes back "N", as the entry screen makes a blank
   fixture[2].SetPaddedAddress2("");
   fixture[3].SetPaddedAddress1("");  // the second line stays the second
   fixture[2].SetPaddedRstSent("");
@@ -248,7 +360,7 @@ TEST_F(AdifLog, RoundTripGivesTheSameContacts) {
     LogStore log(fs_, Base("SRC"));
     ASSERT_TRUE(log.Open());
     ASSERT_TRUE(ExportAdif(
-                    log, nullptr, nullptr,
+                    log, {},
                     [&](std::string_view t) {
                       text += t;
                       return Status::Ok();
@@ -262,7 +374,6 @@ TEST_F(AdifLog, RoundTripGivesTheSameContacts) {
     ASSERT_TRUE(empty.Create());
   }
   AdifReadRules rules;
-  rules.am_allowed = true;
   int counted = 0;
   ImportOutcome r = ImportAdif(fs_, Base("DST"), text, rules, [&](const ContactRecord&) {
     ++counted;
@@ -274,6 +385,7 @@ TEST_F(AdifLog, RoundTripGivesTheSameContacts) {
   EXPECT_TRUE(r.rejected.empty());
   std::vector<ContactRecord> back = Contacts(Base("DST"));
   ASSERT_EQ(back.size(), 3u);
+  fixture[2].SetPaddedQslReceived("N");
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(back[i], fixture[i + 1]) << i;
 }
 
@@ -282,10 +394,9 @@ TEST_F(AdifLog, RejectedRecordsAreListedAndNotStored) {
     LogStore empty(fs_, Base("DST"));
     ASSERT_TRUE(empty.Create());
   }
-  std::string text = AdifHeaderText() +
-                     AdifRecordText(Contact("930215", "1234", "W1ABC", 2), 0, "") +
-                     AdifRecordText(Contact("930215", "2460", "K1BAD", 2), 0, "") +
-                     AdifRecordText(Contact("930216", "0100", "W2XYZ", 2), 0, "");
+  std::string text = AdifHeaderText() + AdifRecordText(Contact("930215", "1234", "W1ABC", 2)) +
+                     AdifRecordText(Contact("930215", "2460", "K1BAD", 2)) +
+                     AdifRecordText(Contact("930216", "0100", "W2XYZ", 2));
   ImportOutcome r = ImportAdif(fs_, Base("DST"), text, {}, nullptr);
   ASSERT_TRUE(r.status.ok());
   EXPECT_EQ(r.stored, 2);
@@ -303,7 +414,7 @@ TEST_F(AdifLog, RejectedRecordsAreListedAndNotStored) {
 TEST_F(AdifLog, AFailedImportNamesItsCause) {
   std::string text = AdifHeaderText();
   for (const char* call : {"W1ABC", "JA1XYZ", "G4AAA"})
-    text += AdifRecordText(Contact("260110", "0930", call, 2), 0, "");
+    text += AdifRecordText(Contact("260110", "0930", call, 2));
   int failed = 0;
   for (int64_t k = 1;; ++k) {
     ASSERT_LT(k, 100) << "the import never went through";
@@ -333,7 +444,7 @@ TEST_F(AdifLog, MalformedFileStoresNothing) {
     LogStore empty(fs_, Base("DST"));
     ASSERT_TRUE(empty.Create());
   }
-  std::string text = AdifRecordText(Contact("930215", "1234", "W1ABC", 2), 0, "") + "<CALL:30>K1";
+  std::string text = AdifRecordText(Contact("930215", "1234", "W1ABC", 2)) + "<CALL:30>K1";
   ImportOutcome r = ImportAdif(fs_, Base("DST"), text, {}, nullptr);
   EXPECT_FALSE(r.status.ok());
   EXPECT_EQ(r.stored, 0);
@@ -351,7 +462,7 @@ TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
   for (int i = 0; i < 200; ++i) {  // enough to load whole key indexes rather than add keys
     char t[8];
     std::snprintf(t, sizeof t, "%02d%02d", i / 60 % 24, i % 60);
-    text += AdifRecordText(Contact("930215", t, "W" + std::to_string(i) + "AB", 2), 0, "");
+    text += AdifRecordText(Contact("930215", t, "W" + std::to_string(i) + "AB", 2));
   }
   ImportOutcome r = ImportAdif(fs_, Base("DST"), text, {}, nullptr);
   ASSERT_TRUE(r.status.ok()) << r.status.ToString();
@@ -381,7 +492,7 @@ TEST_F(AdifLog, AFailedBulkImportNamesItsCause) {
   }
   std::string text = AdifHeaderText();
   for (int i = 0; i < 200; ++i)
-    text += AdifRecordText(Contact("240601", "1200", "K" + std::to_string(i) + "FT", 2), 0, "");
+    text += AdifRecordText(Contact("240601", "1200", "K" + std::to_string(i) + "FT", 2));
   platform::FaultyFileSystem full(fs_);
   full.FailAt(3, ENOSPC, /*sticky=*/false);
   ImportOutcome r = ImportAdif(full, base, text, {}, nullptr);

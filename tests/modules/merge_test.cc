@@ -113,7 +113,7 @@ TEST(AddedContactsAreCounted, ByImportAndByMerge) {
   c.SetPaddedPower("100");
   c.SetPaddedQslReceived("N");
   c.SetCountry(2);
-  std::ofstream(t.dir + "IN.ADI", std::ios::binary) << AdifRecordText(c, 0, "");
+  std::ofstream(t.dir + "IN.ADI", std::ios::binary) << AdifRecordText(c);
   t.console.Type(" ");
   ASSERT_TRUE(ImportFileIntoStation(*t.station, t.dir + "IN.ADI"));
   EXPECT_EQ(Worked(t, 2), 1);

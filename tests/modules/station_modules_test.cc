@@ -172,9 +172,10 @@ namespace {
 TEST_F(StationModules, ImportShowsRefusedRecordsAndStoresTheRest) {
   ContactRecord bad = Contact("930230", "K9BAD", "20", "N");  // no 30th of February
   std::ofstream(t_.dir + "IN.ADI", std::ios::binary)
-      << AdifHeaderText() << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), 223, "")
-      << AdifRecordText(bad, 291, "")
-      << AdifRecordText(Contact("930302", "F5XY", "40", "Y"), 0, "");
+      << AdifHeaderText()
+      << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), {223, "", "", ""})
+      << AdifRecordText(bad, {291, "", "", ""})
+      << AdifRecordText(Contact("930302", "F5XY", "40", "Y"));
   t_.console.Type(" ").Type(" ");  // BADIMPRT.WIN for K9BAD; the closing message
   ASSERT_TRUE(ImportFileIntoStation(*t_.station, t_.dir + "IN.ADI"));
   EXPECT_EQ(t_.console.KeysLeft(), 0u);
@@ -186,16 +187,16 @@ TEST_F(StationModules, ImportShowsRefusedRecordsAndStoresTheRest) {
   EXPECT_TRUE(found.empty());
 }
 
-TEST_F(StationModules, DbaseExportThenImportDoublesTheLog) {
+TEST_F(StationModules, DbaseExportImportedAgainChangesNothing) {
   t_.console.Type("3").Press(platform::key::kEnter).Type(" ");  // dBase III, default name, done
   RunDbaseExport(*t_.station);
   std::string dbf = File("MARANTIX.DBF");
   ASSERT_FALSE(dbf.empty());
   EXPECT_EQ(static_cast<uint8_t>(dbf[0]), 0x03);
   EXPECT_EQ(static_cast<uint8_t>(dbf[4]), 3);  // three contacts
-  t_.console.Type(" ");                        // the closing message
+  t_.console.Type(" ");                        // the closing summary
   ASSERT_TRUE(ImportFileIntoStation(*t_.station, t_.dir + "MARANTIX.DBF"));
-  EXPECT_EQ(t_.station->log->ContactCount(), 6);
+  EXPECT_EQ(t_.station->log->ContactCount(), 3);  // every contact is in the log already
 }
 
 }  // namespace
@@ -206,7 +207,7 @@ namespace {
 
 TEST_F(StationModules, ImportKeyTakesAnAdifFileFromTheProgramDirectory) {
   std::ofstream(t_.dir + "NET.ADI", std::ios::binary)
-      << AdifRecordText(Contact("930301", "G3ABC", "20", "N"), 0, "");
+      << AdifRecordText(Contact("930301", "G3ABC", "20", "N"));
   t_.console.Type("1").Type("net.adi\r").Type(" ");  // source 1; the name in any case; done
   RunDbaseImport(*t_.station);
   EXPECT_EQ(t_.console.KeysLeft(), 0u);

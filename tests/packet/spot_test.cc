@@ -7,6 +7,7 @@
 #include "packet/spot_rules.h"
 #include "packet/spot_text.h"
 #include "packet_fixture.h"
+#include "stats/counters.h"
 
 namespace mx {
 namespace {
@@ -177,6 +178,13 @@ TEST(SpotRules, AllModesMeansCwSsbTtyAmtAndPacketOnly) {
                 counts ? SpotVerdict::kHave : SpotVerdict::kNeed)
           << rule << " mode " << mode;
     }
+  }
+  // A country worked only on FT8 is had for the all-modes rules: FT8 counts as TTY.
+  {
+    testing::FakeSpotWorld ft8;
+    ft8.Worked(1, 5, ModeNumber("FT8"), false);
+    config.SpotRule = 'B';
+    EXPECT_EQ(JudgeTally(config, ft8.tallies[1], 5, 1), SpotVerdict::kHave);
   }
   // Bands above 11 never count for X.
   testing::FakeSpotWorld w;

@@ -103,12 +103,12 @@ const Case kCases[] = {
     {"ctrl-enter modify other keys", "\x1b[27;5;13~", {key::kCtrlEnter}},
     {"shift-enter stays enter", "\x1b[27;2;13~", {key::kEnter}},
     {"ctrl-shift-a is ctrl-a", "\x1b[27;6;65~", {0x1E01}},
-    {"ctrl-tab is tab, ctrl-shift-tab shift-tab", "\x1b[27;5;9~\x1b[27;6;9~",
+    {"ctrl-tab is tab, ctrl-shift-tab shift-tab",
+     "\x1b[27;5;9~\x1b[27;6;9~",
      {key::kTab, key::kShiftTab}},
     {"ctrl-1 is no key of the pc", "\x1b[27;5;49~q", {0x1071}},
     {"ctrl-enter csi u", "\x1b[13;5u", {key::kCtrlEnter}},
-    {"csi u esc, alt-x, ctrl-k", "\x1b[27u\x1b[120;3u\x1b[107;5u",
-     {key::kEsc, 0x2D00, 0x250B}},
+    {"csi u esc, alt-x, ctrl-k", "\x1b[27u\x1b[120;3u\x1b[107;5u", {key::kEsc, 0x2D00, 0x250B}},
     {"csi u e acute", "\x1b[233u", {0x0082}},
     {"csi u private or sub-parameters dropped", "\x1b[?1u\x1b[97:65;5uq", {0x1071}},
     // Sequences of no key of ours are dropped whole, never typed.
@@ -127,6 +127,9 @@ const Case kCases[] = {
      "a",
      {0x1E61}},
     {"four-byte emoji", "\xf0\x9f\x98\x80", {}},
+    // A letter the code page lacks: its nearest ASCII letters.
+    {"l with stroke", "\xc5\x82", {0x266C}},
+    {"cyrillic zhe", "\xd0\x96", {0x2C5A, 0x2368}},
 };
 
 TEST(KeyDecoder, TableOfSequences) {

@@ -21,9 +21,28 @@ TEST(ModeNumber, WholeTextComparedAmSharesFst) {
   struct Case {
     const char* text;
     int mode;
-  } cases[] = {{"CW ", 1}, {"SSB", 2}, {"TTY", 3}, {"AMT", 4}, {"FM ", 5},
-               {"PKT", 6}, {"SST", 7}, {"FST", 8}, {"AM ", 8}, {"CW", 0},
-               {"AM", 0},  {"ssb", 0}, {"", 0},    {"RTT", 0}, {" CW", 0}};
+  } cases[] = {{"CW ", 1},
+               {"SSB", 2},
+               {"TTY", 3},
+               {"AMT", 4},
+               {"FM ", 5},
+               {"PKT", 6},
+               {"SST", 7},
+               {"FST", 8},
+               {"AM ", 8},
+               {"CW", 0},
+               {"AM", 0},
+               {"ssb", 0},
+               {"", 0},
+               {"RTT", 0},
+               {" CW", 0},
+               // the digital modes are counted with RTTY
+               {"FT8", 3},
+               {"FT4", 3},
+               {"JT6", 3},
+               {"PSK", 3},
+               {"OLV", 3},
+               {"FT9", 0}};
   for (const Case& c : cases) EXPECT_EQ(ModeNumber(c.text), c.mode) << "'" << c.text << "'";
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "clock/dates.h"
+#include "platform/cp437_text.h"
 
 namespace mx::logtool {
 
@@ -23,7 +24,9 @@ std::string RowText(const ContactRecord& c, std::string_view date_order) {
   put(64, c.Qth(), 11);
   put(76, c.QslSent(), 1);
   put(78, c.QslReceived(), 1);
-  return row;
+  // The record's letters are CP437: the terminal is given each one's glyph, as the logger
+  // shows it ("ü" for 0x81).
+  return platform::Utf8OfCp437(row);
 }
 
 }  // namespace mx::logtool

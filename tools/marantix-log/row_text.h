@@ -1,4 +1,4 @@
-// One contact as a 78-character row, laid out as the database browser lists it.
+// One contact as a 78-character row, laid out as the database browser lists it, in UTF-8.
 #pragma once
 
 #include <string>
