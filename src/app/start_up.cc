@@ -39,7 +39,6 @@
 namespace mx::app {
 namespace {
 
-
 // A start-up that cannot go on: the screen is cleared and the lines written on it.
 struct Fatal {
   std::vector<std::string> lines;
@@ -92,6 +91,16 @@ bool LoadConfig(Station& st, Fatal* fatal) {
   return false;
 }
 
+// MARANTIX.INI, read once: a bad line stops the start with the line and what it wants, so a
+// typing slip is never taken for a setting.
+bool LoadSettings(Station& st, Fatal* fatal) {
+  Status s =
+      ReadStationSettings(st.platform.fs, st.ProgramFile(kStationSettingsFile), &st.settings);
+  if (s.ok()) return true;
+  *fatal = {{"", "", s.message(), "Mend the line (or run marantix-setup) and start again."}, false};
+  return false;
+}
+
 bool LoadTables(Station& st, Fatal* fatal) {
   Status s = OpenCountryTables(st);
   if (s.code() == StatusCode::kNotFound) {
@@ -107,7 +116,8 @@ bool LoadTables(Station& st, Fatal* fatal) {
 bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
   LogStartResult r = OpenLogStoreAtStartUp(st, convert);
   switch (r.outcome) {
-    case LogStartOutcome::kOpened: break;
+    case LogStartOutcome::kOpened:
+      break;
     case LogStartOutcome::kNotice:
       MessageBox(st, r.notice, false, "", " NOTICE ");
       return false;
@@ -126,7 +136,8 @@ bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
       ResumePacketDisplay(st);
   };
   st.log->hooks.fatal = [] {
-    throw RunTimeIoError(Status::Error(StatusCode::kIoError, "the log store could not undo a failed change"));
+    throw RunTimeIoError(
+        Status::Error(StatusCode::kIoError, "the log store could not undo a failed change"));
   };
   return true;
 }
@@ -165,8 +176,8 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   RunOutcome out;
   st.wait_key = &waits.WaitKey();
   st.idle_read = &waits.IdleRead();
-  st.windows = std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock,
-                                                      *st.tones, st);
+  st.windows =
+      std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock, *st.tones, st);
   st.windows->SetKeyWaiter(st.wait_key);
   st.contact = ContactRecord{};
   st.has_parameters = !args.args.empty();
@@ -192,11 +203,13 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   st.entry.idle_threshold = 800;
   // Where the program was started: REPORT.TXT goes there.
   st.current_dir = args.cwd.empty() || args.cwd.back() == '/' ? args.cwd : args.cwd + "/";
-  st.program_dir = FindProgramDirectory(
-      {args.start_path, args.cwd, args.path_env, [&](const std::string& p) { return st.platform.fs.Exists(p); }});
+  st.program_dir =
+      FindProgramDirectory({args.start_path, args.cwd, args.path_env,
+                            [&](const std::string& p) { return st.platform.fs.Exists(p); }});
   // The modules are linked in, so attaching them cannot fail.
   ShowLogo(st);
   if (!LoadConfig(st, &fatal)) return fail(fatal);
+  if (!LoadSettings(st, &fatal)) return fail(fatal);
   // MS Windows is never running here.
   if (!LoadTables(st, &fatal)) return fail(fatal);
 
@@ -217,15 +230,19 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   if (converted) EndOnIoError(RebuildTotals(st, true));
   // Colours, the entry state, the status line and the clock.
   InitEntryState(st);
-  st.platform.console.Screen().WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF", Attr(st, 52, 15));
+  st.platform.console.Screen().WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF",
+                                         Attr(st, 52, 15));
   WriteAutopilotStatus(st);
-  st.printer_port_index = (st.config.PrinterPort >= '1' && st.config.PrinterPort <= '3') ? st.config.PrinterPort - '1' : 0;
+  st.printer_port_index = (st.config.PrinterPort >= '1' && st.config.PrinterPort <= '3')
+                              ? st.config.PrinterPort - '1'
+                              : 0;
   SetUtcState(st, true);
   UpdateClockFields(st);
   InstallIdTimer(st);
   if (st.config.TncEnabled) {
     if (StartPacket(st, true))
-      st.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow, 14);
+      st.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow,
+                                           14);
     else
       st.config.TncEnabled = 0;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "config/station_settings.h"
 #include "kit/screen.h"
 #include "logdb/contact_record.h"
 #include "station/entry_state.h"
@@ -28,7 +29,9 @@ namespace mx {
 class LogStore;
 class CountryTables;
 class MasterTotals;
-namespace drivers { class SerialPort; }  // serial/serial_port.h
+namespace drivers {
+class SerialPort;
+}  // namespace drivers
 class Modules;
 class HandlerSlots;
 class IdTimer;
@@ -43,11 +46,12 @@ struct Station : display::Screen {
   bool ExplodingWindowsOn() const override;
   bool ErrorBeepOn() const override;
 
-  std::string program_dir;  // empty or ending in '/'
-  std::string current_dir;  // where the program was started (REPORT.TXT goes there); '/'-ended
+  std::string program_dir;      // empty or ending in '/'
+  std::string current_dir;      // where the program was started (REPORT.TXT goes there); '/'-ended
   bool has_parameters = false;  // the program was started with command-line parameters
 
   ConfigRecord config;
+  StationSettings settings;  // MARANTIX.INI: call sign and network peers
   EntryState entry;
   ContactRecord contact;  // the contact being entered
 
@@ -59,9 +63,9 @@ struct Station : display::Screen {
   std::shared_ptr<LogStore> log;
   std::shared_ptr<drivers::SerialPort> radio_port;
   std::shared_ptr<drivers::SerialPort> packet_port;
-  std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
-  std::shared_ptr<RadioState> radio;    // transceiver control state (radio/radio_state.h)
-  Modules* modules = nullptr;  // the separately loaded modules' calls
+  std::shared_ptr<PacketState> packet;          // packet interface state (packet/packet_state.h)
+  std::shared_ptr<RadioState> radio;            // transceiver control state (radio/radio_state.h)
+  Modules* modules = nullptr;                   // the separately loaded modules' calls
   std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
   std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
 
