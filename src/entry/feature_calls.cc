@@ -5,6 +5,7 @@
 #include "countries/country_tables.h"
 #include "countries/location.h"
 #include "countries/resolve_call.h"
+#include "entry/entry_ops.h"
 #include "entry/field_check.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
@@ -61,7 +62,9 @@ PreviousResult CallShowPreviousContacts(Station& station) {
   PreviousContacts r = ShowPreviousContacts(station, station.contact.Call());
   return {r.found, r.filled};
 }
-void CallShowAllContacts(Station& station) { ShowAllContacts(station); }
+void CallShowAllContacts(Station& station) {
+  ShowAllContacts(station);
+}
 void CallShowCountryContacts(Station& station, int country) {
   ShowCountryContacts(station, country);
 }
@@ -73,13 +76,15 @@ bool CallReadRadio(Station& station) {
   return ReadRadio(station);
 }
 
+// A radio that refuses a setting (CI-V's FA) or does not acknowledge it gets the same flash
+// as a failed reading.
 void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq) {
-  SetRadioMode(station, ModeToSend(mode, freq));
+  if (!SetRadioMode(station, ModeToSend(mode, freq))) CheckRadioWarning(station);
 }
 
 void CallSetRadioFrequency(Station& station, const std::string& freq) {
   std::string digits = FrequencyDigitsOfText(freq);
-  if (!digits.empty()) SetRadioFrequency(station, digits);
+  if (!digits.empty() && !SetRadioFrequency(station, digits)) CheckRadioWarning(station);
 }
 
 std::string CallBandOfFrequencyText(const std::string& freq) {
@@ -126,8 +131,7 @@ bool CallAddContact(Station& station, ContactRecord& contact) {
 }
 
 bool CallRebuildLog(Station& station) {
-  return !station.log ||
-         RebuildLog(station, *station.log, false);
+  return !station.log || RebuildLog(station, *station.log, false);
 }
 
 void CallShowWorkedConfirmedTotals(Station& station) {

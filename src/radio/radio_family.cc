@@ -10,7 +10,8 @@ namespace {
 // Radio addresses of D..S, in letter order.
 constexpr uint8_t kAddresses[16] = {0x1E, 0x1C, 0x04, 0x20, 0x10, 0x12, 0x22, 0x14,
                                     0x16, 0x24, 0x1A, 0x08, 0x2C, 0x26, 0x2A, 0x28};
-constexpr uint8_t kController = 0xE0;
+constexpr uint8_t kController = kCivController;
+constexpr uint8_t kCivEnd = 0xFD;
 
 std::string Bytes(std::initializer_list<uint8_t> bytes) {
   return std::string(bytes.begin(), bytes.end());
@@ -125,8 +126,7 @@ ReadRequests ReadRequestsOf(char family, bool variant) {
     case RadioKind::kText:
       return {"IF;", ""};
     case RadioKind::kAddressed:
-      return {Bytes({0xFE, 0xFE, a, kController, 0x03, 0xFD}),
-              Bytes({0xFE, 0xFE, a, kController, 0x04, 0xFD})};
+      return CivReadRequests(a);
     case RadioKind::kStatusT:
     case RadioKind::kStatusU:
       return {Bytes({0x00, 0x00, 0x00, static_cast<uint8_t>(variant ? 0x02 : 0x00), 0x10}), ""};
@@ -152,12 +152,19 @@ std::optional<std::string> FrequencyDigitsOfReply(char family, bool variant,
     case RadioKind::kText:
       if (reply.size() < 13) return std::nullopt;
       return Eleven(std::string(reply.substr(2, 11)));
-    case RadioKind::kAddressed:
+    case RadioKind::kAddressed: {
+      size_t n = CivFrequencyBytes(reply);
+      if (n == 0) n = 4;  // an older radio's reply without its end byte
+      if (reply.size() < 5 + n) return std::nullopt;
+      std::string pairs;
+      for (size_t i = 5 + n; i >= 6; --i) pairs += Hex2(At(reply, i));
+      return Eleven(std::string(11 - 2 * n, '0') + pairs);
+    }
     case RadioKind::kStatusU: {
       if (reply.size() < 9) return std::nullopt;
       std::string pairs;
       for (size_t i = 9; i >= 6; --i) pairs += Hex2(At(reply, i));
-      return Eleven(KindOf(family) == RadioKind::kAddressed ? "000" + pairs : "00" + pairs + "0");
+      return Eleven("00" + pairs + "0");
     }
     case RadioKind::kStatusT:
       return StatusTDigits(variant, reply);
@@ -224,11 +231,8 @@ std::string FrequencyFrameOf(char family, std::string_view d) {
       return std::string(d.substr(3, 2)) + "W" + std::string(d.substr(5, 3)) + "@";
     case RadioKind::kText:
       return "FA" + std::string(d) + ";";
-    case RadioKind::kAddressed: {
-      std::string f = Bytes({0xFE, 0xFE, a, kController, 0x00});
-      f += {Bcd(d, 10, 11), Bcd(d, 8, 9), Bcd(d, 6, 7), Bcd(d, 4, 5), static_cast<char>(0xFD)};
-      return f;
-    }
+    case RadioKind::kAddressed:
+      return CivFrequencySetFrame(a, d, 5);
     case RadioKind::kStatusT:
     case RadioKind::kStatusU:
       return {Bcd(d, 9, 10), Bcd(d, 7, 8), Bcd(d, 5, 6), Bcd(d, 3, 4), 0x0A};
@@ -249,7 +253,7 @@ std::string ModeFrameOf(char family, uint8_t code) {
     case RadioKind::kText:
       return "MD" + std::string(1, static_cast<char>(code)) + ";";
     case RadioKind::kAddressed:
-      return Bytes({0xFE, 0xFE, RadioAddress(family), kController, 0x01, code, 0xFD});
+      return CivModeSetFrame(RadioAddress(family), code);
     case RadioKind::kStatusT:
     case RadioKind::kStatusU:
     case RadioKind::kShortStatus:
@@ -257,6 +261,45 @@ std::string ModeFrameOf(char family, uint8_t code) {
     default:
       return "";
   }
+}
+
+CivFrameKind CivFrameKindOf(std::string_view f, uint8_t radio) {
+  if (f.size() < 5 || At(f, 1) != 0xFE || At(f, 2) != 0xFE || At(f, f.size()) != kCivEnd)
+    return CivFrameKind::kOther;
+  if (At(f, 3) == radio && At(f, 4) == kController) return CivFrameKind::kEcho;
+  if (At(f, 3) == kController && At(f, 4) == radio) return CivFrameKind::kReply;
+  return CivFrameKind::kOther;
+}
+
+ReadRequests CivReadRequests(uint8_t radio) {
+  return {Bytes({0xFE, 0xFE, radio, kController, 0x03, kCivEnd}),
+          Bytes({0xFE, 0xFE, radio, kController, 0x04, kCivEnd})};
+}
+
+std::string CivFrequencySetFrame(uint8_t radio, std::string_view d, size_t freq_bytes) {
+  if (!IsDecimalDigits(d, 11) || (freq_bytes != 4 && freq_bytes != 5)) return "";
+  std::string f = Bytes({0xFE, 0xFE, radio, kController, 0x05});
+  f += {Bcd(d, 10, 11), Bcd(d, 8, 9), Bcd(d, 6, 7), Bcd(d, 4, 5)};
+  if (freq_bytes == 5) f += Bcd(d, 2, 3);
+  return f + static_cast<char>(kCivEnd);
+}
+
+std::string CivModeSetFrame(uint8_t radio, uint8_t code) {
+  return Bytes({0xFE, 0xFE, radio, kController, 0x06, code, kCivEnd});
+}
+
+std::optional<bool> CivAcknowledgement(std::string_view f) {
+  if (f.size() != 6 || At(f, 6) != kCivEnd) return std::nullopt;
+  if (At(f, 5) == 0xFB) return true;
+  if (At(f, 5) == 0xFA) return false;
+  return std::nullopt;
+}
+
+size_t CivFrequencyBytes(std::string_view reply) {
+  if (reply.size() < 6 || (At(reply, 5) != 0x03 && At(reply, 5) != 0x00)) return 0;
+  if (reply.size() == 11 && At(reply, 11) == kCivEnd) return 5;
+  if (reply.size() == 10 && At(reply, 10) == kCivEnd) return 4;
+  return 0;
 }
 
 std::string VwModeFrame(uint8_t code) {

@@ -16,6 +16,10 @@ struct RadioState {
   ModeMemory modes;                  // last mode set, remembered radio mode
   std::string remembered_frequency;  // frequency digits of the latest spot/shell/poll reading
   std::string last_digits;           // frequency digits of the latest reading of the entry
+  // CI-V (families D..S), learned from the radio's answers: whether the interface echoes our
+  // frames (unknown until the first answer) and how many BCD bytes its frequencies have.
+  enum class CivEcho { kUnknown, kEchoes, kSilent } civ_echo = CivEcho::kUnknown;
+  size_t civ_freq_bytes = 5;
   // Auto-information: the line being collected (at most 255 bytes) and its completion.
   std::string auto_line;
   bool line_complete = false;
