@@ -10,13 +10,14 @@ namespace mx {
 
 enum class StatusCode {
   kOk = 0,
-  kNotFound,      // a file or record that is not there
-  kIoError,       // read, write or sync failed
-  kNoSpace,       // ENOSPC
-  kCorrupt,       // a file whose bytes do not describe what they should
-  kInvalid,       // an argument or input outside what is accepted
-  kBusy,          // held by another program (a lock)
+  kNotFound,  // a file or record that is not there
+  kIoError,   // read, write or sync failed
+  kNoSpace,   // ENOSPC
+  kCorrupt,   // a file whose bytes do not describe what they should
+  kInvalid,   // an argument or input outside what is accepted
+  kBusy,      // held by another program (a lock)
   kUnsupported,
+  kUnavailable,  // a network peer that is down, refuses or does not answer in time
 };
 
 class [[nodiscard]] Status {

@@ -11,6 +11,7 @@
 #include "radio/band_mode.h"
 #include "radio/radio_family.h"
 #include "radio/radio_state.h"
+#include "radio/rigctld_link.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
 #include "windows/window_ids.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kTransmitWaitMs = 2000;
 constexpr int kTunePauseMs = 200;
 constexpr size_t kTextMax = 255;
+// Between the bytes of a network answer (family Y): a line from rigctld comes in one segment.
+constexpr int kNetInterCharMs = 100;
 
 char Family(const Station& s) {
   return s.config.RadioFamily.empty() ? 0 : s.config.RadioFamily[0];
@@ -220,6 +223,9 @@ bool RequestReading(Station& s, std::string* reply, std::string* mode_reply) {
       if (size_t n = CivFrequencyBytes(*reply)) RadioStateOf(s).civ_freq_bytes = n;
       return CivExchange(s, civ.second, mode_reply);
     }
+    case RadioKind::kRigctld:
+      return RigctldExchange(s, kRigctldGetFrequency, 1, reply) &&
+             RigctldExchange(s, kRigctldGetMode, 2, mode_reply);
     case RadioKind::kNone:
     case RadioKind::kUncontrolled:
       return false;
@@ -245,7 +251,19 @@ int InterCharLimitMs(int rate) {
   return ms > 0 ? ms : 50;
 }
 
+// Family Y has no serial port: "open" is connected to rigctld. A daemon that is down is a
+// radio that does not answer (the reading fails), not a missing port: the radio stays on and
+// the next use connects again.
+bool OpenRigctld(Station& s) {
+  RadioState& st = RadioStateOf(s);
+  st.first_byte_limit_ms = FirstByteLimitMs();
+  st.inter_char_limit_ms = kNetInterCharMs;
+  s.entry.radio_port_open = RigctldConnect(s);
+  return s.entry.radio_port_open;
+}
+
 bool OpenRadio(Station& s) {
+  if (KindOf(Family(s)) == RadioKind::kRigctld) return OpenRigctld(s);
   drivers::SerialPort& port = Port(s);
   ConfigRecord& c = s.config;
   s.entry.radio_port_open = true;
@@ -275,7 +293,7 @@ bool ReadRadio(Station& s, ContactRecord& target, std::string* digits, bool reme
   // The reading flushes the port, so a report being collected has lost its rest.
   RadioStateOf(s).auto_line.clear();
   RadioStateOf(s).line_complete = false;
-  if (s.config.RadioAutoInfo) {
+  if (s.config.RadioAutoInfo && KindOf(family) != RadioKind::kRigctld) {
     if (KindOf(family) == RadioKind::kText) Send(s, "AI1;");
     WaitSent(s);
     Port(s).FlushReceive();
@@ -305,10 +323,21 @@ bool ReadRadio(Station& s) {
   return ReadRadio(s, s.contact, &RadioStateOf(s).last_digits, false);
 }
 
+// A set command to rigctld: true only for its "RPRT 0".
+bool RigctldSet(Station& s, std::string_view command) {
+  std::string reply;
+  return !command.empty() && RigctldExchange(s, command, 1, &reply) && RigctldResult(reply) == true;
+}
+
 bool SetRadioFrequency(Station& s, std::string_view digits) {
   if (!IsDecimalDigits(digits, 11)) return false;
   const char family = Family(s);
   switch (KindOf(family)) {
+    case RadioKind::kRigctld:
+      if (!RigctldSet(s, RigctldFrequencyCommand(digits))) return false;
+      s.contact.SetFreq(FrequencyTextOf(digits));
+      s.contact.SetBand(BandOfFrequencyText(s.contact.Freq()));
+      return true;
     case RadioKind::kAddressed:
       if (!CivSet(s, CivFrequencySetFrame(CivAddress(s), digits, RadioStateOf(s).civ_freq_bytes)))
         return false;
@@ -334,10 +363,14 @@ bool SetRadioFrequency(Station& s, std::string_view digits) {
 
 bool SetRadioMode(Station& s, std::string_view mode) {
   const char family = Family(s);
+  const bool serial = KindOf(family) != RadioKind::kRigctld;
   bool done = true;
-  Port(s).FlushTransmit();
+  if (serial) Port(s).FlushTransmit();
   if (std::optional<uint8_t> code = EncodeRadioMode(family, mode)) {
     switch (KindOf(family)) {
+      case RadioKind::kRigctld:
+        done = RigctldSet(s, RigctldModeCommand(*code));
+        break;
       case RadioKind::kAddressed:
         done = CivSet(s, CivModeSetFrame(CivAddress(s), *code));
         break;
@@ -356,7 +389,7 @@ bool SetRadioMode(Station& s, std::string_view mode) {
   }
   s.contact.SetMode(mode == "LSB" || mode == "USB" ? std::string_view("SSB") : mode);
   RadioStateOf(s).modes.last_mode_set = std::string(mode);
-  WaitSent(s);
+  if (serial) WaitSent(s);
   return done;
 }
 
@@ -368,6 +401,11 @@ bool TuneRadio(Station& s, std::string_view digits, std::string_view mode) {
 
 void CloseRadio(Station& s) {
   if (!s.entry.radio_port_open) return;
+  if (KindOf(Family(s)) == RadioKind::kRigctld) {
+    RigctldClose(s);
+    s.entry.radio_port_open = false;
+    return;
+  }
   drivers::SerialPort& port = Port(s);
   port.FlushTransmit();
   switch (KindOf(Family(s))) {
@@ -460,11 +498,14 @@ bool RadioIdle(Station& s) {
 }
 
 bool RadioPollActive(const Station& s) {
-  return s.config.RadioEnabled && Family(s) == 'T' && s.config.RadioVariant;
+  if (!s.config.RadioEnabled) return false;
+  // rigctld reports nothing by itself, so it is read like the polled status family.
+  return (Family(s) == 'T' && s.config.RadioVariant) || Family(s) == 'Y';
 }
 
 bool PeriodicRadioPoll(Station& s) {
   if (!RadioPollActive(s)) return false;
+  if (Family(s) == 'Y' && RigctldBackingOff(s)) return false;
   return ReadRadio(s, s.contact, &RadioStateOf(s).remembered_frequency, false);
 }
 

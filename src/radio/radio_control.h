@@ -78,12 +78,14 @@ void CloseRadio(Station& station);
 // RadioAutoInfo, RadioEnabled and Autopilot are all set and the port is open.
 bool RadioIdle(Station& station);
 
-// The periodic reading of family T with RadioVariant set, for the idle hook each time its
-// idle threshold is reached: a ReadRadio into station.contact (digits into the remembered
-// radio frequency). Returns true when a reading was taken and succeeded; the caller then
-// shows band, frequency and mode and adjusts the mode column.
+// The periodic reading of family T with RadioVariant set, and of family Y (rigctld, which
+// reports nothing by itself; a daemon found down is left alone for a few seconds), for the
+// idle hook each time its idle threshold is reached: a ReadRadio into station.contact (digits into
+// the remembered radio frequency). Returns true when a reading was taken and succeeded; the caller
+// then shows band, frequency and mode and adjusts the mode column.
 bool PeriodicRadioPoll(Station& station);
-// Whether PeriodicRadioPoll reads the radio at all (family T with the variant, radio enabled),
+// Whether PeriodicRadioPoll reads the radio at all (family T with the variant or family Y,
+// radio enabled),
 // so an idle wait wakes at the threshold for it only then.
 bool RadioPollActive(const Station& station);
 

@@ -57,7 +57,59 @@ std::optional<std::string> StatusTDigits(bool variant, std::string_view reply) {
   return Eleven((value >= 1000000 ? "000" : "0000") + text + "0");
 }
 
+// Hamlib's mode names; a family Y mode code is the index + 1.
+constexpr const char* kHamlibModes[] = {"LSB",    "USB",   "CW",   "CWR",   "AM",
+                                        "FM",     "WFM",   "RTTY", "RTTYR", "PKTLSB",
+                                        "PKTUSB", "PKTFM", "FMN",  "AMS",   "DSB"};
+
+std::string_view FirstLine(std::string_view reply) {
+  std::string_view line = reply.substr(0, reply.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 }  // namespace
+
+std::optional<std::string> RigctldFrequencyDigits(std::string_view reply) {
+  std::string_view line = FirstLine(reply);
+  std::string_view whole = line.substr(0, line.find('.'));
+  if (whole.empty() || whole.size() > 11 || !IsDecimalDigits(whole, whole.size()))
+    return std::nullopt;
+  if (whole.size() < line.size()) {  // a fraction of a hertz is dropped, if it is one
+    std::string_view fraction = line.substr(whole.size() + 1);
+    if (!IsDecimalDigits(fraction, fraction.size())) return std::nullopt;
+  }
+  return std::string(11 - whole.size(), '0') + std::string(whole);
+}
+
+std::optional<uint8_t> RigctldModeCode(std::string_view reply) {
+  std::string_view name = FirstLine(reply);
+  for (size_t i = 0; i < std::size(kHamlibModes); ++i)
+    if (name == kHamlibModes[i]) return static_cast<uint8_t>(i + 1);
+  return std::nullopt;
+}
+
+std::string RigctldFrequencyCommand(std::string_view d) {
+  if (!IsDecimalDigits(d, 11)) return "";
+  size_t b = std::min(d.find_first_not_of('0'), d.size() - 1);
+  return "F " + std::string(d.substr(b)) + "\n";
+}
+
+std::string RigctldModeCommand(uint8_t code) {
+  if (code < 1 || code > std::size(kHamlibModes)) return "";
+  return std::string("M ") + kHamlibModes[code - 1] + " 0\n";  // passband 0: the radio's own
+}
+
+std::optional<bool> RigctldResult(std::string_view reply) {
+  std::string_view line = FirstLine(reply);
+  if (line.substr(0, 5) != "RPRT ") return std::nullopt;
+  return line.substr(5) == "0";
+}
+
+bool RigctldAnswerComplete(std::string_view reply, int lines) {
+  if (reply.find('\n') != std::string_view::npos && RigctldResult(reply)) return true;
+  return std::count(reply.begin(), reply.end(), '\n') >= lines;
+}
 
 bool IsDecimalDigits(std::string_view s, size_t n) {
   return s.size() == n &&
@@ -83,6 +135,8 @@ RadioKind KindOf(char family) {
       return RadioKind::kEchoW;
     case 'X':
       return RadioKind::kShortStatus;
+    case 'Y':
+      return RadioKind::kRigctld;
     default:
       return RadioKind::kNone;
   }
@@ -168,6 +222,8 @@ std::optional<std::string> FrequencyDigitsOfReply(char family, bool variant,
     }
     case RadioKind::kStatusT:
       return StatusTDigits(variant, reply);
+    case RadioKind::kRigctld:
+      return RigctldFrequencyDigits(reply);
     case RadioKind::kEchoV:
     case RadioKind::kEchoW: {
       if (reply.size() < 5) return std::nullopt;
@@ -215,6 +271,8 @@ std::optional<uint8_t> ModeCodeOfReply(char family, bool variant, std::string_vi
     case RadioKind::kShortStatus:
       n = 23;
       break;
+    case RadioKind::kRigctld:
+      return RigctldModeCode(mode_reply);
     default:
       return std::nullopt;
   }

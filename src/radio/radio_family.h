@@ -22,6 +22,7 @@ enum class RadioKind {
   kEchoV,         // V
   kEchoW,         // W
   kShortStatus,   // X
+  kRigctld,       // Y, Hamlib's rigctld over TCP (radio/rigctld_link.h)
 };
 
 RadioKind KindOf(char family);
@@ -66,6 +67,25 @@ std::string VwCloseFrame();              // 00 00 00 00 0B
 std::string VwResyncFrame(char family);  // 00 00 00 01 00 (V), 00 00 00 00 00 (W)
 
 bool IsDecimalDigits(std::string_view s, size_t n);  // exactly n characters, all 0..9
+
+// Family Y speaks the rigctld protocol: one command a line, "f" and "m" read frequency (hertz)
+// and mode (a Hamlib mode name, then the passband), "F hz" and "M mode passband" set them
+// and are answered "RPRT 0", or "RPRT -n" for an error. Mode codes of family Y number
+// Hamlib's mode names (band_mode.h maps them like any family's codes).
+constexpr const char* kRigctldGetFrequency = "f\n";
+constexpr const char* kRigctldGetMode = "m\n";
+// The 11 digits of an "f" reply ("14074000", "145000000.000000"); nullopt unless a whole
+// number of hertz below 100 GHz.
+std::optional<std::string> RigctldFrequencyDigits(std::string_view reply);
+// The code of the mode name on the first line of an "m" reply; nullopt for a name not known.
+std::optional<uint8_t> RigctldModeCode(std::string_view reply);
+std::string RigctldFrequencyCommand(std::string_view digits);  // "F 14074000\n"
+std::string RigctldModeCommand(uint8_t code);                  // "M USB 0\n"; "" for no code
+// A set command's answer: true for RPRT 0, false for RPRT -n; nullopt for no RPRT line.
+std::optional<bool> RigctldResult(std::string_view reply);
+// Whether reply holds a whole answer to a command expecting lines lines (an RPRT line ends
+// any answer early: it is how rigctld reports a failed read).
+bool RigctldAnswerComplete(std::string_view reply, int lines);
 
 // CI-V, the addressed-frame bus of D..S, as radios answer today. A frame is FE FE, the address
 // it goes to, the address it comes from, a command, its data and FD. An interface may or may not

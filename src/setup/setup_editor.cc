@@ -244,7 +244,7 @@ bool SetupEditor::PickRadio(std::string* letter) {
 bool SetupEditor::PickFamily(std::string* letter) {
   std::vector<std::string> items;
   int initial = 0;
-  for (char c = 'A'; c <= 'X'; ++c) {
+  for (char c = 'A'; c <= 'Y'; ++c) {
     if (!letter->empty() && (*letter)[0] == c) initial = static_cast<int>(items.size());
     items.push_back(std::string(1, c) + "  " + RadioFamilyKind(c));
   }

@@ -331,7 +331,7 @@ void AddRadioPage(std::vector<SetupField>& f) {
                              "and their protocol kinds for any other radio. D to S are the "
                              "addressed-frame (CI-V) radios, one letter per radio address.");
   family.set = [](SetupModel& s, const std::string& t) -> std::string {
-    if (t.size() != 1 || RadioFamilyKind(t[0]).empty()) return "a letter from A to X (F2: list)";
+    if (t.size() != 1 || RadioFamilyKind(t[0]).empty()) return "a letter from A to Y (F2: list)";
     s.config.RadioFamily = t;
     return {};
   };
@@ -641,6 +641,7 @@ std::string RadioFamilyKind(char letter) {
   if (letter == 'T' || letter == 'U') return "status-block family (13-byte status)";
   if (letter == 'V' || letter == 'W') return "echo-handshake family";
   if (letter == 'X') return "short-status family (24-byte status)";
+  if (letter == 'Y') return "Hamlib rigctld (TCP, Network page)";
   return {};
 }
 

@@ -69,7 +69,7 @@ std::optional<std::pair<size_t, std::string>> FirstInvalidField(const SetupModel
 
 // Hours to add to local time for UTC, from UtcOffset and the east-longitude rule.
 int HoursToUtc(const ConfigRecord& config);
-// The radio family's protocol kind for a letter A..X ("" for any other).
+// The radio family's protocol kind for a letter A..Y ("" for any other).
 std::string RadioFamilyKind(char letter);
 
 }  // namespace mx

@@ -16,6 +16,7 @@
 #include "station/entry_state.h"
 
 namespace mx::platform {
+class Network;
 class PrinterDevices;
 class ProcessRunner;
 }  // namespace mx::platform
@@ -72,6 +73,8 @@ struct Station : display::Screen {
   // Printing and running other programs (seams; null where a test needs neither).
   platform::PrinterDevices* printers = nullptr;
   platform::ProcessRunner* processes = nullptr;
+  // The network peers' seam (rigctld, a cluster node, WSJT-X); null: no network use.
+  platform::Network* network = nullptr;
   std::shared_ptr<ReportOutput> report;  // the report output shared with the report modules
   int printer_port_index = 0;            // 0..2 for LPT1..LPT3, from PrinterPort at start
   bool menu_close = false;               // a module asks the Utility menu to close

@@ -19,7 +19,8 @@ TEST(RadioFamilies, AddressesOfTheAddressedLetters) {
     EXPECT_EQ(KindOf(letter), RadioKind::kAddressed);
   }
   EXPECT_EQ(RadioAddress('C'), 0);
-  EXPECT_EQ(KindOf('Y'), RadioKind::kNone);
+  EXPECT_EQ(KindOf('Y'), RadioKind::kRigctld);
+  EXPECT_EQ(KindOf('Z'), RadioKind::kNone);
   EXPECT_EQ(KindOf('d'), RadioKind::kNone);
 }
 

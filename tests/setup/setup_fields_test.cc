@@ -73,7 +73,8 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPagePrinter, "Printer set-up codes", "11111111111111111111111111111111",
        false},  // 16 codes
       {kPageRadio, "Radio family (F2: list)", "K", true},
-      {kPageRadio, "Radio family (F2: list)", "Y", false},
+      {kPageRadio, "Radio family (F2: list)", "Y", true},  // Hamlib rigctld
+      {kPageRadio, "Radio family (F2: list)", "Z", false},
       {kPageRadio, "Serial port (1-4)", "4", true},
       {kPageRadio, "Serial port (1-4)", "0", false},
       {kPageRadio, "Serial port (1-4)", "5", false},
@@ -219,7 +220,8 @@ TEST(SetupFields, EveryRadioLetterNamesItsProtocolKind) {
   EXPECT_EQ(RadioFamilyKind('S'), "addressed-frame family, address 28");
   EXPECT_EQ(RadioFamilyKind('U'), "status-block family (13-byte status)");
   EXPECT_EQ(RadioFamilyKind('X'), "short-status family (24-byte status)");
-  EXPECT_EQ(RadioFamilyKind('Y'), "");
+  EXPECT_EQ(RadioFamilyKind('Y'), "Hamlib rigctld (TCP, Network page)");
+  EXPECT_EQ(RadioFamilyKind('Z'), "");
 }
 
 }  // namespace
