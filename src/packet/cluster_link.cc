@@ -14,7 +14,9 @@
 namespace mx {
 namespace {
 
-constexpr int kConnectLimitMs = 10000;  // a node that does not answer a connect in this long
+// A node that does not answer a connect in this long is tried again later; it also bounds how
+// long ending the program may wait for the thread.
+constexpr int kConnectLimitMs = 3000;
 constexpr size_t kRingMax = 64 * 1024;  // received bytes kept unread; later ones are dropped
 constexpr uint8_t kIac = 255, kWill = 251, kWont = 252, kDo = 253, kDont = 254;
 
