@@ -32,7 +32,8 @@ struct WsjtxTime {
   uint8_t spec = 1;
   int32_t offset_s = 0;
   bool valid = false;  // a null QDateTime (julian day 0) is not
-  // The civil date and time, in UTC where the spec allows (local time is taken as it is).
+  // The civil date and time, in UTC when the sender gave UTC or an offset (local time is taken
+  // as it is).
   void Civil(int* year, int* month, int* day, int* hour, int* minute) const;
 };
 
