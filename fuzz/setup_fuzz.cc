@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string message = mx::ApplyField(f, walked, shown);
     if (!message.empty())
       Require(mx::EncodeConfig(walked.config) == mx::EncodeConfig(before.config) &&
-                  walked.call == before.call,
+                  walked.settings == before.settings,
               "a refused value changed the record");
   }
   if (all_valid)

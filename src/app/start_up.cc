@@ -92,6 +92,16 @@ bool LoadConfig(Station& st, Fatal* fatal) {
   return false;
 }
 
+// MARANTIX.INI, read once: a bad line stops the start with the line and what it wants, so a
+// typing slip is never taken for a setting.
+bool LoadSettings(Station& st, Fatal* fatal) {
+  Status s =
+      ReadStationSettings(st.platform.fs, st.ProgramFile(kStationSettingsFile), &st.settings);
+  if (s.ok()) return true;
+  *fatal = {{"", "", s.message(), "Mend the line (or run marantix-setup) and start again."}, false};
+  return false;
+}
+
 bool LoadTables(Station& st, Fatal* fatal) {
   Status s = OpenCountryTables(st);
   if (s.code() == StatusCode::kNotFound) {
@@ -199,6 +209,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   // The modules are linked in, so attaching them cannot fail.
   ShowLogo(st);
   if (!LoadConfig(st, &fatal)) return fail(fatal);
+  if (!LoadSettings(st, &fatal)) return fail(fatal);
   // MS Windows is never running here.
   if (!LoadTables(st, &fatal)) return fail(fatal);
 

@@ -21,12 +21,12 @@ std::vector<int> StationDuties::WaitFds() {
 
 int StationDuties::PacketFd() {
   // The packet port wakes a wait only while PacketIdle will take its bytes.
-  if (station_.config.TncEnabled && station_.packet_port && station_.packet_port->IsOpen())
-    return station_.packet_port->WakeFd();
-  return -1;
+  return station_.config.TncEnabled ? PacketWakeFd(station_) : -1;
 }
 
-void StationDuties::PacketIdle() { mx::PacketIdle(station_); }
+void StationDuties::PacketIdle() {
+  mx::PacketIdle(station_);
+}
 
 void StationDuties::RadioAutoInfo() {
   if (!RadioIdle(station_) || station_.entry.display_blanked) return;
@@ -48,10 +48,16 @@ void StationDuties::PeriodicRadioPoll() {
   screen.SetCursor(cursor.col, cursor.row);
 }
 
-bool StationDuties::RadioPollWanted() { return RadioPollActive(station_); }
+bool StationDuties::RadioPollWanted() {
+  return RadioPollActive(station_);
+}
 
-void StationDuties::UpdateClock() { UpdateClockFields(station_); }
+void StationDuties::UpdateClock() {
+  UpdateClockFields(station_);
+}
 
-void StationDuties::Unblank() { UnblankDisplay(station_); }
+void StationDuties::Unblank() {
+  UnblankDisplay(station_);
+}
 
 }  // namespace mx::app

@@ -17,6 +17,7 @@ enum class StatusCode {
   kInvalid,   // an argument or input outside what is accepted
   kBusy,      // held by another program (a lock)
   kUnsupported,
+  kUnavailable,  // a network peer that is down, refuses or does not answer in time
 };
 
 class [[nodiscard]] Status {

@@ -7,6 +7,7 @@
 #include "countries/location.h"
 #include "countries/resolve_call.h"
 #include "countries/unasked_country.h"
+#include "entry/entry_ops.h"
 #include "entry/field_check.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
@@ -78,13 +79,15 @@ bool CallReadRadio(Station& station) {
   return ReadRadio(station);
 }
 
+// A radio that refuses a setting (CI-V's FA) or does not acknowledge it gets the same flash
+// as a failed reading.
 void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq) {
-  SetRadioMode(station, ModeToSend(mode, freq));
+  if (!SetRadioMode(station, ModeToSend(mode, freq))) CheckRadioWarning(station);
 }
 
 void CallSetRadioFrequency(Station& station, const std::string& freq) {
   std::string digits = FrequencyDigitsOfText(freq);
-  if (!digits.empty()) SetRadioFrequency(station, digits);
+  if (!digits.empty() && !SetRadioFrequency(station, digits)) CheckRadioWarning(station);
 }
 
 std::string CallBandOfFrequencyText(const std::string& freq) {

@@ -15,6 +15,7 @@
 #include "modules/linked_modules.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/network.h"
 #include "platform/printer_device.h"
 #include "platform/process_runner.h"
 #include "platform/speaker.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   station.printers = &printers;
   mx::platform::RealProcessRunner processes;
   station.processes = &processes;
+  mx::platform::PosixNetwork network;
+  station.network = &network;
   mx::app::StationDuties duties(station);
 
   const char* path = std::getenv("PATH");

@@ -162,7 +162,7 @@ void DxSpotEntry(Station& station) {
   display::ConsoleKeyWaiter plain(station.platform.console);
   SpotForm form(station, *window, station.wait_key ? *station.wait_key : plain);
   if (RunForm(station, form, freq, call, comments)) {
-    if (station.packet_port) station.packet_port->SendString(DxSpotLine(freq, call, comments));
+    SendToPacketSource(station, DxSpotLine(freq, call, comments));
     WaitTncDrained(station);
   }
   window->Close();

@@ -16,6 +16,7 @@ namespace mx {
 struct Station;
 class SpotWorld;
 class SpotRadio;
+class ClusterLink;
 
 // Rows of the area that received lines scroll through: rows top..bottom move up by one and
 // the new line is written on the output row (bottom + 1), from column 2.
@@ -43,6 +44,9 @@ struct PacketState {
   // The transceiver for tuning to spots; null means the station's radio.
   SpotRadio* radio = nullptr;
   std::shared_ptr<SpotRadio> station_radio;  // made on first use over the radio protocols
+  // The cluster node's connection when the settings name one (instead of the TNC); made by
+  // StartPacket, ended by ClosePacket.
+  std::shared_ptr<ClusterLink> cluster;
 
   // Scroll-back, spot list, line, region, window closed, chime on.
   void Reset();

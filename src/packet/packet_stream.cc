@@ -2,21 +2,42 @@
 
 #include "config/config_record.h"
 #include "packet/chime.h"
+#include "packet/cluster_link.h"
 #include "packet/packet_state.h"
 #include "packet/spot_rules.h"
 #include "packet/spot_world.h"
 #include "platform/console.h"
 #include "serial/serial_port.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 
 bool PacketByteWaiting(Station& station) {
+  if (ClusterLink* link = PacketOf(station).cluster.get()) return link->ByteWaiting();
   return station.packet_port && !station.packet_port->ReceiveEmpty();
 }
 
+int PacketWakeFd(Station& station) {
+  if (ClusterLink* link = PacketOf(station).cluster.get()) return link->WakeFd();
+  return station.packet_port && station.packet_port->IsOpen() ? station.packet_port->WakeFd() : -1;
+}
+
+// The packet mark of the status line follows the node's connection: the note while it is up,
+// a "?" while it is being made again.
+void ShowClusterState(Station& station, ClusterLink& link) {
+  bool up = link.state() == ClusterLink::State::kUp;
+  station.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow,
+                                            up ? 14 : '?');
+}
+
 void PacketIdle(Station& station) {
+  if (ClusterLink* link = PacketOf(station).cluster.get()) {
+    if (link->TakeStateChange()) ShowClusterState(station, *link);
+    if (link->ByteWaiting()) PacketReceiveByte(station, link->ReadByte());
+    return;
+  }
   if (!PacketByteWaiting(station)) return;
   PacketReceiveByte(station, station.packet_port->ReadByte());
 }

@@ -1,6 +1,6 @@
-// The TNC's stream: bytes are taken one per idle pass, built into lines, kept in the
-// scroll-back, offered to the DX spot parser and, when the packet area is showing and nothing
-// covers the screen, scrolled into the display region.
+// The packet stream, from the TNC or from a cluster node (packet/cluster_link.h): bytes are taken
+// one per idle pass, built into lines, kept in the scroll-back, offered to the DX spot parser and,
+// when the packet area is showing and nothing covers the screen, scrolled into the display region.
 //
 // Entry points for the rest of the program:
 //   PacketIdle(station)      - one waiting byte from the packet port; call from every key wait
@@ -21,8 +21,11 @@ class ScrollBack;
 // Takes one byte with ReadByte from the packet port and handles it; nothing when the port is
 // missing or no byte is waiting.
 void PacketIdle(Station& station);
-// True when the packet port holds a received byte (PacketIdle would take one).
+// True when the packet port (or the cluster node's ring) holds a received byte.
 bool PacketByteWaiting(Station& station);
+// The descriptor readable while PacketIdle has work (a byte, or the node's connection changed
+// state); -1 when the packet source is not open.
+int PacketWakeFd(Station& station);
 // The line building for one received byte (PacketIdle's work after the read).
 void PacketReceiveByte(Station& station, uint8_t byte);
 

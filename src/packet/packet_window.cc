@@ -63,7 +63,7 @@ class WindowLoop {
 bool WaitForInput(Station& station) {
   platform::Console& console = station.platform.console;
   std::vector<int> fds;
-  if (station.packet_port) fds.push_back(station.packet_port->WakeFd());
+  if (int fd = PacketWakeFd(station); fd >= 0) fds.push_back(fd);
   console.WaitInput(fds, kWaitSliceMs);
   return !console.QuitRequested();
 }

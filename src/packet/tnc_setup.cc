@@ -1,7 +1,9 @@
 #include "packet/tnc_setup.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "packet/cluster_link.h"
 #include "packet/packet_state.h"
 #include "packet/station_call.h"
 #include "platform/clock.h"
@@ -84,6 +86,12 @@ void SendSetupFile(Station& station) {
 }  // namespace
 
 void SendToTnc(Station& station, uint8_t byte) {
+  if (ClusterLink* link = PacketOf(station).cluster.get()) {
+    // XON and XOFF pace a TNC; a node over TCP has flow control of its own.
+    if (byte != kXon && byte != kXoff)
+      link->Send(std::string_view(reinterpret_cast<char*>(&byte), 1));
+    return;
+  }
   if (drivers::SerialPort* port = Port(station)) port->SendByte(byte);
 }
 
@@ -149,13 +157,40 @@ void SendTncSetup(Station& station) {
   p.set_up_sent = true;
 }
 
+void SendToPacketSource(Station& station, std::string_view text) {
+  if (ClusterLink* link = PacketOf(station).cluster.get()) return link->Send(text);
+  if (drivers::SerialPort* port = Port(station)) port->SendString(text);
+}
+
+bool UsesClusterNode(const Station& station) {
+  return !station.settings.cluster_host.empty();
+}
+
+// The node's connection is made by its own thread: starting never waits for the node, and
+// none of the TNC's set-up is sent to it.
+bool StartCluster(Station& station) {
+  PacketState& p = PacketOf(station);
+  if (!station.network) {
+    WritePlainLine(station, "I can not reach the DX cluster node: no network.");
+    return false;
+  }
+  if (!p.cluster)
+    p.cluster =
+        std::make_shared<ClusterLink>(*station.network, station.settings.cluster_host,
+                                      station.settings.cluster_port, ReadStationCall(station));
+  station.entry.packet_port_open = true;
+  return true;
+}
+
 bool StartPacket(Station& station, bool initialise) {
   if (!station.config.TncEnabled) return false;
   PacketState& p = PacketOf(station);
   if (initialise) {
+    p.cluster.reset();
     p.Reset();
     p.set_up_sent = false;
   }
+  if (UsesClusterNode(station)) return StartCluster(station);
   if (!station.packet_port) {
     station.packet_port = drivers::SerialPort::MakePacketPort(station.program_dir);
   }
@@ -176,6 +211,7 @@ bool StartPacket(Station& station, bool initialise) {
 }
 
 void ClosePacket(Station& station) {
+  PacketOf(station).cluster.reset();  // stops its thread and closes the connection
   if (drivers::SerialPort* port = Port(station)) {
     port->FlushTransmit();
     port->ClosePort();
@@ -184,6 +220,8 @@ void ClosePacket(Station& station) {
 }
 
 void PacketBeforeShell(Station& station) {
+  // The node's connection stays up through the shell; what arrives waits in its ring.
+  if (PacketOf(station).cluster) return;
   if (drivers::SerialPort* port = Port(station)) port->DropDtr();
   SendToTnc(station, kXoff);
   SetUpPause(station, 100);
@@ -191,6 +229,7 @@ void PacketBeforeShell(Station& station) {
 }
 
 bool PacketAfterShell(Station& station, bool final_pause) {
+  if (PacketOf(station).cluster) return true;
   if (!StartPacket(station, false)) {
     station.config.TncEnabled = 0;
     return false;

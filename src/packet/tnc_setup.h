@@ -5,7 +5,8 @@
 // Entry points:
 //   StartPacket(station, initialise) - program start (true: also resets the packet state) and
 //       after the shell (false). False when the TNC is disabled or the port does not open;
-//       in the latter case the two failure lines are written on the screen.
+//       in the latter case the two failure lines are written on the screen. With a cluster
+//       node in the settings it starts the node's connection instead (never waiting for it).
 //   ClosePacket(station)             - before the shell and at program end.
 //   PacketBeforeShell / PacketAfterShell - DTR, XOFF/XON and the pauses around the shell.
 #pragma once
@@ -39,8 +40,15 @@ void PacketBeforeShell(Station& station);
 // final_pause, 100 ms; on failure TncEnabled is cleared. Returns StartPacket's result.
 bool PacketAfterShell(Station& station, bool final_pause = true);
 
-// Sends one byte to the TNC (nothing when the port is missing or closed).
+// Sends one byte to the TNC (nothing when the port is missing or closed). With a cluster node
+// as the packet source the byte goes to the node, except XON and XOFF, and a CR is sent as
+// telnet's CR LF.
 void SendToTnc(Station& station, uint8_t byte);
+// Sends text to the packet source (the DX SPOT line).
+void SendToPacketSource(Station& station, std::string_view text);
+// Whether the settings name a cluster node: the packet stream then comes from it over telnet
+// (packet/cluster_link.h) and the TNC is neither opened nor set up.
+bool UsesClusterNode(const Station& station);
 // Waits until the transmit queue has drained into the device (bounded, so a stuck device
 // cannot hang the program).
 void WaitTncDrained(Station& station);

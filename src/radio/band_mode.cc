@@ -103,6 +103,25 @@ const DecodeTable kDecodeW{0x07,
                             {7, "FM "}}};
 const DecodeTable kDecodeX{0x1F, {{1, "FM "}, {2, "AM "}, {4, "CW "}, {8, "USB"}, {16, "LSB"}}};
 
+// Family Y: Hamlib's mode names by number (radio_family.cc); the data modes follow the
+// digital mode preference, like the other families' data codes.
+const DecodeTable kDecodeY{0xFF,
+                           {{1, "LSB"},
+                            {2, "USB"},
+                            {3, "CW "},
+                            {4, "CW "},
+                            {5, "AM "},
+                            {6, "FM "},
+                            {7, "FM "},
+                            {8, "TTY"},
+                            {9, "TTY"},
+                            {10, nullptr},
+                            {11, nullptr},
+                            {12, nullptr},
+                            {13, "FM "},
+                            {14, "AM "},
+                            {15, "AM "}}};
+
 const DecodeTable* DecodeTableOf(char family) {
   if (family >= 'D' && family <= 'S') return &kDecodeD;
   switch (family) {
@@ -120,6 +139,8 @@ const DecodeTable* DecodeTableOf(char family) {
       return &kDecodeW;
     case 'X':
       return &kDecodeX;
+    case 'Y':
+      return &kDecodeY;
     default:
       return nullptr;
   }
@@ -140,6 +161,7 @@ constexpr EncodeRow kEncode[] = {
     {'V', {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x15, 0x15}},
     {'W', {0x10, 0x11, 0x12, 0x14, 0x17, 0x16, 0x16, 0x16}},
     {'X', {0x10, 0x08, 0x04, 0x02, 0x01, 0x10, 0x10, 0x10}},
+    {'Y', {1, 2, 3, 5, 6, 8, 11, 8}},  // LSB USB CW AM FM RTTY PKTUSB RTTY
 };
 
 }  // namespace

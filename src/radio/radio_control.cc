@@ -11,6 +11,7 @@
 #include "radio/band_mode.h"
 #include "radio/radio_family.h"
 #include "radio/radio_state.h"
+#include "radio/rigctld_link.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
 #include "windows/window_ids.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kTransmitWaitMs = 2000;
 constexpr int kTunePauseMs = 200;
 constexpr size_t kTextMax = 255;
+// Between the bytes of a network answer (family Y): a line from rigctld comes in one segment.
+constexpr int kNetInterCharMs = 100;
 
 char Family(const Station& s) {
   return s.config.RadioFamily.empty() ? 0 : s.config.RadioFamily[0];
@@ -89,14 +92,6 @@ bool Exchange(Station& s, std::string_view command, std::string* reply) {
   WaitSent(s);
   int64_t first_deadline = clock.MonotonicMs() + st.first_byte_limit_ms;
   if (!WaitByteUntil(s, first_deadline)) return false;
-  if (KindOf(family) == RadioKind::kAddressed) {
-    // The shared bus echoes the request: drop it, within the same limit (a flood fails too).
-    for (;;) {
-      if (!WaitByteUntil(s, first_deadline)) return false;
-      if (port.ReadByte() == end) break;
-      if (clock.MonotonicMs() >= first_deadline) return false;
-    }
-  }
   while (reply->size() < limit) {
     if (!WaitByteUntil(s, clock.MonotonicMs() + st.inter_char_limit_ms)) break;
     uint8_t b = port.ReadByte();
@@ -104,6 +99,74 @@ bool Exchange(Station& s, std::string_view command, std::string* reply) {
     if (b == end) break;
   }
   return reply->size() > 5;
+}
+
+uint8_t CivAddress(const Station& s) {
+  return s.settings.civ_address ? static_cast<uint8_t>(s.settings.civ_address)
+                                : RadioAddress(Family(s));
+}
+
+// One CI-V frame into *frame, from FE FE to FD: bytes before FE FE are dropped, and the first
+// byte must come by deadline, the others within the inter-character limit. A flood of bytes
+// that never make a frame fails at the deadline or after kCollectMax bytes.
+bool ReadCivFrame(Station& s, int64_t deadline, std::string* frame) {
+  constexpr int kCollectMax = 4 * kTextMax;
+  drivers::SerialPort& port = Port(s);
+  auto& clock = s.platform.clock;
+  frame->clear();
+  for (int taken = 0; taken < kCollectMax; ++taken) {
+    int64_t until =
+        frame->size() < 2 ? deadline : clock.MonotonicMs() + RadioStateOf(s).inter_char_limit_ms;
+    if (!WaitByteUntil(s, until)) return false;
+    char b = static_cast<char>(port.ReadByte());
+    if (frame->size() < 2) {
+      if (b == '\xFE')
+        frame->push_back(b);
+      else
+        frame->clear();
+      if (clock.MonotonicMs() >= deadline) return false;
+      continue;
+    }
+    if (b == '\xFE' && frame->size() == 2) continue;  // a longer preamble
+    frame->push_back(b);
+    if (b == '\xFD') return true;
+    if (frame->size() >= kTextMax) frame->clear();
+  }
+  return false;
+}
+
+// Sends a CI-V command and takes the radio's answer into *reply, skipping the interface's
+// echo of the command (learning whether there is one) and other traffic on the bus. Each
+// frame that is not the answer gives the radio the first-byte limit again, so an echoing
+// interface costs no time off the radio's own.
+bool CivExchange(Station& s, std::string_view command, std::string* reply) {
+  constexpr int kFramesMax = 8;  // a busy bus of transceive reports gives up after these
+  RadioState& st = RadioStateOf(s);
+  auto& clock = s.platform.clock;
+  Port(s).FlushReceive();
+  Port(s).SendString(command);
+  WaitSent(s);
+  for (int n = 0; n < kFramesMax; ++n) {
+    if (!ReadCivFrame(s, clock.MonotonicMs() + st.first_byte_limit_ms, reply)) return false;
+    switch (CivFrameKindOf(*reply, CivAddress(s))) {
+      case CivFrameKind::kReply:
+        if (st.civ_echo == RadioState::CivEcho::kUnknown)
+          st.civ_echo = RadioState::CivEcho::kSilent;
+        return reply->size() > 5;
+      case CivFrameKind::kEcho:
+        st.civ_echo = RadioState::CivEcho::kEchoes;
+        break;
+      case CivFrameKind::kOther:
+        break;
+    }
+  }
+  return false;
+}
+
+// A CI-V set command: true only when the radio answers FB. FA (refused) and silence fail.
+bool CivSet(Station& s, std::string_view frame) {
+  std::string reply;
+  return !frame.empty() && CivExchange(s, frame, &reply) && CivAcknowledgement(reply) == true;
 }
 
 void Resynchronise(Station& s) {
@@ -154,8 +217,15 @@ bool RequestReading(Station& s, std::string* reply, std::string* mode_reply) {
     case RadioKind::kEchoW:
       *reply = EchoHandshake(s);
       return !reply->empty();
-    case RadioKind::kAddressed:
-      return Exchange(s, req.first, reply) && Exchange(s, req.second, mode_reply);
+    case RadioKind::kAddressed: {
+      ReadRequests civ = CivReadRequests(CivAddress(s));
+      if (!CivExchange(s, civ.first, reply)) return false;
+      if (size_t n = CivFrequencyBytes(*reply)) RadioStateOf(s).civ_freq_bytes = n;
+      return CivExchange(s, civ.second, mode_reply);
+    }
+    case RadioKind::kRigctld:
+      return RigctldExchange(s, kRigctldGetFrequency, 1, reply) &&
+             RigctldExchange(s, kRigctldGetMode, 2, mode_reply);
     case RadioKind::kNone:
     case RadioKind::kUncontrolled:
       return false;
@@ -181,7 +251,19 @@ int InterCharLimitMs(int rate) {
   return ms > 0 ? ms : 50;
 }
 
+// Family Y has no serial port: "open" is connected to rigctld. A daemon that is down is a
+// radio that does not answer (the reading fails), not a missing port: the radio stays on and
+// the next use connects again.
+bool OpenRigctld(Station& s) {
+  RadioState& st = RadioStateOf(s);
+  st.first_byte_limit_ms = FirstByteLimitMs();
+  st.inter_char_limit_ms = kNetInterCharMs;
+  s.entry.radio_port_open = RigctldConnect(s);
+  return s.entry.radio_port_open;
+}
+
 bool OpenRadio(Station& s) {
+  if (KindOf(Family(s)) == RadioKind::kRigctld) return OpenRigctld(s);
   drivers::SerialPort& port = Port(s);
   ConfigRecord& c = s.config;
   s.entry.radio_port_open = true;
@@ -211,7 +293,7 @@ bool ReadRadio(Station& s, ContactRecord& target, std::string* digits, bool reme
   // The reading flushes the port, so a report being collected has lost its rest.
   RadioStateOf(s).auto_line.clear();
   RadioStateOf(s).line_complete = false;
-  if (s.config.RadioAutoInfo) {
+  if (s.config.RadioAutoInfo && KindOf(family) != RadioKind::kRigctld) {
     if (KindOf(family) == RadioKind::kText) Send(s, "AI1;");
     WaitSent(s);
     Port(s).FlushReceive();
@@ -241,10 +323,25 @@ bool ReadRadio(Station& s) {
   return ReadRadio(s, s.contact, &RadioStateOf(s).last_digits, false);
 }
 
-void SetRadioFrequency(Station& s, std::string_view digits) {
-  if (!IsDecimalDigits(digits, 11)) return;
+// A set command to rigctld: true only for its "RPRT 0".
+bool RigctldSet(Station& s, std::string_view command) {
+  std::string reply;
+  return !command.empty() && RigctldExchange(s, command, 1, &reply) && RigctldResult(reply) == true;
+}
+
+bool SetRadioFrequency(Station& s, std::string_view digits) {
+  if (!IsDecimalDigits(digits, 11)) return false;
   const char family = Family(s);
   switch (KindOf(family)) {
+    case RadioKind::kRigctld:
+      if (!RigctldSet(s, RigctldFrequencyCommand(digits))) return false;
+      s.contact.SetFreq(FrequencyTextOf(digits));
+      s.contact.SetBand(BandOfFrequencyText(s.contact.Freq()));
+      return true;
+    case RadioKind::kAddressed:
+      if (!CivSet(s, CivFrequencySetFrame(CivAddress(s), digits, RadioStateOf(s).civ_freq_bytes)))
+        return false;
+      break;
     case RadioKind::kEchoV:
     case RadioKind::kEchoW:
       VwSendAndDrop(s, VwOpenFrame());
@@ -261,13 +358,22 @@ void SetRadioFrequency(Station& s, std::string_view digits) {
   WaitSent(s);
   s.contact.SetFreq(FrequencyTextOf(digits));
   s.contact.SetBand(BandOfFrequencyText(s.contact.Freq()));
+  return true;
 }
 
-void SetRadioMode(Station& s, std::string_view mode) {
+bool SetRadioMode(Station& s, std::string_view mode) {
   const char family = Family(s);
-  Port(s).FlushTransmit();
+  const bool serial = KindOf(family) != RadioKind::kRigctld;
+  bool done = true;
+  if (serial) Port(s).FlushTransmit();
   if (std::optional<uint8_t> code = EncodeRadioMode(family, mode)) {
     switch (KindOf(family)) {
+      case RadioKind::kRigctld:
+        done = RigctldSet(s, RigctldModeCommand(*code));
+        break;
+      case RadioKind::kAddressed:
+        done = CivSet(s, CivModeSetFrame(CivAddress(s), *code));
+        break;
       case RadioKind::kEchoV:
       case RadioKind::kEchoW:
         VwSendAndDrop(s, VwOpenFrame());
@@ -283,17 +389,23 @@ void SetRadioMode(Station& s, std::string_view mode) {
   }
   s.contact.SetMode(mode == "LSB" || mode == "USB" ? std::string_view("SSB") : mode);
   RadioStateOf(s).modes.last_mode_set = std::string(mode);
-  WaitSent(s);
+  if (serial) WaitSent(s);
+  return done;
 }
 
-void TuneRadio(Station& s, std::string_view digits, std::string_view mode) {
-  SetRadioMode(s, mode);
+bool TuneRadio(Station& s, std::string_view digits, std::string_view mode) {
+  bool mode_set = SetRadioMode(s, mode);
   Pause(s, kTunePauseMs);
-  SetRadioFrequency(s, digits);
+  return SetRadioFrequency(s, digits) && mode_set;
 }
 
 void CloseRadio(Station& s) {
   if (!s.entry.radio_port_open) return;
+  if (KindOf(Family(s)) == RadioKind::kRigctld) {
+    RigctldClose(s);
+    s.entry.radio_port_open = false;
+    return;
+  }
   drivers::SerialPort& port = Port(s);
   port.FlushTransmit();
   switch (KindOf(Family(s))) {
@@ -386,11 +498,14 @@ bool RadioIdle(Station& s) {
 }
 
 bool RadioPollActive(const Station& s) {
-  return s.config.RadioEnabled && Family(s) == 'T' && s.config.RadioVariant;
+  if (!s.config.RadioEnabled) return false;
+  // rigctld reports nothing by itself, so it is read like the polled status family.
+  return (Family(s) == 'T' && s.config.RadioVariant) || Family(s) == 'Y';
 }
 
 bool PeriodicRadioPoll(Station& s) {
   if (!RadioPollActive(s)) return false;
+  if (Family(s) == 'Y' && RigctldBackingOff(s)) return false;
   return ReadRadio(s, s.contact, &RadioStateOf(s).remembered_frequency, false);
 }
 

@@ -37,6 +37,11 @@ bool OpenRadio(Station& station);
 int FirstByteLimitMs();
 int InterCharLimitMs(int rate);
 
+// Families D..S address the radio at the CI-V address of the station's settings when one is
+// set, else at the family letter's. Their replies are told from the interface's echo by their
+// addresses, so interfaces that echo (a two-wire CI-V bus) and those that do not (a radio's
+// own USB port) both read.
+//
 // One reading of the radio into target's Freq, Band and Mode, and its frequency digits into
 // *digits. Fails (false) when the radio is off or its port cannot be opened, on no reply
 // within the first-byte limit, a reply of 5 bytes or fewer, a reply that does not yield 11
@@ -48,15 +53,19 @@ bool ReadRadio(Station& station, ContactRecord& target, std::string* digits, boo
 bool ReadRadio(Station& station);
 
 // Sends the frequency (11 decimal digits) and sets station.contact's Freq and Band from it.
-// Digits that are not 11 decimal digits are refused: nothing is sent or changed.
-void SetRadioFrequency(Station& station, std::string_view digits);
+// Digits that are not 11 decimal digits are refused: nothing is sent or changed. Families
+// D..S use the acknowledged set command: an answer of FA (refused) or none within the
+// reading's limits fails and leaves the contact as it was. Returns success (the families
+// that do not answer succeed once the frame is sent).
+bool SetRadioFrequency(Station& station, std::string_view digits);
 // Sends the mode ("LSB", "USB", "CW ", "AM ", "FM ", "TTY", "PKT", "AMT"; never "SSB", see
 // ModeToSend) and sets station.contact's Mode ("SSB" for the side bands) and the last mode
 // set. A mode without a code for the family sends nothing, but Mode and the last mode set
-// still follow the operator's choice.
-void SetRadioMode(Station& station, std::string_view mode);
-// SetRadioMode, a 200 ms pause, SetRadioFrequency.
-void TuneRadio(Station& station, std::string_view digits, std::string_view mode);
+// still follow the operator's choice. Families D..S wait for the acknowledgement as
+// SetRadioFrequency does; false when the radio refused the mode or did not answer.
+bool SetRadioMode(Station& station, std::string_view mode);
+// SetRadioMode, a 200 ms pause, SetRadioFrequency; false when either failed.
+bool TuneRadio(Station& station, std::string_view digits, std::string_view mode);
 // The radio's closing commands (C: "AI0;", V and W: resynchronisation), then the port is
 // closed. No effect when the port is not open.
 void CloseRadio(Station& station);
@@ -69,12 +78,14 @@ void CloseRadio(Station& station);
 // RadioAutoInfo, RadioEnabled and Autopilot are all set and the port is open.
 bool RadioIdle(Station& station);
 
-// The periodic reading of family T with RadioVariant set, for the idle hook each time its
-// idle threshold is reached: a ReadRadio into station.contact (digits into the remembered
-// radio frequency). Returns true when a reading was taken and succeeded; the caller then
-// shows band, frequency and mode and adjusts the mode column.
+// The periodic reading of family T with RadioVariant set, and of family Y (rigctld, which
+// reports nothing by itself; a daemon found down is left alone for a few seconds), for the
+// idle hook each time its idle threshold is reached: a ReadRadio into station.contact (digits into
+// the remembered radio frequency). Returns true when a reading was taken and succeeded; the caller
+// then shows band, frequency and mode and adjusts the mode column.
 bool PeriodicRadioPoll(Station& station);
-// Whether PeriodicRadioPoll reads the radio at all (family T with the variant, radio enabled),
+// Whether PeriodicRadioPoll reads the radio at all (family T with the variant or family Y,
+// radio enabled),
 // so an idle wait wakes at the threshold for it only then.
 bool RadioPollActive(const Station& station);
 

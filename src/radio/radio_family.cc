@@ -10,7 +10,8 @@ namespace {
 // Radio addresses of D..S, in letter order.
 constexpr uint8_t kAddresses[16] = {0x1E, 0x1C, 0x04, 0x20, 0x10, 0x12, 0x22, 0x14,
                                     0x16, 0x24, 0x1A, 0x08, 0x2C, 0x26, 0x2A, 0x28};
-constexpr uint8_t kController = 0xE0;
+constexpr uint8_t kController = kCivController;
+constexpr uint8_t kCivEnd = 0xFD;
 
 std::string Bytes(std::initializer_list<uint8_t> bytes) {
   return std::string(bytes.begin(), bytes.end());
@@ -56,7 +57,59 @@ std::optional<std::string> StatusTDigits(bool variant, std::string_view reply) {
   return Eleven((value >= 1000000 ? "000" : "0000") + text + "0");
 }
 
+// Hamlib's mode names; a family Y mode code is the index + 1.
+constexpr const char* kHamlibModes[] = {"LSB",    "USB",   "CW",   "CWR",   "AM",
+                                        "FM",     "WFM",   "RTTY", "RTTYR", "PKTLSB",
+                                        "PKTUSB", "PKTFM", "FMN",  "AMS",   "DSB"};
+
+std::string_view FirstLine(std::string_view reply) {
+  std::string_view line = reply.substr(0, reply.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 }  // namespace
+
+std::optional<std::string> RigctldFrequencyDigits(std::string_view reply) {
+  std::string_view line = FirstLine(reply);
+  std::string_view whole = line.substr(0, line.find('.'));
+  if (whole.empty() || whole.size() > 11 || !IsDecimalDigits(whole, whole.size()))
+    return std::nullopt;
+  if (whole.size() < line.size()) {  // a fraction of a hertz is dropped, if it is one
+    std::string_view fraction = line.substr(whole.size() + 1);
+    if (!IsDecimalDigits(fraction, fraction.size())) return std::nullopt;
+  }
+  return std::string(11 - whole.size(), '0') + std::string(whole);
+}
+
+std::optional<uint8_t> RigctldModeCode(std::string_view reply) {
+  std::string_view name = FirstLine(reply);
+  for (size_t i = 0; i < std::size(kHamlibModes); ++i)
+    if (name == kHamlibModes[i]) return static_cast<uint8_t>(i + 1);
+  return std::nullopt;
+}
+
+std::string RigctldFrequencyCommand(std::string_view d) {
+  if (!IsDecimalDigits(d, 11)) return "";
+  size_t b = std::min(d.find_first_not_of('0'), d.size() - 1);
+  return "F " + std::string(d.substr(b)) + "\n";
+}
+
+std::string RigctldModeCommand(uint8_t code) {
+  if (code < 1 || code > std::size(kHamlibModes)) return "";
+  return std::string("M ") + kHamlibModes[code - 1] + " 0\n";  // passband 0: the radio's own
+}
+
+std::optional<bool> RigctldResult(std::string_view reply) {
+  std::string_view line = FirstLine(reply);
+  if (line.substr(0, 5) != "RPRT ") return std::nullopt;
+  return line.substr(5) == "0";
+}
+
+bool RigctldAnswerComplete(std::string_view reply, int lines) {
+  if (reply.find('\n') != std::string_view::npos && RigctldResult(reply)) return true;
+  return std::count(reply.begin(), reply.end(), '\n') >= lines;
+}
 
 bool IsDecimalDigits(std::string_view s, size_t n) {
   return s.size() == n &&
@@ -82,6 +135,8 @@ RadioKind KindOf(char family) {
       return RadioKind::kEchoW;
     case 'X':
       return RadioKind::kShortStatus;
+    case 'Y':
+      return RadioKind::kRigctld;
     default:
       return RadioKind::kNone;
   }
@@ -125,8 +180,7 @@ ReadRequests ReadRequestsOf(char family, bool variant) {
     case RadioKind::kText:
       return {"IF;", ""};
     case RadioKind::kAddressed:
-      return {Bytes({0xFE, 0xFE, a, kController, 0x03, 0xFD}),
-              Bytes({0xFE, 0xFE, a, kController, 0x04, 0xFD})};
+      return CivReadRequests(a);
     case RadioKind::kStatusT:
     case RadioKind::kStatusU:
       return {Bytes({0x00, 0x00, 0x00, static_cast<uint8_t>(variant ? 0x02 : 0x00), 0x10}), ""};
@@ -152,15 +206,24 @@ std::optional<std::string> FrequencyDigitsOfReply(char family, bool variant,
     case RadioKind::kText:
       if (reply.size() < 13) return std::nullopt;
       return Eleven(std::string(reply.substr(2, 11)));
-    case RadioKind::kAddressed:
+    case RadioKind::kAddressed: {
+      size_t n = CivFrequencyBytes(reply);
+      if (n == 0) n = 4;  // an older radio's reply without its end byte
+      if (reply.size() < 5 + n) return std::nullopt;
+      std::string pairs;
+      for (size_t i = 5 + n; i >= 6; --i) pairs += Hex2(At(reply, i));
+      return Eleven(std::string(11 - 2 * n, '0') + pairs);
+    }
     case RadioKind::kStatusU: {
       if (reply.size() < 9) return std::nullopt;
       std::string pairs;
       for (size_t i = 9; i >= 6; --i) pairs += Hex2(At(reply, i));
-      return Eleven(KindOf(family) == RadioKind::kAddressed ? "000" + pairs : "00" + pairs + "0");
+      return Eleven("00" + pairs + "0");
     }
     case RadioKind::kStatusT:
       return StatusTDigits(variant, reply);
+    case RadioKind::kRigctld:
+      return RigctldFrequencyDigits(reply);
     case RadioKind::kEchoV:
     case RadioKind::kEchoW: {
       if (reply.size() < 5) return std::nullopt;
@@ -208,6 +271,8 @@ std::optional<uint8_t> ModeCodeOfReply(char family, bool variant, std::string_vi
     case RadioKind::kShortStatus:
       n = 23;
       break;
+    case RadioKind::kRigctld:
+      return RigctldModeCode(mode_reply);
     default:
       return std::nullopt;
   }
@@ -224,11 +289,8 @@ std::string FrequencyFrameOf(char family, std::string_view d) {
       return std::string(d.substr(3, 2)) + "W" + std::string(d.substr(5, 3)) + "@";
     case RadioKind::kText:
       return "FA" + std::string(d) + ";";
-    case RadioKind::kAddressed: {
-      std::string f = Bytes({0xFE, 0xFE, a, kController, 0x00});
-      f += {Bcd(d, 10, 11), Bcd(d, 8, 9), Bcd(d, 6, 7), Bcd(d, 4, 5), static_cast<char>(0xFD)};
-      return f;
-    }
+    case RadioKind::kAddressed:
+      return CivFrequencySetFrame(a, d, 5);
     case RadioKind::kStatusT:
     case RadioKind::kStatusU:
       return {Bcd(d, 9, 10), Bcd(d, 7, 8), Bcd(d, 5, 6), Bcd(d, 3, 4), 0x0A};
@@ -249,7 +311,7 @@ std::string ModeFrameOf(char family, uint8_t code) {
     case RadioKind::kText:
       return "MD" + std::string(1, static_cast<char>(code)) + ";";
     case RadioKind::kAddressed:
-      return Bytes({0xFE, 0xFE, RadioAddress(family), kController, 0x01, code, 0xFD});
+      return CivModeSetFrame(RadioAddress(family), code);
     case RadioKind::kStatusT:
     case RadioKind::kStatusU:
     case RadioKind::kShortStatus:
@@ -257,6 +319,45 @@ std::string ModeFrameOf(char family, uint8_t code) {
     default:
       return "";
   }
+}
+
+CivFrameKind CivFrameKindOf(std::string_view f, uint8_t radio) {
+  if (f.size() < 5 || At(f, 1) != 0xFE || At(f, 2) != 0xFE || At(f, f.size()) != kCivEnd)
+    return CivFrameKind::kOther;
+  if (At(f, 3) == radio && At(f, 4) == kController) return CivFrameKind::kEcho;
+  if (At(f, 3) == kController && At(f, 4) == radio) return CivFrameKind::kReply;
+  return CivFrameKind::kOther;
+}
+
+ReadRequests CivReadRequests(uint8_t radio) {
+  return {Bytes({0xFE, 0xFE, radio, kController, 0x03, kCivEnd}),
+          Bytes({0xFE, 0xFE, radio, kController, 0x04, kCivEnd})};
+}
+
+std::string CivFrequencySetFrame(uint8_t radio, std::string_view d, size_t freq_bytes) {
+  if (!IsDecimalDigits(d, 11) || (freq_bytes != 4 && freq_bytes != 5)) return "";
+  std::string f = Bytes({0xFE, 0xFE, radio, kController, 0x05});
+  f += {Bcd(d, 10, 11), Bcd(d, 8, 9), Bcd(d, 6, 7), Bcd(d, 4, 5)};
+  if (freq_bytes == 5) f += Bcd(d, 2, 3);
+  return f + static_cast<char>(kCivEnd);
+}
+
+std::string CivModeSetFrame(uint8_t radio, uint8_t code) {
+  return Bytes({0xFE, 0xFE, radio, kController, 0x06, code, kCivEnd});
+}
+
+std::optional<bool> CivAcknowledgement(std::string_view f) {
+  if (f.size() != 6 || At(f, 6) != kCivEnd) return std::nullopt;
+  if (At(f, 5) == 0xFB) return true;
+  if (At(f, 5) == 0xFA) return false;
+  return std::nullopt;
+}
+
+size_t CivFrequencyBytes(std::string_view reply) {
+  if (reply.size() < 6 || (At(reply, 5) != 0x03 && At(reply, 5) != 0x00)) return 0;
+  if (reply.size() == 11 && At(reply, 11) == kCivEnd) return 5;
+  if (reply.size() == 10 && At(reply, 10) == kCivEnd) return 4;
+  return 0;
 }
 
 std::string VwModeFrame(uint8_t code) {

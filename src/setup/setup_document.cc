@@ -1,7 +1,7 @@
 #include "setup/setup_document.h"
 
 #include "config/default_config.h"
-#include "packet/station_call.h"
+#include "config/station_settings.h"
 #include "platform/file_system.h"
 
 namespace mx {
@@ -15,14 +15,14 @@ std::vector<uint8_t> RecordBytes(const ConfigRecord& c) {
 }  // namespace
 
 bool SetupDocument::Changed() const {
-  return !existed || RecordBytes(model.config) != saved_record || model.call != saved_call;
+  return !existed || RecordBytes(model.config) != saved_record || model.settings != saved_settings;
 }
 
 Status OpenSetup(platform::FileSystem& fs, const std::string& path, int hours_to_utc,
                  SetupDocument* doc) {
   SetupDocument d;
   d.path = path;
-  d.call_path = platform::DirName(path) + kStationCallFile;
+  d.settings_path = platform::DirName(path) + kStationSettingsFile;
   std::vector<uint8_t> bytes;
   if (fs.Exists(path)) {
     Status s = fs.ReadAll(path, &bytes);
@@ -40,11 +40,12 @@ Status OpenSetup(platform::FileSystem& fs, const std::string& path, int hours_to
     d.model.config = DefaultConfig(StationPosition{}, hours_to_utc);
     d.saved_record = RecordBytes(d.model.config);
   }
-  std::vector<uint8_t> call;
-  if (fs.Exists(d.call_path) && fs.ReadAll(d.call_path, &call).ok())
-    d.saved_call =
-        StationCallOf(std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
-  d.model.call = d.saved_call;
+  Status s = ReadStationSettings(fs, d.settings_path, &d.saved_settings);
+  if (!s.ok()) return s;
+  d.settings_existed = fs.Exists(d.settings_path);
+  if (!d.saved_settings.call)
+    d.saved_settings.call = ReadOldStationCall(fs, platform::DirName(path) + kOldStationCallFile);
+  d.model.settings = d.saved_settings;
   *doc = std::move(d);
   return Status::Ok();
 }
@@ -63,15 +64,15 @@ Status SaveSetup(platform::FileSystem& fs, SetupDocument* doc) {
     doc->existed = true;
     doc->saved_record = record;
   }
-  if (doc->model.call != doc->saved_call) {
-    Status s = doc->model.call.empty()
-                   ? (fs.Exists(doc->call_path) ? fs.Remove(doc->call_path) : Status::Ok())
-                   : WriteStationCall(fs, doc->call_path, doc->model.call);
+  if (!doc->settings_existed || doc->model.settings != doc->saved_settings) {
+    Status s = WriteStationSettings(fs, doc->settings_path, doc->model.settings);
     if (!s.ok())
-      return Status::Error(s.code(),
-                           "the settings were saved, the call sign was not: " + s.message(),
-                           s.sys_errno());
-    doc->saved_call = doc->model.call;
+      return Status::Error(
+          s.code(),
+          "CONFIG.REC was saved, " + std::string(kStationSettingsFile) + " was not: " + s.message(),
+          s.sys_errno());
+    doc->settings_existed = true;
+    doc->saved_settings = doc->model.settings;
   }
   return Status::Ok();
 }

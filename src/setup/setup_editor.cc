@@ -99,7 +99,7 @@ void SetupEditor::DrawScreen() {
   for (int p = 0; p < kPageCount; ++p) {
     std::string tab = std::string(" ") + SetupPageTitle(p) + " ";
     screen.WriteText(col, 2, tab, p == page_ ? Attr(0x70, 0x70) : Attr(0x17, 0x07));
-    col += static_cast<int>(tab.size()) + 1;
+    col += static_cast<int>(tab.size());
   }
   screen.WriteText(1, 3, std::string(80, static_cast<char>(196)), Attr(0x17, 0x07));
   std::string keys = " F1 Help   F2 List   PgUp/PgDn Page   F10 Save   Esc Leave";
@@ -245,7 +245,7 @@ bool SetupEditor::PickRadio(std::string* letter) {
 bool SetupEditor::PickFamily(std::string* letter) {
   std::vector<std::string> items;
   int initial = 0;
-  for (char c = 'A'; c <= 'X'; ++c) {
+  for (char c = 'A'; c <= 'Y'; ++c) {
     if (!letter->empty() && (*letter)[0] == c) initial = static_cast<int>(items.size());
     items.push_back(std::string(1, c) + "  " + RadioFamilyKind(c));
   }

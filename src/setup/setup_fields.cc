@@ -6,7 +6,7 @@
 
 #include "config/config_validation.h"
 #include "config/default_config.h"
-#include "packet/station_call.h"
+#include "config/station_settings.h"
 #include "setup/setup_field_kinds.h"
 
 namespace mx {
@@ -103,16 +103,15 @@ SetupField Coordinate(const Place& p, double ConfigRecord::*m, double hi, const 
 void AddStationPage(std::vector<SetupField>& f) {
   f.push_back(Make(
       {kPageStation, 4, "Station call sign (MYCALL)"}, 11, "",
-      "Your own call sign, sent to the TNC with MYCALL when the packet functions start. It is "
-      "kept in MYCALL.TXT beside CONFIG.REC: letters, digits, \"/\" and \"-\" (an SSID), at "
-      "most 11 characters. Leave it empty to send none.",
-      [](const SetupModel& s) { return s.call; },
+      "Your own call sign, sent to the TNC with MYCALL when the packet functions start and to a "
+      "cluster node when it asks for your call. It is kept in MARANTIX.INI beside CONFIG.REC: "
+      "letters, digits, \"/\" and \"-\" (an SSID), at most 11 characters. Leave it empty to "
+      "send none.",
+      [](const SetupModel& s) { return s.settings.call.value_or(""); },
       [](SetupModel& s, const std::string& t) -> std::string {
-        if (t.empty()) return s.call.clear(), "";
-        std::string call = StationCallOf(t);
-        if (call.empty()) return "1 to 11 letters, digits, / or -";
-        s.call = call;
-        return {};
+        std::string msg = CheckSettingsCall(t);
+        if (msg.empty()) s.settings.call = StationCallOf(t);
+        return msg;
       }));
   f.push_back(Coordinate({kPageStation, 6, "Latitude in degrees"}, &ConfigRecord::StationLatitude,
                          90,
@@ -332,7 +331,7 @@ void AddRadioPage(std::vector<SetupField>& f) {
                              "and their protocol kinds for any other radio. D to S are the "
                              "addressed-frame (CI-V) radios, one letter per radio address.");
   family.set = [](SetupModel& s, const std::string& t) -> std::string {
-    if (t.size() != 1 || RadioFamilyKind(t[0]).empty()) return "a letter from A to X (F2: list)";
+    if (t.size() != 1 || RadioFamilyKind(t[0]).empty()) return "a letter from A to Y (F2: list)";
     s.config.RadioFamily = t;
     return {};
   };
@@ -374,6 +373,15 @@ void AddRadioPage(std::vector<SetupField>& f) {
   f.push_back(ByteSwitch({p, 13, "Variant"}, &ConfigRecord::RadioVariant, false,
                          "The sub-variant of the status-block families T and U; for family T it "
                          "also makes the logger read the radio periodically."));
+  f.push_back(Make(
+      {p, 14, "CI-V address (hex)"}, 2, "0123456789ABCDEF",
+      "Families D to S: the radio's CI-V address in hex when it is not the one of "
+      "the family letter (94 for an IC-7300, A2 for an IC-9700). Kept in "
+      "MARANTIX.INI; leave it empty to use the letter's address.",
+      [](const SetupModel& s) { return CivAddressText(s.settings.civ_address); },
+      [](SetupModel& s, const std::string& t) {
+        return CheckSettingsCivAddress(t, &s.settings.civ_address);
+      }));
   f.push_back(Hex({p, 15, "UART address (hex)"}, &ConfigRecord::RadioPortAddress,
                   "The base address of the port's UART on a PC (3F8 for COM1). Kept in the "
                   "record; the serial devices here do not need it."));
@@ -490,6 +498,57 @@ void AddFilesPage(std::vector<SetupField>& f) {
   f.push_back(prog);
 }
 
+// A host name of MARANTIX.INI; typed as it comes (host names are case-blind anyway).
+SetupField HostField(const Place& p, std::string StationSettings::*m, bool may_be_empty,
+                     const char* help) {
+  SetupField f = Make(
+      p, 40, "", help, [m](const SetupModel& s) { return s.settings.*m; },
+      [m, may_be_empty](SetupModel& s, const std::string& t) -> std::string {
+        std::string msg = CheckSettingsHost(t, may_be_empty);
+        if (msg.empty()) s.settings.*m = t;
+        return msg;
+      });
+  f.upper = false;
+  return f;
+}
+
+SetupField PortField(const Place& p, int StationSettings::*m, bool zero_allowed, const char* help) {
+  return Make(
+      p, 5, "0123456789", help, [m](const SetupModel& s) { return std::to_string(s.settings.*m); },
+      [m, zero_allowed](SetupModel& s, const std::string& t) -> std::string {
+        return CheckSettingsPort(t, zero_allowed, &(s.settings.*m));
+      });
+}
+
+void AddNetworkPage(std::vector<SetupField>& f) {
+  auto at = [](int row, const char* label) { return Place{kPageNetwork, row, label, 3, 30}; };
+  f.push_back(HostField(at(5, "rigctld host"), &StationSettings::rigctld_host, false,
+                        "The host where Hamlib's rigctld runs (radio family Y, \"Hamlib "
+                        "rigctld\"): localhost when it runs on this machine, started as "
+                        "rigctld -m MODEL -r /dev/ttyUSB0 &"));
+  f.push_back(PortField(at(6, "rigctld port"), &StationSettings::rigctld_port, false,
+                        "rigctld's TCP port: 4532 unless it was started with -t."));
+  f.push_back(HostField(at(9, "Cluster node"), &StationSettings::cluster_host, true,
+                        "A DX cluster node reached by telnet (dxc.example.net): the packet "
+                        "window and the DX spots then come from it instead of the TNC, which "
+                        "is not set up. Leave it empty to use the TNC."));
+  f.push_back(PortField(at(10, "Cluster port"), &StationSettings::cluster_port, false,
+                        "The node's telnet port (7300 for many nodes, 23 for plain telnet)."));
+  f.push_back(Make(
+      at(13, "WSJT-X UDP address"), 15, "0123456789.",
+      "The address the logger listens on for contacts logged in WSJT-X or JTDX (their "
+      "Settings, Reporting, UDP Server): 127.0.0.1 keeps it to this machine; 0.0.0.0 takes "
+      "them from the whole network.",
+      [](const SetupModel& s) { return s.settings.wsjtx_address; },
+      [](SetupModel& s, const std::string& t) -> std::string {
+        std::string msg = CheckSettingsAddress(t);
+        if (msg.empty()) s.settings.wsjtx_address = t;
+        return msg;
+      }));
+  f.push_back(PortField(at(14, "WSJT-X UDP port"), &StationSettings::wsjtx_port, true,
+                        "The UDP Server port set in WSJT-X or JTDX (2237); 0 listens for none."));
+}
+
 std::vector<SetupField> BuildFields() {
   std::vector<SetupField> f;
   AddStationPage(f);
@@ -499,6 +558,7 @@ std::vector<SetupField> BuildFields() {
   AddPrinterPage(f);
   AddRadioPage(f);
   AddTncPage(f);
+  AddNetworkPage(f);
   AddFilesPage(f);
   return f;
 }
@@ -511,8 +571,8 @@ const std::vector<SetupField>& SetupFields() {
 }
 
 const char* SetupPageTitle(int page) {
-  static const char* kTitles[kPageCount] = {"Station", "Contact", "Entry",     "Screen",
-                                            "Printer", "Radio",   "TNC/Spots", "Files"};
+  static const char* kTitles[kPageCount] = {"Station", "Contact",   "Entry",   "Screen", "Printer",
+                                            "Radio",   "TNC/Spots", "Network", "Files"};
   return page >= 0 && page < kPageCount ? kTitles[page] : "";
 }
 
@@ -528,6 +588,11 @@ std::vector<SetupText> SetupPageTexts(int page) {
               {3, 21, "Defaults for a new contact; the logger follows what you type in a run."}};
     case kPageTnc:
       return {{56, 4, "Spots wanted    CW    SSB"}};
+    case kPageNetwork:
+      return {{3, 4, "Radio family Y: Hamlib rigctld"},
+              {3, 8, "DX cluster over telnet (instead of the TNC)"},
+              {3, 12, "Contacts from WSJT-X and JTDX"},
+              {3, 17, "Kept in MARANTIX.INI beside CONFIG.REC; see the README."}};
     case kPageFiles:
       return {{3, 4, "Data directory of MARANTIX.DAT and MARANTIX.IX (empty: current directory)"},
               {3, 7, "External program started by Alt-G (empty: none)"}};
@@ -576,6 +641,7 @@ std::string RadioFamilyKind(char letter) {
   if (letter == 'T' || letter == 'U') return "status-block family (13-byte status)";
   if (letter == 'V' || letter == 'W') return "echo-handshake family";
   if (letter == 'X') return "short-status family (24-byte status)";
+  if (letter == 'Y') return "Hamlib rigctld (TCP, Network page)";
   return {};
 }
 

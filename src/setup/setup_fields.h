@@ -1,8 +1,8 @@
 // The set-up program's field table: every CONFIG.REC field the logger reads (and the station
-// call sign kept beside it in MYCALL.TXT), with its page and place on the screen, the text it
-// is shown as, the check that text must pass and a help text. The table is the one place
-// that says what a valid setting is: the editor checks each field when it is left and all of
-// them again before saving, so nothing the logger would misread is ever written.
+// settings of MARANTIX.INI beside it: the call sign and the network peers), with its page and place
+// on the screen, the text it is shown as, the check that text must pass and a help text. The table
+// is the one place that says what a valid setting is: the editor checks each field when it is left
+// and all of them again before saving, so nothing the logger would misread is ever written.
 #pragma once
 
 #include <functional>
@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "config/station_settings.h"
 
 namespace mx {
 
-// What the set-up program edits: the record and the call sign for the TNC's MYCALL.
+// What the set-up program edits: the record and the station settings of MARANTIX.INI.
 struct SetupModel {
   ConfigRecord config;
-  std::string call;
+  StationSettings settings;
 };
 
 enum SetupPage {
@@ -29,6 +30,7 @@ enum SetupPage {
   kPagePrinter,
   kPageRadio,
   kPageTnc,
+  kPageNetwork,
   kPageFiles,
   kPageCount
 };
@@ -67,7 +69,7 @@ std::optional<std::pair<size_t, std::string>> FirstInvalidField(const SetupModel
 
 // Hours to add to local time for UTC, from UtcOffset and the east-longitude rule.
 int HoursToUtc(const ConfigRecord& config);
-// The radio family's protocol kind for a letter A..X ("" for any other).
+// The radio family's protocol kind for a letter A..Y ("" for any other).
 std::string RadioFamilyKind(char letter);
 
 }  // namespace mx

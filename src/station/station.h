@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "config/station_settings.h"
 #include "kit/screen.h"
 #include "logdb/contact_record.h"
 #include "station/entry_state.h"
 
 namespace mx::platform {
+class Network;
 class PrinterDevices;
 class ProcessRunner;
 }  // namespace mx::platform
@@ -28,7 +30,9 @@ namespace mx {
 class LogStore;
 class CountryTables;
 class MasterTotals;
-namespace drivers { class SerialPort; }  // serial/serial_port.h
+namespace drivers {
+class SerialPort;
+}  // namespace drivers
 class Modules;
 class HandlerSlots;
 class IdTimer;
@@ -43,11 +47,12 @@ struct Station : display::Screen {
   bool ExplodingWindowsOn() const override;
   bool ErrorBeepOn() const override;
 
-  std::string program_dir;  // empty or ending in '/'
-  std::string current_dir;  // where the program was started (REPORT.TXT goes there); '/'-ended
+  std::string program_dir;      // empty or ending in '/'
+  std::string current_dir;      // where the program was started (REPORT.TXT goes there); '/'-ended
   bool has_parameters = false;  // the program was started with command-line parameters
 
   ConfigRecord config;
+  StationSettings settings;  // MARANTIX.INI: call sign and network peers
   EntryState entry;
   ContactRecord contact;  // the contact being entered
 
@@ -59,15 +64,17 @@ struct Station : display::Screen {
   std::shared_ptr<LogStore> log;
   std::shared_ptr<drivers::SerialPort> radio_port;
   std::shared_ptr<drivers::SerialPort> packet_port;
-  std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
-  std::shared_ptr<RadioState> radio;    // transceiver control state (radio/radio_state.h)
-  Modules* modules = nullptr;  // the separately loaded modules' calls
+  std::shared_ptr<PacketState> packet;          // packet interface state (packet/packet_state.h)
+  std::shared_ptr<RadioState> radio;            // transceiver control state (radio/radio_state.h)
+  Modules* modules = nullptr;                   // the separately loaded modules' calls
   std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
   std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
 
   // Printing and running other programs (seams; null where a test needs neither).
   platform::PrinterDevices* printers = nullptr;
   platform::ProcessRunner* processes = nullptr;
+  // The network peers' seam (rigctld, a cluster node, WSJT-X); null: no network use.
+  platform::Network* network = nullptr;
   std::shared_ptr<ReportOutput> report;  // the report output shared with the report modules
   int printer_port_index = 0;            // 0..2 for LPT1..LPT3, from PrinterPort at start
   bool menu_close = false;               // a module asks the Utility menu to close

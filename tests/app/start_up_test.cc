@@ -18,7 +18,8 @@ using platform::key::kEsc;
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A station directory with the program, a default configuration and two small country
@@ -82,6 +83,21 @@ TEST(StartUpFailure, AMissingFileEndsTheStartWithItsLine) {
   }
 }
 
+TEST(StartUpFailure, ABadSettingsLineEndsTheStartNamingIt) {
+  testing::TestStation t;
+  StartArgs args = PrepareStation(t);
+  std::ofstream(t.dir + "MARANTIX.INI") << "call = W1AW\nwsjtx_port = 70000\n";
+  IdleDuties duties;
+  t.console.Type(" ");
+  RunOutcome out = RunMarantix(*t.station, args, duties);
+  ASSERT_GE(out.lines.size(), 2u);
+  const std::string line =
+      "MARANTIX.INI line 2: wsjtx_port wants a port number from 0 (off) to 65535";
+  EXPECT_EQ(out.lines[out.lines.size() - 2], line);
+  EXPECT_TRUE(ScreenShows(t, line));
+  EXPECT_FALSE(t.fs.Exists(t.dir + "MARANTIX.DAT")) << "nothing of the log is made";
+}
+
 TEST_F(StartUpTest, MissingTotalsFileIsCreatedAndAnEmptyLogMade) {
   t.console.Type(" ").Press(kEsc).Type("Y");
   RunOutcome out = Run();
@@ -95,7 +111,8 @@ TEST_F(StartUpTest, MissingTotalsFileIsCreatedAndAnEmptyLogMade) {
 
 TEST_F(StartUpTest, EscThenNReturnsToTheSameFieldAndEscThenYEnds) {
   // Autopilot is on at start, so the cursor begins on the call-sign field.
-  t.console.Type(" ").Press(kEsc).Type("N").Type("W1AW").Press(kEsc).Type("x").Press(kEsc).Type("y");
+  t.console.Type(" ").Press(kEsc).Type("N").Type("W1AW").Press(kEsc).Type("x").Press(kEsc).Type(
+      "y");
   RunOutcome out = Run();
   EXPECT_EQ(out.exit_code, 0);
   EXPECT_EQ(t.console.KeysLeft(), 0u);

@@ -64,7 +64,7 @@ TEST(SpotTuning, TabTunesTheRadioAndRadioBackReturnsIt) {
   EXPECT_EQ(RadioStateOf(station).remembered_frequency, "00007040000");
   EXPECT_EQ(RadioStateOf(station).modes.remembered_mode, "LSB");
   EXPECT_TRUE(testing::Eventually([&] {
-    return radio.Received().find(B({0xFE, 0xFE, 0x1E, 0xE0, 0x00, 0x00, 0x50, 0x02, 0x14, 0xFD})) !=
+    return radio.Received().find(B({0xFE, 0xFE, 0x1E, 0xE0, 0x05, 0x00, 0x50, 0x02, 0x14, 0xFD})) !=
            std::string::npos;
   })) << "the radio was sent 14.025 MHz";
   EXPECT_EQ(station.contact.Freq(), "14.025");
@@ -75,7 +75,7 @@ TEST(SpotTuning, TabTunesTheRadioAndRadioBackReturnsIt) {
   radio.ClearReceived();
   RadioBack(station);
   EXPECT_TRUE(testing::Eventually([&] {
-    return radio.Received().find(B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x00, 0xFD})) !=
+    return radio.Received().find(B({0xFE, 0xFE, 0x1E, 0xE0, 0x06, 0x00, 0xFD})) !=
            std::string::npos;
   })) << "LSB again";
   EXPECT_EQ(station.contact.Freq(), "7.0400");

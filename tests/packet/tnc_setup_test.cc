@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "packet/station_call.h"
+#include "config/station_settings.h"
 #include "packet_fixture.h"
 #include "serial/serial_port.h"
-#include "tnc_peer.h"
 #include "temp_dir.h"
+#include "tnc_peer.h"
 
 namespace mx {
 namespace {
@@ -30,9 +30,7 @@ class TncSetup : public ::testing::Test, public testing::PacketFixture {
     station.config.TncBaud = 9600;
     peer.Attach(station);
   }
-  ~TncSetup() override {
-    ClosePacket(station);
-  }
+  ~TncSetup() override { ClosePacket(station); }
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_.path + name, std::ios::binary) << text;
   }
@@ -51,7 +49,7 @@ class TncSetup : public ::testing::Test, public testing::PacketFixture {
 };
 
 TEST_F(TncSetup, FixedSequenceWithoutCommandFile) {
-  WriteFile(kStationCallFile, "n0call\n");
+  WriteFile(kOldStationCallFile, "n0call\n");
   int64_t paused = 0;
   EXPECT_EQ(Start(true, &paused), kHead + "MYCALL N0CALL\r" + kTail);
   EXPECT_EQ(paused, 1450);
@@ -141,18 +139,10 @@ TEST_F(TncSetup, DisabledTncOpensNothing) {
   EXPECT_FALSE(station.packet_port->IsOpen());
 }
 
-TEST(StationCall, OnlyAPlainCallSignIsTaken) {
-  struct Case {
-    const char* text;
-    const char* call;
-  };
-  const Case cases[] = {
-      {"n0call\n", "N0CALL"},       {"  DL1ABC/P  \r\nmore", "DL1ABC/P"},
-      {"W1AW-7", "W1AW-7"},         {"", ""},
-      {"K1ABC\rMYCALL X", "K1ABC"}, {"K1 ABC", ""},
-      {"ABCDEFGHIJKL", ""},         {"K1ABC;", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(StationCallOf(c.text), c.call) << c.text;
+TEST_F(TncSetup, TheSettingsCallWinsOverTheOlderFile) {
+  WriteFile(kOldStationCallFile, "n0call\n");
+  station.settings.call = "DL1ABC";
+  EXPECT_EQ(Start(true), kHead + "MYCALL DL1ABC\r" + kTail);
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST(RadioModes, EncodeTable) {
     }
   }
   EXPECT_EQ(EncodeRadioMode('B', "USB"), std::nullopt);
-  EXPECT_EQ(EncodeRadioMode('Y', "USB"), std::nullopt);
+  EXPECT_EQ(EncodeRadioMode('Y', "USB"), 2);  // rigctld's mode names, by number
+  EXPECT_EQ(EncodeRadioMode('Z', "USB"), std::nullopt);
 }
 
 TEST(RadioModes, ModeListAndSideband) {

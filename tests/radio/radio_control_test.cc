@@ -85,12 +85,12 @@ std::vector<FamilyCase> Families() {
       {"C", false, [=] { return TextPeer(f14, '3'); }, "IF;", "CW ", "FA00007025500;", "MD1;"},
       {"D", false, [=] { return AddressedPeer(0x1E, f14, 0x03); },
        B({0xFE, 0xFE, 0x1E, 0xE0, 0x03, 0xFD, 0xFE, 0xFE, 0x1E, 0xE0, 0x04, 0xFD}), "CW ",
-       B({0xFE, 0xFE, 0x1E, 0xE0, 0x00, 0x00, 0x55, 0x02, 0x07, 0xFD}),
-       B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x00, 0xFD})},
+       B({0xFE, 0xFE, 0x1E, 0xE0, 0x05, 0x00, 0x55, 0x02, 0x07, 0xFD}),
+       B({0xFE, 0xFE, 0x1E, 0xE0, 0x06, 0x00, 0xFD})},
       {"S", false, [=] { return AddressedPeer(0x28, f14, 0x04); },
        B({0xFE, 0xFE, 0x28, 0xE0, 0x03, 0xFD, 0xFE, 0xFE, 0x28, 0xE0, 0x04, 0xFD}), "PKT",
-       B({0xFE, 0xFE, 0x28, 0xE0, 0x00, 0x00, 0x55, 0x02, 0x07, 0xFD}),
-       B({0xFE, 0xFE, 0x28, 0xE0, 0x01, 0x00, 0xFD})},
+       B({0xFE, 0xFE, 0x28, 0xE0, 0x05, 0x00, 0x55, 0x02, 0x07, 0xFD}),
+       B({0xFE, 0xFE, 0x28, 0xE0, 0x06, 0x00, 0xFD})},
       {"T", false, [=] { return StatusTPeer(f14, 0x02, false); }, B({0, 0, 0, 0, 0x10}), "CW ",
        B({0x50, 0x25, 0x70, 0x00, 0x0A}), B({0, 0, 0, 0, 0x0C})},
       {"T", true, [=] { return StatusTPeer(f14, 0x04, true); }, B({0, 0, 0, 2, 0x10}), "FM ",
@@ -162,13 +162,64 @@ TEST_F(RadioControlTest, ReadingAt19200IsNotCutShort) {
   EXPECT_EQ(RadioStateOf(station).last_digits, "00021200000");
 }
 
-TEST_F(RadioControlTest, AddressedFamilyWithoutEchoFails) {
-  // Without the bus echo the skip eats the answer: the reading fails and changes nothing.
-  Configure("D");
-  peer.SetResponder(testing::AddressedPeer(0x1E, "00014025000", 0x03, /*echo=*/false));
-  Prefill();
-  EXPECT_FALSE(ReadRadio(station));
-  ExpectUntouched();
+TEST_F(RadioControlTest, CivReadsThroughEchoingAndSilentInterfaces) {
+  struct Case {
+    bool echo;
+    int freq_bytes;
+    int address;  // 0: the family letter's
+    const char* radio_digits;
+    const char *freq, *band;
+  } cases[] = {
+      {true, 4, 0, "00014025000", "14.025", "20 "},      // a two-wire bus, an older radio
+      {false, 4, 0, "00014025000", "14.025", "20 "},     // the same radio on a USB port
+      {false, 5, 0x94, "00007074000", "7.0740", "40 "},  // an IC-7300 on its USB port
+      {true, 5, 0xA2, "00144174000", "144.17", "144"},   // an IC-9700 on 2 m, bus echoing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.echo ? "echo" : "no echo") + " " + std::to_string(c.freq_bytes));
+    Configure("D");
+    station.settings.civ_address = c.address;
+    RadioStateOf(station) = RadioState{};
+    peer.SetResponder(testing::AddressedPeer(c.address ? c.address : 0x1E, c.radio_digits, 0x03,
+                                             c.echo, c.freq_bytes));
+    ASSERT_TRUE(ReadRadio(station));
+    EXPECT_EQ(station.contact.Freq(), c.freq);
+    EXPECT_EQ(station.contact.Band(), c.band);
+    EXPECT_EQ(station.contact.Mode(), "CW ");
+    EXPECT_EQ(RadioStateOf(station).civ_echo,
+              c.echo ? RadioState::CivEcho::kEchoes : RadioState::CivEcho::kSilent);
+    // Tuning goes in the frequency's own length, to the same address.
+    peer.ClearReceived();
+    EXPECT_TRUE(SetRadioFrequency(station, "00014074000"));
+    std::string sent = peer.ReceivedAtLeast(c.freq_bytes == 5 ? 11 : 10);
+    EXPECT_EQ(sent.substr(0, 5), B({0xFE, 0xFE, c.address ? c.address : 0x1E, 0xE0, 0x05}));
+    EXPECT_EQ(sent.size(), c.freq_bytes == 5 ? 11u : 10u);
+    EXPECT_EQ(station.contact.Freq(), "14.074");
+    CloseRadio(station);
+  }
+}
+
+TEST_F(RadioControlTest, CivRefusedOrUnansweredSettingsFailAndChangeNothing) {
+  struct Case {
+    const char* name;
+    testing::RadioPeer::Responder peer;
+  } cases[] = {
+      {"FA", testing::AddressedPeer(0x1E, "00007040000", 0x00, false, 5, 0xFA)},
+      {"silent", testing::FixedReplyPeer(0xFD, "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configure("D");
+    peer.SetResponder(c.peer);
+    Prefill();
+    int64_t start = Ms();
+    EXPECT_FALSE(SetRadioFrequency(station, "00014025000"));
+    EXPECT_FALSE(SetRadioMode(station, "CW "));
+    EXPECT_LT(Ms() - start, 2000);
+    EXPECT_EQ(station.contact.Freq(), "3.5050");  // the contact keeps what it had
+    EXPECT_FALSE(TuneRadio(station, "00014025000", "CW "));
+    CloseRadio(station);
+  }
 }
 
 TEST_F(RadioControlTest, RememberKeepsTheSideBandAndTuneSendsModeThenFrequency) {
@@ -182,8 +233,10 @@ TEST_F(RadioControlTest, RememberKeepsTheSideBandAndTuneSendsModeThenFrequency) 
   int64_t start = Ms();
   TuneRadio(station, "00014025000", "CW ");
   EXPECT_GE(Ms() - start, 200);
-  EXPECT_EQ(peer.ReceivedAtLeast(17), B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x1E, 0xE0, 0x00,
-                            0x00, 0x50, 0x02, 0x14, 0xFD}));
+  // Each set command waits for the radio's FB; the bus echo and the answers come back too.
+  std::string sent = peer.ReceivedAtLeast(17);
+  EXPECT_EQ(sent, B({0xFE, 0xFE, 0x1E, 0xE0, 0x06, 0x03, 0xFD, 0xFE, 0xFE, 0x1E, 0xE0, 0x05, 0x00,
+                     0x50, 0x02, 0x14, 0xFD}));
   EXPECT_EQ(station.contact.Mode(), "CW ");
   EXPECT_EQ(station.contact.Freq(), "14.025");
   EXPECT_EQ(station.contact.Band(), "20 ");

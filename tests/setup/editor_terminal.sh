@@ -20,7 +20,7 @@ keys F10
 wait_for "Saved CONFIG.REC"
 keys Escape
 wait_for "EXIT-CODE=0"
-[ "$(cat "$work/station/MYCALL.TXT")" = "K1ABC" ] || { echo "MYCALL.TXT is not K1ABC"; exit 1; }
+grep -qx "call = K1ABC" "$work/station/MARANTIX.INI" || { echo "MARANTIX.INI has not call K1ABC"; exit 1; }
 # Only TncParity (offset 162) changed.
 diff <(cmp -l "$work/before.rec" "$work/station/CONFIG.REC" || true) <(echo "163   0   3") ||
   { echo "other bytes changed"; exit 1; }

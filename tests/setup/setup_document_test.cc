@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <random>
 
 #include "config/config_layout.h"
@@ -125,26 +126,52 @@ TEST(SetupDocument, NothingInvalidIsWritten) {
   EXPECT_EQ(Read(fs, path), original);
 }
 
-TEST(SetupDocument, TheStationCallGoesToMycallTxtBesideTheRecord) {
+TEST(SetupDocument, TheSettingsGoToMarantixIniBesideTheRecord) {
   testing::TempDir dir;
   platform::PosixFileSystem fs;
   std::string path = dir.File("CONFIG.REC");
-  std::string call_file = dir.File("MYCALL.TXT");
+  std::string ini = dir.File("MARANTIX.INI");
   SetupDocument doc;
   ASSERT_TRUE(OpenSetup(fs, path, 0, &doc).ok());
-  EXPECT_EQ(doc.call_path, call_file);
-  EXPECT_EQ(doc.model.call, "");
-  doc.model.call = "DL1XYZ-2";
+  EXPECT_EQ(doc.settings_path, ini);
+  EXPECT_EQ(doc.model.settings.call.value_or(""), "");
+  doc.model.settings.call = "DL1XYZ-2";
+  doc.model.settings.cluster_host = "dxc.example.net";
   ASSERT_TRUE(SaveSetup(fs, &doc).ok());
-  Bytes text = Read(fs, call_file);
-  EXPECT_EQ(std::string(text.begin(), text.end()), "DL1XYZ-2\n");
+  Bytes text = Read(fs, ini);
+  std::string written(text.begin(), text.end());
+  EXPECT_NE(written.find("\ncall = DL1XYZ-2\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\ncluster_host = dxc.example.net\n"), std::string::npos) << written;
 
   SetupDocument again;
   ASSERT_TRUE(OpenSetup(fs, path, 0, &again).ok());
-  EXPECT_EQ(again.model.call, "DL1XYZ-2");
-  again.model.call.clear();  // no call: the file goes, so MYCALL sends none
+  EXPECT_EQ(again.model.settings, doc.model.settings);
+  again.model.settings.call = "";  // no call: MYCALL sends none, an older MYCALL.TXT is not read
   ASSERT_TRUE(SaveSetup(fs, &again).ok());
-  EXPECT_FALSE(fs.Exists(call_file));
+  StationSettings read;
+  ASSERT_TRUE(ReadStationSettings(fs, ini, &read).ok());
+  EXPECT_EQ(read.call, std::optional<std::string>(""));
+}
+
+TEST(SetupDocument, AnOlderStationsCallIsTakenFromMycallTxt) {
+  testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  std::string path = dir.File("CONFIG.REC");
+  std::ofstream(dir.File("MYCALL.TXT")) << "w1aw\r\n";
+  SetupDocument doc;
+  ASSERT_TRUE(OpenSetup(fs, path, 0, &doc).ok());
+  EXPECT_EQ(doc.model.settings.call, std::optional<std::string>("W1AW"));
+}
+
+TEST(SetupDocument, ABadSettingsFileIsNamedAndNeverOverwritten) {
+  testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  std::string path = dir.File("CONFIG.REC");
+  std::ofstream(dir.File("MARANTIX.INI")) << "call = W1AW\nrigctld_port = 65536\n";
+  SetupDocument doc;
+  Status s = OpenSetup(fs, path, 0, &doc);
+  EXPECT_EQ(s.code(), StatusCode::kInvalid);
+  EXPECT_EQ(s.message(), "MARANTIX.INI line 2: rigctld_port wants a port number from 1 to 65535");
 }
 
 }  // namespace

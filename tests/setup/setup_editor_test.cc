@@ -37,8 +37,7 @@ class ScreenRecorder : public display::KeyWaiter {
 // The editor over a scratch CONFIG.REC (the defaults, or what a test wrote) on a fake console.
 class SetupEditorTest : public ::testing::Test {
  protected:
-  SetupEditorTest()
-      : console_(clock_), waiter_(console_), keys_(console_, waiter_) {
+  SetupEditorTest() : console_(clock_), waiter_(console_), keys_(console_, waiter_) {
     path_ = dir_.File("CONFIG.REC");
   }
 
@@ -83,9 +82,9 @@ TEST_F(SetupEditorTest, AChangedFieldIsSavedWithF10AndReadBack) {
   ConfigRecord c = Saved();
   EXPECT_EQ(c.RadioPort, 3);
   EXPECT_EQ(c.RadioBaud, 4800);  // the rest as it was
-  std::vector<uint8_t> call;
-  ASSERT_TRUE(fs_.ReadAll(dir_.File("MYCALL.TXT"), &call).ok());
-  EXPECT_EQ(std::string(call.begin(), call.end()), "W1AW\n");
+  StationSettings settings;
+  ASSERT_TRUE(ReadStationSettings(fs_, dir_.File("MARANTIX.INI"), &settings).ok());
+  EXPECT_EQ(settings.call, std::optional<std::string>("W1AW"));
 }
 
 TEST_F(SetupEditorTest, ARefusedValueKeepsTheCursorThereWithTheMessageBesideIt) {
@@ -162,7 +161,8 @@ TEST_F(SetupEditorTest, ARadioChosenByMakeAndModelFillsTheRadioPage) {
   const std::string told =
       "IC-7300: family D, 19200 8N1; on the radio: CI-V address 1E, USB Echo Back on";
   bool said = false;
-  for (const std::string& screen : keys_.screens) said = said || screen.find(told) != std::string::npos;
+  for (const std::string& screen : keys_.screens)
+    said = said || screen.find(told) != std::string::npos;
   EXPECT_TRUE(said) << "the status line never said: " << told;
   ConfigRecord saved = Saved();
   EXPECT_EQ(saved.RadioFamily, "D");

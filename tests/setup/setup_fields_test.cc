@@ -11,7 +11,9 @@ namespace {
 using testing::Field;
 
 SetupModel Defaults() {
-  return {DefaultConfig({41.714775, -72.72726}, 5), "W1AW"};
+  SetupModel m{DefaultConfig({41.714775, -72.72726}, 5), {}};
+  m.settings.call = "W1AW";
+  return m;
 }
 
 // Each field's rule: what the operator types and whether the value is taken.
@@ -71,7 +73,8 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPagePrinter, "Printer set-up codes", "11111111111111111111111111111111",
        false},  // 16 codes
       {kPageRadio, "Radio family (F2: list)", "K", true},
-      {kPageRadio, "Radio family (F2: list)", "Y", false},
+      {kPageRadio, "Radio family (F2: list)", "Y", true},  // Hamlib rigctld
+      {kPageRadio, "Radio family (F2: list)", "Z", false},
       {kPageRadio, "Serial port (1-4)", "4", true},
       {kPageRadio, "Serial port (1-4)", "0", false},
       {kPageRadio, "Serial port (1-4)", "5", false},
@@ -96,6 +99,17 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPageTnc, "160 m", "N", true},
       {kPageTnc, "160 m", "X", false},
       {kPageFiles, "", "LOGS\\", true},
+      {kPageNetwork, "rigctld host", "localhost", true},
+      {kPageNetwork, "rigctld host", "", false},
+      {kPageNetwork, "rigctld host", "-oProxyCommand", false},
+      {kPageNetwork, "rigctld port", "0", false},
+      {kPageNetwork, "Cluster node", "", true},  // the TNC then
+      {kPageNetwork, "Cluster node", "dxc.nc7j.com", true},
+      {kPageNetwork, "Cluster node", "dxc net", false},
+      {kPageNetwork, "WSJT-X UDP address", "0.0.0.0", true},
+      {kPageNetwork, "WSJT-X UDP address", "127.0.0.256", false},
+      {kPageNetwork, "WSJT-X UDP port", "0", true},  // not listened for
+      {kPageNetwork, "WSJT-X UDP port", "65536", false},
   };
   for (const Case& c : cases) {
     SetupModel m = Defaults();
@@ -103,7 +117,7 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
     EXPECT_EQ(msg.empty(), c.ok) << c.label << " \"" << c.text << "\": " << msg;
     if (!c.ok) {  // a refused value leaves the record as it was
       EXPECT_EQ(EncodeConfig(m.config), EncodeConfig(Defaults().config)) << c.label;
-      EXPECT_EQ(m.call, "W1AW");
+      EXPECT_EQ(m.settings, Defaults().settings) << c.label;
     }
   }
 }
@@ -115,7 +129,7 @@ TEST(SetupFields, ValuesAreStoredInTheFormTheLoggerCompares) {
   EXPECT_EQ(ApplyField(Field(kPageContact, "Mode"), m, "FM"), "");
   EXPECT_EQ(m.config.DefaultMode, "FM ");
   EXPECT_EQ(ApplyField(Field(kPageStation, "Station call sign (MYCALL)"), m, "dl1xyz"), "");
-  EXPECT_EQ(m.call, "DL1XYZ");
+  EXPECT_EQ(m.settings.call.value_or(""), "DL1XYZ");
   EXPECT_EQ(ApplyField(Field(kPageStation, "Autopilot on at start (Y/N)"), m, "N"), "");
   EXPECT_EQ(m.config.AutopilotOffAtStart, 1);
   EXPECT_EQ(ApplyField(Field(kPageTnc, "40 m"), m, "N"), "");
@@ -206,7 +220,8 @@ TEST(SetupFields, EveryRadioLetterNamesItsProtocolKind) {
   EXPECT_EQ(RadioFamilyKind('S'), "addressed-frame family, address 28");
   EXPECT_EQ(RadioFamilyKind('U'), "status-block family (13-byte status)");
   EXPECT_EQ(RadioFamilyKind('X'), "short-status family (24-byte status)");
-  EXPECT_EQ(RadioFamilyKind('Y'), "");
+  EXPECT_EQ(RadioFamilyKind('Y'), "Hamlib rigctld (TCP, Network page)");
+  EXPECT_EQ(RadioFamilyKind('Z'), "");
 }
 
 }  // namespace

@@ -174,17 +174,22 @@ RadioPeer::Responder TextPeer(std::string f, char mode) {
   };
 }
 
-RadioPeer::Responder AddressedPeer(int address, std::string f, int mode, bool echo) {
+RadioPeer::Responder AddressedPeer(int address, std::string f, int mode, bool echo, int freq_bytes,
+                                   int set_answer) {
   return [=](std::string& pending) {
     std::string reply, frame;
     while (TakeUntil(pending, static_cast<char>(0xFD), &frame)) {
       if (echo) reply += frame;  // the bus echo of everything sent
-      if (frame.size() != 6 || frame[2] != static_cast<char>(address)) continue;
-      if (frame[4] == 0x03) {
+      if (frame.size() < 6 || frame[2] != static_cast<char>(address)) continue;
+      if (frame[4] == 0x03 && frame.size() == 6) {
         reply += B({0xFE, 0xFE, 0xE0, address, 0x03, BcdPair(f, 10), BcdPair(f, 8), BcdPair(f, 6),
-                    BcdPair(f, 4), 0xFD});
-      } else if (frame[4] == 0x04) {
+                    BcdPair(f, 4)});
+        if (freq_bytes == 5) reply += B({BcdPair(f, 2)});
+        reply += B({0xFD});
+      } else if (frame[4] == 0x04 && frame.size() == 6) {
         reply += B({0xFE, 0xFE, 0xE0, address, 0x04, mode, 0x01, 0xFD});
+      } else if (frame[4] == 0x05 || frame[4] == 0x06) {
+        reply += B({0xFE, 0xFE, 0xE0, address, set_answer, 0xFD});
       }
     }
     return reply;

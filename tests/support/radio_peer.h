@@ -61,8 +61,11 @@ class RadioPeer {
 // Responders per family, for a radio tuned to freq_digits (11 digits) in a mode code.
 RadioPeer::Responder SingleBytePeer(std::string freq_digits, int mode_code);  // A
 RadioPeer::Responder TextPeer(std::string freq_digits, char mode_char);       // C
+// D..S: a CI-V radio behind an interface that echoes (a two-wire bus) or not (a USB port),
+// answering frequencies in 4 BCD bytes (older radios) or 5 (today's), and the set commands
+// 05/06 with set_answer (FB done, FA refused).
 RadioPeer::Responder AddressedPeer(int address, std::string freq_digits, int mode_code,
-                                   bool echo = true);  // D..S
+                                   bool echo = true, int freq_bytes = 4, int set_answer = 0xFB);
 RadioPeer::Responder StatusTPeer(std::string freq_digits, int mode_code, bool variant);
 RadioPeer::Responder StatusUPeer(std::string freq_digits, int mode_code);
 RadioPeer::Responder EchoPeer(char family, std::string freq_digits, int mode_code);  // V, W

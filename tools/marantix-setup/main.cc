@@ -3,7 +3,7 @@
 //   marantix-setup --defaults [--locator LOC | --lat DEG --lon DEG] [--utc-hours H] [FILE]
 //   marantix-setup --show [FILE]
 //   marantix-setup --station DIR [--locator LOC | --lat DEG --lon DEG] [--utc-hours H]
-//   marantix-setup --call CALL [FILE]   (the station call sign, MYCALL.TXT beside FILE)
+//   marantix-setup --call CALL [FILE]   (the station call sign, MARANTIX.INI beside FILE)
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "base/unwind.h"
 #include "config/config_dump.h"
 #include "config/default_config.h"
-#include "packet/station_call.h"
+#include "config/station_settings.h"
 #include "platform/file_system.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_text.h"
@@ -148,8 +148,15 @@ int main(int argc, char** argv) {
   }
   if (mode == "--call") {
     // The call sent to the TNC with MYCALL; CONFIG.REC has no field for it.
-    std::string path = mx::platform::DirName(file) + mx::kStationCallFile;
-    mx::Status s = mx::WriteStationCall(fs, path, call);
+    std::string path = mx::platform::DirName(file) + mx::kStationSettingsFile;
+    mx::StationSettings settings;
+    mx::Status s = mx::ReadStationSettings(fs, path, &settings);
+    if (s.ok() && call.empty())
+      s = mx::Status::Error(mx::StatusCode::kInvalid, "no call sign given");
+    if (s.ok() && !mx::CheckSettingsCall(call).empty())
+      s = mx::Status::Error(mx::StatusCode::kInvalid, mx::CheckSettingsCall(call));
+    if (s.ok()) settings.call = mx::StationCallOf(call);
+    if (s.ok()) s = mx::WriteStationSettings(fs, path, settings);
     if (!s.ok())
       return std::fprintf(stderr, "%s\n", mx::platform::VisibleText(s.message()).c_str()), 1;
     std::printf("wrote %s (%s)\n", mx::platform::VisibleText(path).c_str(),
