@@ -342,10 +342,7 @@ void ShiftDate(Station& station, int days) {
 
 void ToggleRadio(Station& station) {
   station.config.RadioEnabled = station.config.RadioEnabled ? 0 : 1;
-  if (station.config.RadioEnabled)
-    Screen(station).Put(80, 25, {247, 78});
-  else
-    Screen(station).Put(80, 25, {' ', 48});
+  CallShowRadioMark(station);
 }
 
 void ShowHelp(Station& station) {

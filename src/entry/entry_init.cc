@@ -3,6 +3,7 @@
 #include "entry/entry_ops.h"
 #include "entry/entry_screen.h"
 #include "entry/entry_windows.h"
+#include "entry/feature_calls.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
 #include "station/station.h"
@@ -65,7 +66,7 @@ void InitEntryState(Station& station) {
   else
     e.edit_attr =
         static_cast<uint8_t>(((cfg.EditBackground & 0x0F) << 4) | (cfg.EditForeground & 0x0F));
-  if (cfg.RadioEnabled) console.Screen().Put(80, 25, {247, 78});
+  if (cfg.RadioEnabled) CallShowRadioMark(station);
   FillDefaults(station);
   console.Screen().WriteText(55, 25, "OFF", Attr(station, 48, 15));
   console.SetInsertState(true);

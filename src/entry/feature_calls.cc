@@ -73,6 +73,10 @@ bool CallReadRadio(Station& station) {
   return ReadRadio(station);
 }
 
+void CallShowRadioMark(Station& station) {
+  ShowRadioMark(station);
+}
+
 void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq) {
   SetRadioMode(station, ModeToSend(mode, freq));
 }

@@ -8,6 +8,7 @@
 
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "radio/band_mode.h"
 #include "radio/radio_family.h"
 #include "radio/radio_state.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kBadPortWindow = 36;  // BADPORT.WIN
 constexpr int kUnknownWindow = 13;  // UNKNOWN.WIN
+constexpr int kRadioMarkCol = 80, kRadioMarkRow = 25;
+// On: CP437 247 (≈) yellow on red; off: a blank in the status line's black on cyan.
+constexpr platform::Cell kRadioMarkOn{247, 0x4E}, kRadioMarkOff{' ', 0x30};
 // Sending is not acknowledged; a device that does not drain its queue in this time is given up
 // on (the following reading then fails on its own limits).
 constexpr int kTransmitWaitMs = 2000;
@@ -193,6 +197,7 @@ bool OpenRadio(Station& s) {
                             /*wait=*/true, /*remove_after=*/true);
     }
     c.RadioEnabled = 0;
+    ShowRadioMark(s);
     s.entry.radio_port_open = false;
     return false;
   }
@@ -203,6 +208,11 @@ bool OpenRadio(Station& s) {
   st.first_byte_limit_ms = FirstByteLimitMs();
   st.inter_char_limit_ms = InterCharLimitMs(c.RadioBaud);
   return true;
+}
+
+void ShowRadioMark(Station& s) {
+  platform::Cell mark = s.config.RadioEnabled ? kRadioMarkOn : kRadioMarkOff;
+  s.platform.console.Screen().Put(kRadioMarkCol, kRadioMarkRow, mark);
 }
 
 bool ReadRadio(Station& s, ContactRecord& target, std::string* digits, bool remember) {
