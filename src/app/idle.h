@@ -23,7 +23,7 @@ class IdleDuties {
  public:
   virtual ~IdleDuties() = default;
   virtual std::vector<int> WaitFds() { return {}; }  // serial descriptors worth waking for
-  virtual void PacketIdle() {}        // one waiting TNC byte, when the TNC is enabled
+  virtual void PacketIdle() {}        // the waiting TNC bytes, when the TNC is enabled
   virtual void RadioAutoInfo() {}     // collect radio reports, redisplay on change
   virtual void PeriodicRadioPoll() {} // family T with the variant set
   virtual void UpdateClock() {}       // date and time fields from the clock

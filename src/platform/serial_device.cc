@@ -177,6 +177,10 @@ ssize_t SerialDevice::Write(const uint8_t* buf, size_t n) {
   }
 }
 
+void SerialDevice::FlushInput() {
+  ::tcflush(fd_, TCIFLUSH);
+}
+
 Status PtyPair::Open(std::unique_ptr<PtyPair>* out) {
   int master = -1, slave = -1;
   char name[256] = {};

@@ -68,6 +68,8 @@ class SerialDevice {
   // failure (errno set), for example EIO once the other end of a pty has gone.
   ssize_t Read(uint8_t* buf, size_t n);
   ssize_t Write(const uint8_t* buf, size_t n);
+  // Discards what the device has received and nobody has read yet.
+  void FlushInput();
 
  private:
   static constexpr int TIOCM_DTR_BIT = 0x002;  // TIOCM_DTR

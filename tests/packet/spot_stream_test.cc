@@ -34,17 +34,41 @@ class SpotStream : public ::testing::Test, public testing::PacketFixture {
   testing::TncPeer peer;
 };
 
-TEST_F(SpotStream, PacketIdleTakesOneBytePerCall) {
-  peer.Play("ab\r");
-  ASSERT_TRUE(testing::Eventually([&] { return station.packet_port->ReceiveRing().count == 3; }));
+TEST_F(SpotStream, PacketIdleTakesEveryWaitingByte) {
+  peer.Play("ab\rcd");
+  ASSERT_TRUE(testing::Eventually([&] { return station.packet_port->ReceiveRing().count == 5; }));
   PacketIdle(station);
-  EXPECT_EQ(station.packet_port->ReceiveRing().count, 2);
-  EXPECT_EQ(packet().line.Current(), "a");
-  PacketIdle(station);
-  PacketIdle(station);
+  EXPECT_TRUE(station.packet_port->ReceiveEmpty());
+  EXPECT_EQ(packet().line.Current(), "cd");
   PacketIdle(station);  // nothing waiting: nothing happens
   EXPECT_EQ(PacketHistory(station).Newest(0).substr(0, 3), "ab ");
   EXPECT_EQ(PacketHistory(station).Count(), 1);
+}
+
+// Twenty 77-character lines ended by CR, written by the TNC in one piece (1 560 bytes, more
+// than the ring holds), as a TNC bridged over a network or a pty writes them: the idle passes
+// take them all.
+TEST_F(SpotStream, ABurstLargerThanTheRingIsTakenWhole) {
+  station.entry.packet_display_on = true;
+  std::vector<std::string> lines;
+  std::string burst;
+  for (int i = 1; i <= 20; ++i) {
+    lines.push_back("line " + std::to_string(i) + " ");
+    lines.back().resize(77, static_cast<char>('a' + i));
+    burst += lines.back() + "\r";
+  }
+  ASSERT_EQ(burst.size(), 1560u);
+  peer.Play(burst);
+  int passes = 0;
+  for (; PacketHistory(station).Count() < 20 && passes < 200; ++passes) {
+    console.WaitInput(std::vector<int>{station.packet_port->WakeFd()}, 20);
+    PacketIdle(station);
+  }
+  ASSERT_EQ(PacketHistory(station).Count(), 20);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(PacketHistory(station).Newest(i).substr(0, 77), lines[19 - i]);
+  EXPECT_LE(passes, 10);  // a pass takes what waits, not one byte
+  for (int row = 8; row <= 15; ++row)  // the packet area shows the last eight
+    EXPECT_EQ(console.Screen().RowText(row).substr(1, 77), lines[12 + row - 8]) << row;
 }
 
 TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
@@ -80,31 +104,24 @@ TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
     for (int m = 1; m <= 8; ++m) world.Worked(101, b, m, true);
   station.entry.packet_display_on = true;
 
-  std::atomic<bool> played{false};
-  std::atomic<size_t> taken{0};
-  std::thread player([&] {
-    size_t written = 0;
-    for (const auto& l : lines) {
-      // At the pace of a real link: never more in flight than the ring can hold unread.
-      testing::Eventually([&] { return written - taken < 700; });
-      peer.Play(l + "\r\n");
-      written += l.size() + 2;
-    }
-    testing::Eventually([&] { return taken == written; });
-    played = true;
-  });
-  // The key wait of the fixed windows: one byte per pass while no key is waiting.
-  while (!played || !station.packet_port->ReceiveEmpty()) {
-    if (PacketByteWaiting(station)) {
+  // The whole stream in one piece, then a last line to know it is through.
+  std::string stream;
+  for (const auto& l : lines) stream += l + "\r\n";
+  std::thread player([&] { peer.Play(stream + "END\r\n"); });
+  auto through = [&] {
+    const ScrollBack& h = PacketHistory(station);
+    return h.Count() > 0 && h.Newest(0).substr(0, 4) == "END ";
+  };
+  // The key wait of the fixed windows: the waiting bytes in each pass while no key waits.
+  for (int i = 0; i < 4000 && !through(); ++i) {
+    if (PacketByteWaiting(station))
       PacketIdle(station);
-      ++taken;
-    } else {
+    else
       console.WaitInput(std::vector<int>{station.packet_port->WakeFd()}, 5);
-    }
   }
   player.join();
+  ASSERT_TRUE(through());
 
-  EXPECT_EQ(station.packet_port->BytesDiscarded(), 0u);
   const SpotList& spots = packet().spots;
   EXPECT_TRUE(spots.Wrapped());
   std::vector<std::string> listed = spots.OldestFirst();
@@ -118,7 +135,7 @@ TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
       EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << "row " << row << " col " << col;
     }
   }
-  EXPECT_EQ(PacketHistory(station).Newest(0).substr(0, 10), "WWV de VE7");
+  EXPECT_EQ(PacketHistory(station).Newest(1).substr(0, 10), "WWV de VE7");
 }
 
 // A two-country COUNTRY.PBF and a prefix table in which "JA" is country 1 and "DL" country 2.

@@ -263,6 +263,9 @@ TEST_F(RadioControlTest, MisbehavingPeersFailWithinTheLimit) {
   }
 }
 
+// A radio flooding the port while it is read: the reading fails within its limits. Once the
+// flood has ended (the device holds its unread tail), the next reading works at once: the
+// reading's flush drops the tail with the ring.
 TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
   for (const char* family : {"C", "D", "V"}) {
     SCOPED_TRACE(family);
@@ -271,18 +274,37 @@ TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
     peer.SetResponder(nullptr);
     Prefill();
     ASSERT_TRUE(OpenRadio(station));
-    std::thread flood([&] { peer.Send(std::string(100 * 1024, 'Z')); });
+    std::thread flood([&] { peer.Flood(std::string(100 * 1024, 'Z')); });
     int64_t start = Ms();
     EXPECT_FALSE(ReadRadio(station));
     EXPECT_LT(Ms() - start, 1500);
     ExpectUntouched();
     flood.join();
+    // The failed reading's last frames have left; the new responder answers what follows.
+    ASSERT_TRUE(station.radio_port->WaitTransmitEmpty(2000));
     peer.SetResponder(family[0] == 'C'   ? testing::TextPeer("00014025000", '3')
                       : family[0] == 'D' ? testing::AddressedPeer(0x1E, "00014025000", 0x03)
                                          : testing::EchoPeer('V', "00014025000", 0x03));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(ReadRadio(station));
     EXPECT_EQ(station.contact.Freq(), "14.025");
+    CloseRadio(station);
+  }
+}
+
+// Replies larger than the radio port's ring (family W's 155-byte status), and every reply,
+// arriving in one piece, as from a radio bridged over a network: all of it is read.
+TEST_F(RadioControlTest, RepliesInOnePieceAreReadWhole) {
+  peer.SetPieceSize(0);
+  for (const FamilyCase& fc : Families()) {
+    SCOPED_TRACE(std::string("family ") + fc.family + (fc.variant ? " variant" : ""));
+    Configure(fc.family, fc.family[0] == 'C' ? ';' : 0xFD);
+    station.config.RadioVariant = fc.variant;
+    station.entry.radio_port_open = false;
+    peer.SetResponder(fc.make_peer());
+    std::string digits;
+    ASSERT_TRUE(ReadRadio(station, station.contact, &digits, false));
+    EXPECT_EQ(digits, "00014025000");
+    EXPECT_EQ(station.contact.Mode(), fc.mode);
     CloseRadio(station);
   }
 }
