@@ -42,13 +42,19 @@ ReportOutput& Output(Station& st) {
 // Writes one CR to the printer; false when it is not taken.
 bool PrinterTakesCr(ReportOutput& out) { return out.Write("\r").ok(); }
 
+// The printer of the port, looked for anew: one switched on since the last look is found (a
+// USB printer's /dev/usb/lp0 exists only while it is on).
+void OpenPrinterDevice(Station& st) {
+  Output(st).UsePrinter(st.printers->Open(st.printer_port_index));
+}
+
 // Step 4 of SendOutputTo: the printer opened and reached; false when abandoned.
 bool OpenPrinter(Station& st) {
   ReportOutput& out = Output(st);
   out.output_kind = kOutputKindPrinter;
   out.to_file = false;
   if (!st.printers) return false;
-  out.UsePrinter(st.printers->Open(st.printer_port_index));
+  OpenPrinterDevice(st);
   bool ok = PrinterTakesCr(out);
   while (!ok) {
     platform::KeyWord k = MessageBox(st,
@@ -60,6 +66,7 @@ bool OpenPrinter(Station& st) {
       return false;
     }
     if (platform::ScanOf(k) != kEnterScan) break;
+    OpenPrinterDevice(st);
     ok = PrinterTakesCr(out);
   }
   if (!PrinterReady(st)) {
@@ -82,6 +89,8 @@ bool PrinterReady(Station& st) {
     for (;;) {
       uint8_t key = st.windows->ShowWindow(kPrinterErrorWindow, 0, true, true);
       if (key == kEscChar) return false;
+      // A printer that could not be reached is looked for again: it may be on now.
+      if (out.PrinterStatus() == platform::kPrinterAbsent && st.printers) OpenPrinterDevice(st);
       if (PrinterStatusOk(out.PrinterStatus())) break;
       if (key == 'C' || key == 'F') break;
     }

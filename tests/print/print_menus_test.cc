@@ -45,15 +45,16 @@ class RecordingModules : public LinkedModules {
   std::vector<std::string> calls;
 };
 
-// A printer that refuses the first n bytes (switched off), then takes everything.
+// A printer that refuses the first n bytes (switched off), then takes everything. Being
+// switched off is the device's state: a handle opened again finds it as it is now.
 class LatePrinter : public platform::Printer {
  public:
-  explicit LatePrinter(int refuse, std::vector<uint8_t>* sink, uint8_t ready_status)
+  LatePrinter(int* refuse, std::vector<uint8_t>* sink, uint8_t ready_status)
       : refuse_(refuse), sink_(sink), ready_(ready_status) {}
-  uint8_t Status() override { return refuse_ > 0 ? platform::kPrinterAbsent : ready_; }
+  uint8_t Status() override { return *refuse_ > 0 ? platform::kPrinterAbsent : ready_; }
   uint8_t SendByte(uint8_t b) override {
-    if (refuse_ > 0) {
-      --refuse_;
+    if (*refuse_ > 0) {
+      --*refuse_;
       return platform::kPrinterAbsent;
     }
     sink_->push_back(b);
@@ -61,7 +62,7 @@ class LatePrinter : public platform::Printer {
   }
 
  private:
-  int refuse_;
+  int* refuse_;
   std::vector<uint8_t>* sink_;
   uint8_t ready_;
 };
@@ -69,11 +70,18 @@ class LatePrinter : public platform::Printer {
 class LateDevices : public platform::PrinterDevices {
  public:
   std::unique_ptr<platform::Printer> Open(int) override {
-    return std::make_unique<LatePrinter>(refuse, &bytes, status);
+    ++opens;
+    if (!present) return std::make_unique<LatePrinter>(&never, &bytes, status);
+    return std::make_unique<LatePrinter>(&refuse, &bytes, status);
   }
   int refuse = 0;
+  bool present = true;  // false: no device (no LPT1, /dev/usb/lp0 not there yet)
+  int opens = 0;
   uint8_t status = platform::kPrinterNotBusy | platform::kPrinterSelected;
   std::vector<uint8_t> bytes;
+
+ private:
+  int never = 1 << 30;  // a handle to a device that was not there stays unreachable
 };
 
 class PrintTest : public ::testing::Test {
@@ -116,6 +124,32 @@ TEST_F(PrintTest, UnreachablePrinterAsksAndEnterRetries) {
   SendOutputTo(*t.station, 1, 291);
   EXPECT_EQ(Printed(), "\rreport 55\r\n");
   EXPECT_EQ(t.station->report->output_kind, kOutputKindPrinter);
+}
+
+// No printer at all when the report is asked for; it is switched on while a box is up (the
+// access box, or PRINTERR.WIN after going on without it) and Enter finds it.
+TEST_F(PrintTest, APrinterSwitchedOnWhileABoxIsUpIsFoundOnEnter) {
+  struct Case {
+    const char* box_text;     // the printer comes on once this box is on the screen
+    const char* access_keys;  // keys at the access box before Enter
+    const char* printed;
+  } cases[] = {{"I can not access the printer", "", "\rreport 55\r\n"},
+               {"something wrong with the", "x", "report 55\r\n"}};  // "x" goes on unwritten
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box_text);
+    devices.present = false;
+    devices.bytes.clear();
+    t.console.on_present = [&](const platform::ScreenBuffer& screen) {
+      for (int row = 1; row <= 25; ++row)
+        if (screen.RowText(row).find(c.box_text) != std::string::npos) devices.present = true;
+    };
+    // The pause makes the box wait, so it is drawn before Enter.
+    t.console.Type("Y").Type(c.access_keys).Pause(10).Press(kEnter).Type("1");
+    SendOutputTo(*t.station, 1, 291);
+    EXPECT_EQ(Printed(), c.printed);
+    EXPECT_EQ(t.console.KeysLeft(), 0u);
+    EXPECT_EQ(t.station->windows->Depth(), 0u);
+  }
 }
 
 TEST_F(PrintTest, EscAtTheAccessBoxAbandonsWithNoOutput) {
