@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mx::platform::FakeTickSource ticks(clock);
   mx::platform::FakeSpeaker speaker(clock);
   mx::platform::PosixFileSystem fs;
-  mx::Station station(mx::PlatformSeams{console, clock, ticks, speaker, fs});
+  mx::Station station(mx::platform::PlatformSeams{console, clock, ticks, speaker, fs});
   HashWorld world;
   mx::PacketOf(station).world = &world;
   mx::ConfigRecord& c = station.config;

@@ -54,7 +54,7 @@ void BM_PacketStream(benchmark::State& state) {
   mx::platform::FakeTickSource ticks(clock);
   mx::platform::FakeSpeaker speaker(clock);
   mx::platform::PosixFileSystem fs;
-  mx::Station station(mx::PlatformSeams{console, clock, ticks, speaker, fs});
+  mx::Station station(mx::platform::PlatformSeams{console, clock, ticks, speaker, fs});
   AllNeededWorld world;
   mx::PacketState& p = mx::PacketOf(station);
   p.world = &world;

@@ -101,12 +101,12 @@ void MakeLog(const std::string& dir, int64_t n) {
 
 struct BenchStation {
   explicit BenchStation(const std::string& dir)
-      : station(PlatformSeams{console, clock, ticks, speaker, posix}) {
+      : station(platform::PlatformSeams{console, clock, ticks, speaker, posix}) {
     station.program_dir = dir;
     station.config.ExplodingWindows = "N";
     station.config.DateOrder = "M";
     station.windows =
-        std::make_shared<display::WindowStack>(console, clock, speaker, station.config);
+        std::make_shared<display::WindowStack>(console, clock, speaker, station);
     std::unique_ptr<platform::File> file;
     if (!posix.Open(dir + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok()) std::exit(1);
     station.countries = std::make_shared<CountryTables>(std::move(file), AssignTable());

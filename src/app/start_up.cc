@@ -9,27 +9,29 @@
 #include "app/entry_loop.h"
 #include "app/exit_handler.h"
 #include "app/idle.h"
+#include "app/log_startup.h"
 #include "app/program_dir.h"
 #include "clock/clock_fields.h"
 #include "clock/id_timer.h"
 #include "countries/country_tables.h"
 #include "entry/command_keys.h"
 #include "entry/entry_ops.h"
+#include "entry/entry_screen.h"
 #include "entry/feature_calls.h"
-#include "logdb/log_startup.h"
+#include "kit/message_box.h"
+#include "kit/screen.h"
 #include "logdb/log_store.h"
 #include "packet/packet_state.h"
 #include "packet/tnc_setup.h"
-#include "stats/counters.h"
-#include "stats/log_store_totals_log.h"
-#include "stats/country_tally_table.h"
-#include "stats/rebuild_totals.h"
-#include "entry/entry_screen.h"
-#include "modules/modules.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "radio/band_mode.h"
+#include "station/modules.h"
 #include "station/station.h"
+#include "stats/country_tally_table.h"
+#include "stats/log_store_totals_log.h"
+#include "stats/rebuild_totals.h"
 #include "windows/window_stack.h"
 
 namespace mx::app {
@@ -187,7 +189,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   st.wait_key = &waits.WaitKey();
   st.idle_read = &waits.IdleRead();
   st.windows = std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock,
-                                                      st.platform.speaker, st.config);
+                                                      st.platform.speaker, st);
   st.windows->SetKeyWaiter(st.wait_key);
   st.contact = ContactRecord{};
   st.has_parameters = !args.args.empty();

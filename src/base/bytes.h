@@ -1,4 +1,5 @@
-// Little-endian integers and length-prefixed texts inside fixed-layout records.
+// Little-endian integers and length-prefixed texts inside fixed-layout records, and the
+// blank-padded texts of their fields.
 // Every accessor checks the offset against the buffer; a bad offset is a programmer error
 // (the layouts are constants), so it asserts rather than returning a status.
 #pragma once
@@ -78,6 +79,14 @@ inline std::string PadRight(std::string_view text, size_t w) {
   std::string s(text.substr(0, w));
   s.resize(w, ' ');
   return s;
+}
+// Text with trailing blanks removed; whether a text is all blanks.
+inline std::string TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+inline bool IsBlank(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace mx

@@ -9,7 +9,6 @@
 #include "countries/country_record.h"
 #include "countries/country_tables.h"
 #include "editor/edit_contact.h"
-#include "entry/entry_ops.h"
 #include "kit/console_keys.h"
 #include "kit/message_box.h"
 #include "logdb/contact_record.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "entry/entry_ops.h"
 #include "kit/field_editor.h"
+#include "kit/framed_window.h"
 #include "platform/console.h"
 #include "station/station.h"
 #include "windows/window_stack.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "entry/entry_windows.h"
+#include "kit/fixed_windows.h"
 #include "kit/console_keys.h"
 #include "kit/field_editor.h"
 #include "platform/console.h"

@@ -8,7 +8,7 @@
 #include "logdb/contact_record.h"
 #include "platform/console.h"
 #include "station/station.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 #include "windows/window_stack.h"
 
 namespace mx {

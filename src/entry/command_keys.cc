@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "base/bytes.h"
 #include "clock/clock_fields.h"
 #include "clock/dates.h"
 #include "clock/id_timer.h"
 #include "convert/converters.h"
 #include "entry/entry_ops.h"
 #include "entry/entry_screen.h"
-#include "entry/entry_windows.h"
 #include "entry/feature_calls.h"
 #include "entry/save_contact.h"
+#include "kit/fixed_windows.h"
+#include "kit/screen.h"
 #include "logdb/contact_record.h"
-#include "modules/modules.h"
 #include "platform/console.h"
+#include "station/modules.h"
 #include "station/station.h"
 
 namespace mx {

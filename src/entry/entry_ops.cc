@@ -3,53 +3,23 @@
 #include <cctype>
 
 #include "clock/dates.h"
-#include "entry/entry_windows.h"
 #include "entry/feature_calls.h"
 #include "kit/console_keys.h"
+#include "kit/fixed_windows.h"
 #include "kit/message_box.h"
+#include "kit/screen.h"
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
+#include "radio/band_mode.h"
 #include "station/station.h"
-#include "stats/counters.h"
 
 namespace mx {
-
-uint8_t Attr(const Station& station, uint8_t colour, uint8_t mono) {
-  return station.platform.console.Monochrome() ? mono : colour;
-}
 
 void ShowField(Station& station, int col, std::string_view text) {
   station.platform.console.Screen().WriteText(col, station.entry.entry_row, text,
                                               station.entry.normal_attr);
-}
-
-std::string TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-bool IsBlank(std::string_view s) {
-  return s.find_first_not_of(' ') == std::string_view::npos;
-}
-
-platform::KeyWord MessageBox(Station& station, std::string_view text, bool prompt_flag,
-                             std::string_view prompt, std::string_view title) {
-  display::ConsoleKeyWaiter keys(station.platform.console);
-  return display::MessageBox(station.platform.console, keys, text, prompt_flag, prompt, title);
-}
-
-void SoundErrorBeep(Station& station) {
-  if (!IsExactly(station.config.ErrorBeep, "Y")) return;
-  station.platform.speaker.Sound(440);
-  station.platform.clock.SleepMs(100);
-  station.platform.speaker.NoSound();
-}
-
-void ShowError(Station& station, int window) {
-  // The window stack sounds its attention beep when a waiting window opens.
-  ShowWin(station, window, 1, true, true);
 }
 
 void DefaultFrequency(Station& station, std::string_view band, std::string& freq) {
@@ -150,18 +120,6 @@ void DrawEntryRow(Station& station, int row, const ContactRecord& c) {
   put(65, c.Qth(), 11);
   put(77, c.QslSent(), 1);
   put(79, c.QslReceived(), 1);
-}
-
-std::optional<display::FramedWindow> OpenFramedWindow(Station& station,
-                                                      const display::FrameSpec& spec) {
-  auto w = display::FramedWindow::Open(station.platform.console.Screen(), spec);
-  if (!w) station.platform.console.Screen().WriteText(1, 25, "Create FAILED", 0x07);
-  return w;
-}
-
-void CloseFramedWindow(std::optional<display::FramedWindow>& window) {
-  if (window) window->Close();
-  window.reset();
 }
 
 }  // namespace mx

@@ -111,9 +111,14 @@ void CallToggleChime(Station& station) {
 
 void InstallEntryChecks(Station& station) {
   if (!station.log) return;
-  station.log->entry = &station.entry;
   station.log->hooks.check_fields = [&station](ContactRecord& copy, int) {
-    return StoreChecks(station, copy);
+    if (!StoreChecks(station, copy)) return false;
+    // Under Autopilot the contact is stored with the date and time frozen when it began.
+    if (station.entry.autopilot) {
+      copy.SetDate(station.entry.frozen_date);
+      copy.SetTime(station.entry.frozen_time);
+    }
+    return true;
   };
 }
 
@@ -125,7 +130,8 @@ bool CallAddContact(Station& station, ContactRecord& contact) {
 }
 
 bool CallRebuildLog(Station& station) {
-  return !station.log || RebuildLog(station, false);
+  return !station.log ||
+         RebuildLog(station.platform.console, station.platform.clock, *station.log, false);
 }
 
 void CallShowWorkedConfirmedTotals(Station& station) {

@@ -53,8 +53,8 @@ void CallPacketWindow(Station& station);
 void CallDxSpotEntry(Station& station);
 void CallToggleChime(Station& station);
 
-// Log store. InstallEntryChecks gives the store the entry-field checks and the entry state
-// (for the frozen date and time); CallAddContact does it when start-up has not.
+// Log store. InstallEntryChecks gives the store the entry-field checks, which also stamp
+// Autopilot's frozen date and time; CallAddContact does it when start-up has not.
 void InstallEntryChecks(Station& station);
 bool CallAddContact(Station& station, ContactRecord& contact);  // checks, stores, counts
 bool CallRebuildLog(Station& station);                          // false on failure

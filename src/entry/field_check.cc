@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/bytes.h"
 #include "clock/dates.h"
 #include "config/config_record.h"
-#include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
+#include "kit/fixed_windows.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
+#include "radio/band_mode.h"
 #include "station/station.h"
-#include "stats/counters.h"
 
 namespace mx {
 

@@ -1,20 +1,21 @@
 #include "entry/field_handlers.h"
 
+#include "base/bytes.h"
 #include "clock/dates.h"
 #include "config/config_record.h"
 #include "countries/country_tables.h"
 #include "entry/entry_ops.h"
 #include "entry/entry_screen.h"
-#include "entry/entry_windows.h"
 #include "entry/feature_calls.h"
 #include "entry/field_check.h"
 #include "kit/console_keys.h"
+#include "kit/fixed_windows.h"
 #include "kit/key_filter.h"
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "radio/band_mode.h"
 #include "station/station.h"
-#include "stats/counters.h"
 
 namespace mx {
 namespace {

@@ -1,13 +1,15 @@
 #include "entry/save_contact.h"
 
+#include "base/bytes.h"
 #include "entry/command_keys.h"
 #include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
 #include "entry/feature_calls.h"
+#include "kit/fixed_windows.h"
+#include "kit/message_box.h"
 #include "logdb/contact_record.h"
-#include "modules/modules.h"
+#include "radio/band_mode.h"
+#include "station/modules.h"
 #include "station/station.h"
-#include "stats/counters.h"
 
 namespace mx {
 namespace {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "kit/screen.h"
+#include "platform/console.h"
+
 namespace mx::display {
 namespace {
 
@@ -91,6 +94,17 @@ void FramedWindow::WriteAt(int col, int row, std::string_view text, uint8_t attr
   if (spec_.frame == FrameStyle::kNone) room = spec_.right - x + 1;
   if (room <= 0 || y > spec_.bottom) return;
   screen_->WriteText(x, y, text.substr(0, static_cast<size_t>(room)), attr);
+}
+
+std::optional<FramedWindow> OpenFramedWindow(Screen& screen, const FrameSpec& spec) {
+  auto w = FramedWindow::Open(screen.platform.console.Screen(), spec);
+  if (!w) screen.platform.console.Screen().WriteText(1, 25, "Create FAILED", 0x07);
+  return w;
+}
+
+void CloseFramedWindow(std::optional<FramedWindow>& window) {
+  if (window) window->Close();
+  window.reset();
 }
 
 }  // namespace mx::display

@@ -13,6 +13,8 @@
 
 namespace mx::display {
 
+struct Screen;
+
 enum class FrameStyle { kNone, kSingle, kDouble };
 
 struct FrameSpec {
@@ -51,5 +53,10 @@ class FramedWindow {
   FrameSpec spec_;
   std::optional<platform::CellRect> saved_;
 };
+
+// A framed window for the pop-ups of a screen; empty (with "Create FAILED" written on the
+// console line) when it cannot be made.
+std::optional<FramedWindow> OpenFramedWindow(Screen& screen, const FrameSpec& spec);
+void CloseFramedWindow(std::optional<FramedWindow>& window);
 
 }  // namespace mx::display

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/console_keys.h"
 #include "kit/framed_window.h"
+#include "kit/screen.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -67,6 +69,12 @@ platform::KeyWord MessageBox(platform::Console& console, KeyWaiter& keys, std::s
   screen.SetCursor(cursor.col, cursor.row);
   screen.SetCursorShape(cursor.shape);
   return k;
+}
+
+platform::KeyWord MessageBox(Screen& screen, std::string_view text, bool prompt_flag,
+                             std::string_view prompt, std::string_view title) {
+  ConsoleKeyWaiter keys(screen.platform.console);
+  return MessageBox(screen.platform.console, keys, text, prompt_flag, prompt, title);
 }
 
 }  // namespace mx::display

@@ -17,6 +17,7 @@ class Console;
 namespace mx::display {
 
 class KeyWaiter;
+struct Screen;
 
 // Splits text into lines of at most width characters, breaking after blanks where it can.
 std::vector<std::string> WordWrap(std::string_view text, int width);
@@ -26,5 +27,8 @@ std::vector<std::string> WordWrap(std::string_view text, int width);
 // columns after it; otherwise " Press any key to continue " is centred there, cursor hidden.
 platform::KeyWord MessageBox(platform::Console& console, KeyWaiter& keys, std::string_view text,
                              bool prompt_flag, std::string_view prompt, std::string_view title);
+// The same box on the screen's console; keys are read without idle work.
+platform::KeyWord MessageBox(Screen& screen, std::string_view text, bool prompt_flag,
+                             std::string_view prompt, std::string_view title);
 
 }  // namespace mx::display

@@ -3,11 +3,11 @@
 #include "base/bytes.h"
 #include "isam/isam_errors.h"
 #include "isam/isam_rebuild.h"
-#include "logdb/job_window.h"
+#include "kit/job_window.h"
+#include "kit/job_window.h"
 #include "logdb/log_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "station/station.h"
 
 namespace mx {
 namespace {
@@ -23,8 +23,8 @@ bool MoveAside(platform::FileSystem& fs, const std::string& from, const std::str
 
 // Adds every live slot of the old current store to the (open) store; a contact that cannot
 // be added is passed over. False when the old data file cannot be opened or read.
-bool MergeNewer(Station& st, const std::string& old_data) {
-  platform::FileSystem& fs = st.platform.fs;
+bool MergeNewer(LogStore& log, const std::string& old_data) {
+  platform::FileSystem& fs = log.Fs();
   std::unique_ptr<platform::File> f;
   uint64_t size = 0;
   if (!fs.Open(old_data, platform::OpenMode::kRead, &f).ok() || !f->Size(&size).ok()) return false;
@@ -37,15 +37,15 @@ bool MergeNewer(Station& st, const std::string& old_data) {
   for (uint64_t r = 1; r < size / kLogSlotLength; ++r) {
     ContactRecord c;
     if (!f->ReadAt(r * kLogSlotLength, c.bytes, &got).ok() || got != kContactSize) return false;
-    if (c.DeleteMark() == 0) (void)st.log->AddContact(c, 0, 0, true, false);
+    if (c.DeleteMark() == 0) (void)log.AddContact(c, 0, 0, true, false);
   }
   return true;
 }
 
 }  // namespace
 
-std::string LogDirFile(const Station& st, const std::string& name) {
-  return platform::ResolveFileName(platform::DirName(st.LogFileBase()), name);
+std::string LogDirFile(const LogStore& log, const std::string& name) {
+  return platform::ResolveFileName(platform::DirName(log.Base()), name);
 }
 
 bool ConvertOldRecord(std::span<const uint8_t> o, ContactRecord* out) {
@@ -71,13 +71,13 @@ bool ConvertOldRecord(std::span<const uint8_t> o, ContactRecord* out) {
   return true;
 }
 
-bool ConvertOldLog(Station& st, std::vector<std::string>* stop_lines) {
-  platform::FileSystem& fs = st.platform.fs;
-  LogStore& log = *st.log;
+bool ConvertOldLog(platform::Console& console, LogStore& log,
+                   std::vector<std::string>* stop_lines) {
+  platform::FileSystem& fs = log.Fs();
   log.CloseLogStore();
-  std::string dat = LogDirFile(st, "MARANTIX.DAT"), ix = LogDirFile(st, "MARANTIX.IX");
-  std::string old_dat = LogDirFile(st, "OLDLOG.DAT"), old_ix = LogDirFile(st, "OLDINDEX.IX");
-  std::string pbf = LogDirFile(st, "MARANTIX.PBF");
+  std::string dat = LogDirFile(log, "MARANTIX.DAT"), ix = LogDirFile(log, "MARANTIX.IX");
+  std::string old_dat = LogDirFile(log, "OLDLOG.DAT"), old_ix = LogDirFile(log, "OLDINDEX.IX");
+  std::string pbf = LogDirFile(log, "MARANTIX.PBF");
   bool merge = fs.Exists(dat);
   if (merge && !MoveAside(fs, dat, old_dat)) return false;
   if (fs.Exists(ix) && !MoveAside(fs, ix, old_ix)) return false;
@@ -90,7 +90,7 @@ bool ConvertOldLog(Station& st, std::vector<std::string>* stop_lines) {
   (void)fs.SyncDir(platform::DirName(dat));
   bool ok;
   {
-    JobWindow w(st.platform.console, 25, 10, 55, 13, " MARANTIX CONVERSION ", 0x70, 0x71, 0x74);
+    JobWindow w(console, 25, 10, 55, 13, " MARANTIX CONVERSION ", 0x70, 0x71, 0x74);
     uint32_t records = 0, keys = 0;
     auto convert = [&](std::span<const uint8_t> old_slot, std::span<uint8_t> record) {
       ContactRecord c;
@@ -120,7 +120,7 @@ bool ConvertOldLog(Station& st, std::vector<std::string>* stop_lines) {
     }
     w.Show();
     if (ok && merge) {
-      ok = log.Open() && MergeNewer(st, old_dat);
+      ok = log.Open() && MergeNewer(log, old_dat);
       log.CloseLogStore();
     }
   }

@@ -12,9 +12,13 @@
 
 #include "logdb/contact_record.h"
 
+namespace mx::platform {
+class Console;
+}
+
 namespace mx {
 
-struct Station;
+class LogStore;
 
 constexpr int kOldSlotLength = 211;
 
@@ -25,10 +29,11 @@ bool ConvertOldRecord(std::span<const uint8_t> old_slot, ContactRecord* out);
 // Runs the conversion under the " MARANTIX CONVERSION " window with its record and key
 // counters. True when converted (and merged). A rename of MARANTIX.PBF that fails fills
 // *stop_lines with the lines to write before stopping (the result is then false too).
-// Needs st.log (the store, not open); leaves it closed.
-bool ConvertOldLog(Station& st, std::vector<std::string>* stop_lines);
+// The store is closed first when open, and left closed.
+bool ConvertOldLog(platform::Console& console, LogStore& log,
+                   std::vector<std::string>* stop_lines);
 
 // Paths of the conversion's files in the log's directory.
-std::string LogDirFile(const Station& st, const std::string& name);
+std::string LogDirFile(const LogStore& log, const std::string& name);
 
 }  // namespace mx

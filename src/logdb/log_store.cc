@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "entry/entry_state.h"
 #include "platform/file_system.h"
 
 namespace mx {
@@ -114,10 +113,6 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
     if (hooks.check_fields && !hooks.check_fields(copy, field)) return Set(0) && false;
     int countries = hooks.country_count ? hooks.country_count() : 0;
     update_totals = candidate_country >= 1 && candidate_country <= countries;
-    if (entry && entry->autopilot) {
-      copy.SetDate(entry->frozen_date);
-      copy.SetTime(entry->frozen_time);
-    }
   }
   copy.SetDeleteMark(0);
   int32_t recno = file_->NextRecordNumber();

@@ -36,8 +36,6 @@ class FileLock;
 
 namespace mx {
 
-struct EntryState;
-
 // The key descriptor table of the log: 3 keys of maximum lengths 17, 4 and 10, duplicates.
 const drivers::KeyTable& LogKeyTable();
 constexpr int kLogSlotLength = 256;
@@ -50,7 +48,8 @@ std::string BuildSlotKey(std::span<const uint8_t> slot, int key);
 struct LogHooks {
   // The entry-field checks (CheckField of fields 2..9, 15, 16 with row 0) on the copy to be
   // stored, given the entry-field number; shows RECORD.WIN and returns false when one fails.
-  // Unset: every field passes.
+  // The copy may be changed on the way (the entry screen stamps Autopilot's frozen date and
+  // time on it). Unset: every field passes.
   std::function<bool(ContactRecord& copy, int field)> check_fields;
   // Number of records in COUNTRY.PBF (the update-totals test). Unset: 0.
   std::function<int()> country_count;
@@ -71,7 +70,6 @@ class LogStore {
   LogStore& operator=(const LogStore&) = delete;
 
   LogHooks hooks;
-  const EntryState* entry = nullptr;  // Autopilot and its frozen date/time, for AddContact
 
   // Takes the one-program lock; false (kErrLocked, *message set) when another program has it.
   bool Lock(std::string* message);

@@ -1,19 +1,18 @@
 #include "logdb/rebuild.h"
 
-#include "logdb/job_window.h"
+#include "kit/job_window.h"
 #include "logdb/log_store.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "station/station.h"
 
 namespace mx {
 namespace {
 
-void ReportFailure(Station& st, const std::string& detail) {
-  platform::ScreenBuffer& s = st.platform.console.Screen();
+void ReportFailure(platform::Console& console, const LogStore& log, const std::string& detail) {
+  platform::ScreenBuffer& s = console.Screen();
   s.Clear();
   const std::string lines[] = {
-      "isam error was " + std::to_string(st.log->IsamError()),
+      "isam error was " + std::to_string(log.IsamError()),
       "nrofkeys was " + std::to_string(kKeyCount),
       "key1len is " + std::to_string(kKeyMaxLength[1]),
       "key2len is " + std::to_string(kKeyMaxLength[2]),
@@ -23,20 +22,20 @@ void ReportFailure(Station& st, const std::string& detail) {
   for (const std::string& l : lines) s.WriteText(1, row++, l, 0x07);
   if (!detail.empty()) s.WriteText(1, row++, detail, 0x07);
   s.SetCursor(1, row);
-  st.platform.console.Present();
+  console.Present();
 }
 
 }  // namespace
 
-bool RebuildLog(Station& st, bool at_start_up) {
-  LogStore& log = *st.log;
+bool RebuildLog(platform::Console& console, platform::Clock& clock, LogStore& log,
+                bool at_start_up) {
   if (!at_start_up) log.CloseLogStore();
   if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(true);
-  platform::CursorState cursor = st.platform.console.Screen().Cursor();
+  platform::CursorState cursor = console.Screen().Cursor();
   std::string detail;
   bool rebuilt;
   {
-    JobWindow w(st.platform.console, 25, 9, 55, 14, " REBUILDING DATABASE ", 0x70, 0x70, 0x74);
+    JobWindow w(console, 25, 9, 55, 14, " REBUILDING DATABASE ", 0x70, 0x70, 0x74);
     auto progress = [&w](int key, int32_t recno) {
       if (key == 0) {
         w.Write(1, 4, "Copying record --> " + std::to_string(recno));
@@ -51,10 +50,9 @@ bool RebuildLog(Station& st, bool at_start_up) {
     if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(false);
   }
   bool ok = rebuilt && log.WriteVersionLabel() && log.Open(&detail);
-  if (!ok) ReportFailure(st, detail);
-  platform::ScreenBuffer& s = st.platform.console.Screen();
-  s.SetCursorShape(cursor.shape);
-  st.platform.clock.SleepMs(3000);
+  if (!ok) ReportFailure(console, log, detail);
+  console.Screen().SetCursorShape(cursor.shape);
+  clock.SleepMs(3000);
   return ok;
 }
 

@@ -6,14 +6,20 @@
 
 #include <string>
 
+namespace mx::platform {
+class Console;
+class Clock;
+}  // namespace mx::platform
+
 namespace mx {
 
-struct Station;
+class LogStore;
 
-// at_start_up: the store is not open yet (otherwise it is closed first). Needs st.log.
+// at_start_up: the store is not open yet (otherwise it is closed first).
 // Returns true when the store was rebuilt and reopened. On false the screen has been cleared
 // and the failure report written ("isam error was " ..., the key table, and the fault of a
 // damaged data file); the caller writes its own lines and stops. Waits 3 s before returning.
-bool RebuildLog(Station& st, bool at_start_up);
+bool RebuildLog(platform::Console& console, platform::Clock& clock, LogStore& log,
+                bool at_start_up);
 
 }  // namespace mx

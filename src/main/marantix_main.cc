@@ -11,7 +11,7 @@
 #include "app/idle.h"
 #include "app/start_up.h"
 #include "app/station_duties.h"
-#include "modules/modules.h"
+#include "modules/linked_modules.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/printer_device.h"

@@ -4,7 +4,7 @@
 
 #include "clock/dates.h"
 #include "entry/field_check.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 
 namespace mx {
 

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "base/bytes.h"
 #include "countries/assign_table.h"
 #include "countries/call_walk.h"
 #include "countries/country_record.h"
 #include "countries/country_tables.h"
 #include "countries/pick_list.h"
-#include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
 #include "kit/entry_form.h"
+#include "kit/fixed_windows.h"
+#include "kit/screen.h"
 #include "modules/grid_square.h"
 #include "modules/module_prompt.h"
 #include "platform/console.h"

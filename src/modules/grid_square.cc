@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/bytes.h"
 #include "countries/country_tables.h"
-#include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
+#include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
+#include "kit/screen.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "station/station.h"

@@ -1,10 +1,11 @@
 #include "modules/labels.h"
 
+#include "base/bytes.h"
 #include "clock/dates.h"
-#include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
 #include "isam/isam_errors.h"
+#include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
+#include "kit/screen.h"
 #include "logdb/log_store.h"
 #include "modules/module_prompt.h"
 #include "platform/console.h"

@@ -1,4 +1,4 @@
-#include "modules/modules.h"
+#include "modules/linked_modules.h"
 
 #include "countries/pick_list.h"
 #include "modules/country_maintenance.h"

@@ -1,8 +1,11 @@
 #include "modules/module_prompt.h"
 
+#include "base/bytes.h"
 #include "clock/id_timer.h"
-#include "entry/entry_ops.h"
+#include "kit/framed_window.h"
 #include "kit/line_editor.h"
+#include "kit/message_box.h"
+#include "kit/screen.h"
 #include "platform/console.h"
 #include "station/station.h"
 

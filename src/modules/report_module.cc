@@ -3,18 +3,19 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/bytes.h"
 #include "clock/dates.h"
 #include "countries/country_tables.h"
-#include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
+#include "kit/fixed_windows.h"
+#include "kit/screen.h"
 #include "logdb/log_store.h"
 #include "modules/import_country.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
 #include "platform/keys.h"
 #include "print/report_output.h"
+#include "radio/band_mode.h"
 #include "station/station.h"
-#include "stats/counters.h"
 #include "windows/window_stack.h"
 
 namespace mx {

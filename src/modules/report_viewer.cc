@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "entry/entry_ops.h"
+#include "kit/screen.h"
 #include "modules/module_prompt.h"
 #include "platform/console.h"
 #include "platform/file_system.h"

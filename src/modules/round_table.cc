@@ -1,7 +1,8 @@
 #include "modules/round_table.h"
 
-#include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
+#include "base/bytes.h"
+#include "kit/fixed_windows.h"
+#include "kit/screen.h"
 #include "logdb/log_store.h"
 #include "modules/module_prompt.h"
 #include "platform/console.h"

@@ -2,13 +2,14 @@
 
 #include <cctype>
 
+#include "base/bytes.h"
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
-#include "entry/entry_ops.h"
-#include "entry/entry_windows.h"
 #include "isam/isam_errors.h"
+#include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
 #include "kit/message_box.h"
+#include "kit/screen.h"
 #include "logdb/log_store.h"
 #include "modules/adif_transfer.h"
 #include "modules/contact_adif.h"

@@ -5,6 +5,7 @@
 #include "kit/console_keys.h"
 #include "kit/field_editor.h"
 #include "kit/framed_window.h"
+#include "kit/screen.h"
 #include "packet/packet_state.h"
 #include "packet/spot_radio.h"
 #include "packet/tnc_setup.h"
@@ -31,13 +32,6 @@ std::string Trimmed(std::string_view s) {
 
 char At(std::string_view s, size_t pos1) {
   return pos1 <= s.size() ? s[pos1 - 1] : ' ';
-}
-
-void ErrorBeep(Station& station) {
-  if (!IsExactly(station.config.ErrorBeep, "Y")) return;
-  station.platform.speaker.Sound(440);
-  station.platform.clock.SleepMs(100);
-  station.platform.speaker.NoSound();
 }
 
 class SpotForm {
@@ -85,7 +79,7 @@ bool RunForm(Station& station, SpotForm& form, std::string& freq, std::string& c
   for (;;) {
     if (!form.Edit(1, 8, freq)) return false;
     if (ValidSpotFrequency(Trimmed(freq))) break;
-    ErrorBeep(station);
+    SoundErrorBeep(station);
   }
   bool ok = form.Edit(2, 11, call);
   for (char& c : call) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

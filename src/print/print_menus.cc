@@ -3,13 +3,15 @@
 #include <cctype>
 #include <string>
 
-#include "entry/entry_ops.h"
+#include "base/bytes.h"
 #include "kit/console_keys.h"
-#include "modules/modules.h"
+#include "kit/message_box.h"
+#include "kit/screen.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/printer_device.h"
 #include "print/report_output.h"
+#include "station/modules.h"
 #include "station/station.h"
 #include "stats/rebuild_totals.h"
 #include "windows/window_stack.h"

@@ -16,6 +16,14 @@ namespace mx {
 // The nine mode texts a reading may yield, in the order of the statistics' mode index.
 extern const std::array<const char*, 9> kModeList;
 
+constexpr int kBandCount = 16;  // 160 m ... 23 cm, then satellite
+constexpr int kModeCount = 8;   // CW SSB TTY AMT FM PKT SST FST (AM shares FST's slot)
+
+// From the Band text with every blank removed: "160" 1 ... "23G" 15, "OS..." 16, else 0.
+int BandNumber(std::string_view band);
+// From the whole three-character Mode text: "CW " 1 ... "FST" 8, "AM " also 8, else 0.
+int ModeNumber(std::string_view mode);
+
 // The mode the program last sent to the radio and the mode kept for putting the radio back
 // after a spot was tuned. Lives in the radio state.
 struct ModeMemory {

@@ -4,8 +4,16 @@
 
 namespace mx {
 
-Station::Station(PlatformSeams seams) : platform(seams) {}
+Station::Station(platform::PlatformSeams seams) : display::Screen(seams) {}
 Station::~Station() = default;
+
+bool Station::ExplodingWindowsOn() const {
+  return IsExactly(config.ExplodingWindows, "Y");
+}
+
+bool Station::ErrorBeepOn() const {
+  return IsExactly(config.ErrorBeep, "Y");
+}
 
 std::string Station::ProgramFile(const std::string& name) const {
   return platform::ResolveFileName(program_dir, name);

@@ -1,7 +1,8 @@
 // The station context: every single instance of a run (settings, entry state, the contact
 // being entered, tables, totals, the log store, the serial ports, the window stack) and the
 // platform seams they run on. Start-up builds one over the real platform; tests build one
-// over fakes. Nothing else in the program is global.
+// over fakes. Nothing else in the program is global. It is the screen the kit's services take
+// (display::Screen), answering the window settings from its configuration.
 #pragma once
 
 #include <memory>
@@ -9,21 +10,16 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "entry/entry_state.h"
+#include "kit/screen.h"
 #include "logdb/contact_record.h"
+#include "station/entry_state.h"
 
 namespace mx::platform {
-class Console;
-class Clock;
-class TickSource;
-class Speaker;
-class FileSystem;
 class PrinterDevices;
 class ProcessRunner;
 }  // namespace mx::platform
 
 namespace mx::display {
-class WindowStack;
 class KeyWaiter;
 }
 
@@ -40,21 +36,13 @@ class ReportOutput;
 struct PacketState;
 struct RadioState;
 
-struct PlatformSeams {
-  platform::Console& console;
-  platform::Clock& clock;
-  platform::TickSource& ticks;
-  platform::Speaker& speaker;
-  platform::FileSystem& fs;
-};
-
-struct Station {
-  explicit Station(PlatformSeams seams);
+struct Station : display::Screen {
+  explicit Station(platform::PlatformSeams seams);
   ~Station();
-  Station(const Station&) = delete;
-  Station& operator=(const Station&) = delete;
 
-  PlatformSeams platform;
+  bool ExplodingWindowsOn() const override;
+  bool ErrorBeepOn() const override;
+
   std::string program_dir;  // empty or ending in '/'
   bool has_parameters = false;  // the program was started with command-line parameters
 
@@ -62,9 +50,9 @@ struct Station {
   EntryState entry;
   ContactRecord contact;  // the contact being entered
 
-  // Built during start-up (null until then) and owned here alone. shared_ptr only because it
-  // destroys a type this header does not define; nothing else shares them.
-  std::shared_ptr<display::WindowStack> windows;
+  // Built during start-up (null until then) and owned here alone, like the screen's window
+  // stack. shared_ptr only because it destroys a type this header does not define; nothing
+  // else shares them.
   std::shared_ptr<CountryTables> countries;  // country file, buffer and prefix table
   std::shared_ptr<MasterTotals> totals;
   std::shared_ptr<LogStore> log;
@@ -85,10 +73,8 @@ struct Station {
   // Lines of a run that ends abnormally (a failed rebuild), printed once the terminal is back.
   std::vector<std::string> end_lines;
 
-  // The program's two key waits, installed by start-up: WaitKey (packet and clock work, used
-  // by the fixed windows and the browser) and the field editors' read with IdleHook (packet,
-  // radio, periodic poll, clock, unblanking).
-  display::KeyWaiter* wait_key = nullptr;
+  // The program's second key wait, installed by start-up beside the screen's wait_key: the
+  // field editors' read with IdleHook (packet, radio, periodic poll, clock, unblanking).
   display::KeyWaiter* idle_read = nullptr;
 
   // Path of a file in the program directory (exact name, then a case-insensitive match).

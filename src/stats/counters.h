@@ -1,15 +1,16 @@
-// The numbers the worked/confirmed counters are addressed by, and the counter rules shared by
-// every place that changes them. A band, mode or QSL status of 0 means "not counted".
+// The numbers the worked/confirmed counters are addressed by (bands and modes by the numbers of
+// radio/band_mode.h), and the counter rules shared by every place that changes them. A band,
+// mode or QSL status of 0 means "not counted".
 // Counters are unsigned bytes that saturate: an increment stops at 254, a decrement at 0.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "radio/band_mode.h"
+
 namespace mx {
 
-constexpr int kBandCount = 16;  // 160 m ... 23 cm, then satellite
-constexpr int kModeCount = 8;   // CW SSB TTY AMT FM PKT SST FST (AM shares FST's slot)
 constexpr int kZoneCount = 40;  // CQ zones
 constexpr int kMaxCountries = 400;
 constexpr int kBand30m = 4;  // left out of the mixed-mode total
@@ -18,10 +19,6 @@ constexpr uint8_t kCounterLimit = 254;
 // Worked/confirmed index inside a counter pair.
 enum CounterKind { kWorked = 1, kConfirmed = 2 };
 
-// From the Band text with every blank removed: "160" 1 ... "23G" 15, "OS..." 16, else 0.
-int BandNumber(std::string_view band);
-// From the whole three-character Mode text: "CW " 1 ... "FST" 8, "AM " also 8, else 0.
-int ModeNumber(std::string_view mode);
 // From the first character of QslReceived: "Y" 2 (confirmed), "N" 1 (worked), else 0.
 int QslStatus(std::string_view qsl_received);
 

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <optional>
 
-#include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
@@ -53,13 +52,13 @@ bool BeepsForWindow(int number) {
 
 struct WindowStack::Impl {
   Impl(platform::Console& console, platform::Clock& clock, platform::Speaker& speaker,
-       const ConfigRecord& config)
-      : console(console), clock(clock), speaker(speaker), config(config) {}
+       const WindowSettings& settings)
+      : console(console), clock(clock), speaker(speaker), settings(settings) {}
 
   platform::Console& console;
   platform::Clock& clock;
   platform::Speaker& speaker;
-  const ConfigRecord& config;
+  const WindowSettings& settings;
 
   std::array<std::optional<WindowImage>, kWindowCount + 1> images;
   std::vector<std::vector<uint8_t>> saved;  // encoded regions, top of the stack last
@@ -68,7 +67,7 @@ struct WindowStack::Impl {
   uint8_t last_key = 0;
   CursorShape visible_shape = CursorShape::kUnderline;
 
-  bool Exploding() const { return config.ExplodingWindows == "Y"; }
+  bool Exploding() const { return settings.ExplodingWindowsOn(); }
   platform::ScreenBuffer& Screen() { return console.Screen(); }
 
   WindowImage* Image(int number) {
@@ -130,8 +129,8 @@ struct WindowStack::Impl {
 };
 
 WindowStack::WindowStack(platform::Console& console, platform::Clock& clock,
-                         platform::Speaker& speaker, const ConfigRecord& config)
-    : impl_(std::make_unique<Impl>(console, clock, speaker, config)) {}
+                         platform::Speaker& speaker, const WindowSettings& settings)
+    : impl_(std::make_unique<Impl>(console, clock, speaker, settings)) {}
 
 WindowStack::~WindowStack() = default;
 
@@ -155,7 +154,7 @@ uint8_t WindowStack::ShowWindow(int number, int effect, bool wait, bool remove_a
     m.Draw(*image, effect);
     if (wait) {
       m.ShowCursor();
-      if (m.config.ErrorBeep == "Y" && BeepsForWindow(number)) m.Beep();
+      if (m.settings.ErrorBeepOn() && BeepsForWindow(number)) m.Beep();
       platform::KeyWord key = ReadKey();
       m.last_key = static_cast<uint8_t>(std::toupper(platform::CharOf(key)));
       m.delay_ms = kAfterWindowDelayMs;

@@ -3,8 +3,8 @@
 // RemoveWindow puts the top saved region back. Windows are removed in reverse order of showing.
 // Waiting for a key goes through the KeyWaiter the program installs (its WaitKey keeps the
 // packet receive and the clock going); without one the console is read directly.
-// Opening effects run only when ExplodingWindows is "Y"; their step delays go through the
-// Clock (free with a FakeClock). Only the program's thread uses a WindowStack.
+// Opening effects run only when ExplodingWindows is on; their step delays go through the Clock
+// (free with a FakeClock). Only the program's thread uses a WindowStack.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,8 @@
 #include "platform/keys.h"
 #include "platform/screen_buffer.h"
 #include "windows/window_image.h"
+#include "windows/window_settings.h"
 
-namespace mx {
-struct ConfigRecord;
-}
 namespace mx::platform {
 class Console;
 class Clock;
@@ -36,7 +34,7 @@ class KeyWaiter {
 class WindowStack {
  public:
   WindowStack(platform::Console& console, platform::Clock& clock, platform::Speaker& speaker,
-              const ConfigRecord& config);
+              const WindowSettings& settings);
   ~WindowStack();
   WindowStack(const WindowStack&) = delete;
   WindowStack& operator=(const WindowStack&) = delete;
@@ -46,7 +44,7 @@ class WindowStack {
   // Shows window number (1..93) with an opening effect (0..7). When wait is set, waits for a
   // key and returns its character in upper case (the last key read otherwise); remove_after
   // removes the window again after the key; no_save draws without saving (nothing to remove)
-  // and never waits. The attention beep sounds before the wait when ErrorBeep is "Y" (never
+  // and never waits. The attention beep sounds before the wait when ErrorBeep is on (never
   // for windows 1, 17 and 29). An unused or unknown number draws nothing and returns the last
   // key.
   uint8_t ShowWindow(int number, int effect, bool wait, bool remove_after = false,

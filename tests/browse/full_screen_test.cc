@@ -7,7 +7,7 @@
 #include "browse_station.h"
 #include "packet/packet_state.h"
 #include "packet/packet_stream.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 
 namespace mx::testing {
 namespace {
@@ -290,7 +290,7 @@ TEST(FullScreenMonochrome, HighlightAndRowsInTheMonochromeAttributes) {
   t.Add(MakeContact("W1AW", "930101", "1200"));
   t.Add(MakeContact("W2AW", "930102", "1200"));
   platform::FakeConsole mono(t.clock, true);
-  Station s(PlatformSeams{mono, t.clock, t.ticks, t.speaker, t.fs});
+  Station s(platform::PlatformSeams{mono, t.clock, t.ticks, t.speaker, t.fs});
   s.config = t.station->config;
   s.log = t.station->log;
   SpyKeys spy(mono);

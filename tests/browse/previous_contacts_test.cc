@@ -6,7 +6,7 @@
 #include "browse_station.h"
 #include "packet/packet_state.h"
 #include "packet/packet_stream.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 
 namespace mx::testing {
 namespace {

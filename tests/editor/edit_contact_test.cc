@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browse_station.h"
-#include "stats/counters.h"
+#include "radio/band_mode.h"
 
 namespace mx::testing {
 namespace {

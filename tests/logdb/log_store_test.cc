@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "base/bytes.h"
-#include "entry/entry_state.h"
 #include "isam/isam_errors.h"
 #include "log_test_util.h"
 #include "platform/file_system.h"
@@ -73,17 +72,15 @@ TEST_F(LogStoreTest, NewStoreHeader) {
   EXPECT_TRUE(log->Open());
 }
 
-TEST_F(LogStoreTest, AddContactRunsChecksAutopilotTimesAndCountsInRangeCountries) {
-  EntryState entry;
-  entry.autopilot = true;
-  entry.frozen_date = "930315";
-  entry.frozen_time = "2210";
-  log->entry = &entry;
+TEST_F(LogStoreTest, AddContactRunsChecksStoresTheirCopyAndCountsInRangeCountries) {
   std::vector<ContactRecord> counted;
   bool pass = false;
   int checked_field = 0;
-  log->hooks.check_fields = [&](ContactRecord&, int field) {
+  // As the entry screen's checks do under Autopilot, the hook stamps the copy it passes.
+  log->hooks.check_fields = [&](ContactRecord& copy, int field) {
     checked_field = field;
+    copy.SetDate("930315");
+    copy.SetTime("2210");
     return pass;
   };
   log->hooks.country_count = [] { return 340; };
@@ -94,8 +91,8 @@ TEST_F(LogStoreTest, AddContactRunsChecksAutopilotTimesAndCountsInRangeCountries
   EXPECT_EQ(checked_field, 17);
   EXPECT_EQ(log->ContactCount(), 0);
   pass = true;
-  // Checks on: the totals follow the country test, and Autopilot's frozen date and time are
-  // stored, whatever the flag passed.
+  // Checks on: the totals follow the country test, whatever the flag passed, and the checked
+  // copy is what is stored and counted.
   ASSERT_TRUE(log->AddContact(c, 291, 17, false, false));
   ASSERT_EQ(counted.size(), 1u);
   EXPECT_EQ(Read(1).Date(), "930315");

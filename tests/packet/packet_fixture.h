@@ -111,7 +111,7 @@ struct PacketFixture {
   platform::FakeTickSource ticks{clock};
   platform::FakeSpeaker speaker{clock};
   platform::PosixFileSystem fs;
-  Station station{PlatformSeams{console, clock, ticks, speaker, fs}};
+  Station station{platform::PlatformSeams{console, clock, ticks, speaker, fs}};
   FakeSpotWorld world;
 };
 

@@ -138,7 +138,7 @@ TEST_F(PacketDisplay, LinesAreStoredButNotDrawnWhileHiddenOrCovered) {
   }
   station.entry.display_blanked = false;
   station.entry.packet_display_on = true;
-  station.windows = std::make_shared<display::WindowStack>(console, clock, speaker, station.config);
+  station.windows = std::make_shared<display::WindowStack>(console, clock, speaker, station);
   station.windows->ShowWindow(1, 0, false);
   ASSERT_EQ(station.windows->Depth(), 1u);
   platform::CellGrid with_window = screen.Snapshot();

@@ -25,7 +25,7 @@ TEST(SpotTuning, TabTunesTheRadioAndRadioBackReturnsIt) {
   platform::FakeTickSource ticks{fake_clock};
   platform::FakeSpeaker speaker{fake_clock};
   platform::PosixFileSystem fs;
-  Station station{PlatformSeams{console, clock, ticks, speaker, fs}};
+  Station station{platform::PlatformSeams{console, clock, ticks, speaker, fs}};
   testing::FakeSpotWorld world;
   world.countries["JA1ABC"] = 100;
   world.tallies[100] = {};

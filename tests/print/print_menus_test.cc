@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "modules/modules.h"
+#include "modules/linked_modules.h"
 #include "platform/printer_device.h"
 #include "print/report_output.h"
 #include "test_station.h"

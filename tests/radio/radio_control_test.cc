@@ -72,7 +72,7 @@ class RadioControlTest : public ::testing::Test {
   platform::FakeSpeaker speaker{fake_clock};
   platform::PosixFileSystem fs;
   RadioPeer peer;
-  Station station{PlatformSeams{console, clock, ticks, speaker, fs}};
+  Station station{platform::PlatformSeams{console, clock, ticks, speaker, fs}};
 };
 
 struct FamilyCase {
@@ -435,7 +435,7 @@ class RowKeeper : public display::KeyWaiter {
 
 TEST_F(RadioControlTest, FailedOpenShowsItsWindowAndSwitchesTheRadioOff) {
   station.windows =
-      std::make_shared<display::WindowStack>(console, fake_clock, speaker, station.config);
+      std::make_shared<display::WindowStack>(console, fake_clock, speaker, station);
   RowKeeper keeper(console);
   station.windows->SetKeyWaiter(&keeper);
   struct Case {

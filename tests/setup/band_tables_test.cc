@@ -6,7 +6,6 @@
 
 #include "config/config_validation.h"
 #include "radio/band_mode.h"
-#include "stats/counters.h"
 
 namespace mx {
 namespace {

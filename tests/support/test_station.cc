@@ -15,7 +15,7 @@ TestStation::TestStation() {
   char buf[4096];
   old_cwd_ = getcwd(buf, sizeof buf) ? buf : "/";
   if (chdir(dir.c_str()) != 0) std::abort();
-  station = std::make_unique<Station>(PlatformSeams{console, clock, ticks, speaker, fs});
+  station = std::make_unique<Station>(platform::PlatformSeams{console, clock, ticks, speaker, fs});
   station->program_dir = dir;
   station->config = DefaultConfig({41.714775, -72.727260}, 5);
   station->config.ExplodingWindows = "N";
@@ -33,7 +33,7 @@ TestStation::~TestStation() {
 }
 
 void TestStation::InstallWindows() {
-  station->windows = std::make_shared<display::WindowStack>(console, clock, speaker, station->config);
+  station->windows = std::make_shared<display::WindowStack>(console, clock, speaker, *station);
   station->windows->SetKeyWaiter(&keys);
 }
 

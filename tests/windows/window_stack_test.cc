@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/fake_console.h"
+#include "platform/file_system.h"
 #include "platform/speaker.h"
+#include "platform/tick_source.h"
+#include "station/station.h"
 #include "windows/window_catalogue.h"
 #include "windows/window_effects.h"
 
@@ -25,7 +27,7 @@ class StackTest : public ::testing::Test {
     config.ErrorBeep = "Y";
   }
   WindowStack& Stack() {
-    if (!stack_) stack_ = std::make_unique<WindowStack>(console, clock, speaker, config);
+    if (!stack_) stack_ = std::make_unique<WindowStack>(console, clock, speaker, station);
     return *stack_;
   }
   platform::ScreenBuffer& Screen() { return console.Screen(); }
@@ -44,7 +46,11 @@ class StackTest : public ::testing::Test {
   platform::FakeClock clock;
   platform::FakeConsole console{clock};
   platform::FakeSpeaker speaker{clock};
-  ConfigRecord config;
+  platform::FakeTickSource ticks{clock};
+  platform::PosixFileSystem fs;
+  // The station answers the window settings from its configuration, as in the program.
+  Station station{platform::PlatformSeams{console, clock, ticks, speaker, fs}};
+  ConfigRecord& config = station.config;
 
  private:
   std::unique_ptr<WindowStack> stack_;
@@ -91,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(CompressedAndPlain, SaveKindTest, ::testing::Bool());
 
 TEST_F(StackTest, MonochromeDisplayMapsTheImageOnce) {
   platform::FakeConsole mono(clock, true);
-  WindowStack stack(mono, clock, speaker, config);
+  WindowStack stack(mono, clock, speaker, station);
   mono.Screen().Fill(1, 1, 80, 25, Cell{'X', 0x1F});
   stack.ShowWindow(3, 0, false);
   EXPECT_EQ(mono.Screen().Get(29, 6).attr, 0x07);   // frame 4E

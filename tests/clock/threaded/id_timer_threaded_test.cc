@@ -22,7 +22,7 @@ TEST(IdTimerThreadedTest, CountsOnTheTickThreadAndStopsWhenRemoved) {
   platform::RealTickSource ticks;
   platform::FakeSpeaker speaker(clock);
   platform::PosixFileSystem fs;
-  Station st(PlatformSeams{console, clock, ticks, speaker, fs});
+  Station st(platform::PlatformSeams{console, clock, ticks, speaker, fs});
   InstallIdTimer(st);
   ToggleIdTimer(st);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);

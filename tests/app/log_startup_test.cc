@@ -9,7 +9,7 @@
 #include "isam/isam_errors.h"
 #include "log_test_util.h"
 #include "logdb/conversion.h"
-#include "logdb/log_startup.h"
+#include "app/log_startup.h"
 #include "logdb/log_store.h"
 #include "logdb/rebuild.h"
 #include "platform/fake_console.h"
@@ -50,9 +50,9 @@ class RecordingConsole : public platform::FakeConsole {
   std::vector<std::vector<std::string>> frames;
 };
 
-class StartUpTest : public ::testing::Test {
+class LogStartUpTest : public ::testing::Test {
  protected:
-  StartUpTest() : st(PlatformSeams{console, clock, ticks, speaker, fs}) {
+  LogStartUpTest() : st(platform::PlatformSeams{console, clock, ticks, speaker, fs}) {
     st.config.DataDirectory = dir.path;
   }
   std::string File(const std::string& name) { return dir.path + name; }
@@ -75,7 +75,7 @@ class StartUpTest : public ::testing::Test {
   Station st;
 };
 
-TEST_F(StartUpTest, NoDataFileGivesANewEmptyStore) {
+TEST_F(LogStartUpTest, NoDataFileGivesANewEmptyStore) {
   LogStartResult r = OpenLogStoreAtStartUp(st, false);
   ASSERT_EQ(r.outcome, LogStartOutcome::kOpened);
   EXPECT_FALSE(r.conversion_ran);
@@ -84,7 +84,7 @@ TEST_F(StartUpTest, NoDataFileGivesANewEmptyStore) {
   std::vector<uint8_t> h = Bytes(File("MARANTIX.DAT"));
   EXPECT_EQ(std::string(h.begin() + 99, h.begin() + 111), "Version 2.01");
   // A second program on the same log is refused.
-  Station other(PlatformSeams{console, clock, ticks, speaker, fs});
+  Station other(platform::PlatformSeams{console, clock, ticks, speaker, fs});
   other.config.DataDirectory = dir.path;
   LogStartResult second = OpenLogStoreAtStartUp(other, false);
   EXPECT_EQ(second.outcome, LogStartOutcome::kStop);
@@ -92,7 +92,7 @@ TEST_F(StartUpTest, NoDataFileGivesANewEmptyStore) {
   EXPECT_NE(second.lines[0].find("in use by another Marantix program"), std::string::npos);
 }
 
-TEST_F(StartUpTest, FlaggedStoreIsRebuiltShowingItsProgress) {
+TEST_F(LogStartUpTest, FlaggedStoreIsRebuiltShowingItsProgress) {
   MakeStore(33);
   std::vector<uint8_t> b = Bytes(File("MARANTIX.DAT"));
   b[20] = 1;
@@ -114,7 +114,7 @@ TEST_F(StartUpTest, FlaggedStoreIsRebuiltShowingItsProgress) {
   EXPECT_EQ(console.Screen().RowText(9), std::string(80, ' '));
 }
 
-TEST_F(StartUpTest, DataFileWithoutIndexKeepsEveryContact) {
+TEST_F(LogStartUpTest, DataFileWithoutIndexKeepsEveryContact) {
   MakeStore(5);
   std::remove(File("MARANTIX.IX").c_str());
   ASSERT_EQ(OpenLogStoreAtStartUp(st, false).outcome, LogStartOutcome::kOpened);
@@ -124,7 +124,7 @@ TEST_F(StartUpTest, DataFileWithoutIndexKeepsEveryContact) {
   EXPECT_EQ(keys.size(), 5u);
 }
 
-TEST_F(StartUpTest, DamagedDataFileStopsNamingFileAndFault) {
+TEST_F(LogStartUpTest, DamagedDataFileStopsNamingFileAndFault) {
   MakeStore(3);
   std::vector<uint8_t> b = Bytes(File("MARANTIX.DAT"));
   PutI32(b, 12, 211);
@@ -138,7 +138,7 @@ TEST_F(StartUpTest, DamagedDataFileStopsNamingFileAndFault) {
   EXPECT_FALSE(fs.Exists(File("MARANTIX.SAV")));
 }
 
-TEST_F(StartUpTest, ConvertWithoutOldLogHalts) {
+TEST_F(LogStartUpTest, ConvertWithoutOldLogHalts) {
   LogStartResult r = OpenLogStoreAtStartUp(st, true);
   EXPECT_EQ(r.outcome, LogStartOutcome::kNotice);
   EXPECT_EQ(r.notice,
@@ -183,7 +183,7 @@ TEST(ConvertOldRecord, PadsTextsAndMovesTheCountry) {
   EXPECT_FALSE(ConvertOldRecord(OldSlot("W1AW", 291, true), &c));
 }
 
-TEST_F(StartUpTest, ConversionCountsAndMergesNewerContacts) {
+TEST_F(LogStartUpTest, ConversionCountsAndMergesNewerContacts) {
   std::vector<uint8_t> pbf(211, 0);
   for (int i = 0; i < 43; ++i) {
     std::vector<uint8_t> s = OldSlot("OLD" + std::to_string(i), i + 1, i % 14 == 13);  // 3 deleted

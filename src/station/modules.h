@@ -1,16 +1,15 @@
 // The calls the system makes into the separately loaded modules (reports, labels, lists,
 // import and export, grid squares, merge, country maintenance, the round table, the pick list).
 // The modules are linked in behind this one interface, so attaching them always succeeds.
-// Each call returns to its caller; what the caller relies on is noted per call.
+// Each call returns to its caller; what the caller relies on is noted per call. The interface
+// sits beside the station context, which holds the one instance for every caller (the entry
+// screen, the print menus); the modules implement it from above (modules/linked_modules.h).
 #pragma once
-
-#include <memory>
 
 namespace mx {
 
 struct ContactRecord;
 struct Station;
-class RoundTable;
 
 class Modules {
  public:
@@ -39,31 +38,6 @@ class Modules {
   virtual void DbaseImport(Station& station) = 0;
   // Shows REPORT.TXT.
   virtual void ReportViewer(Station& station) = 0;
-};
-
-// The modules as this build links them (src/modules/, one file pair per module). The round
-// table's list lives here, as long as the object.
-class LinkedModules : public Modules {
- public:
-  void BuildPickList(Station& station) override;
-  void LoadPickList(Station& station) override;
-  void RoundTableOperation(Station& station, int operation) override;
-  void QslLabelForContact(Station& station, const ContactRecord& contact) override;
-  void LogReport(Station& station, int order, int country) override;
-  void SelectedLogReport(Station& station, bool flag1, bool flag2) override;
-  void QslStatisticsReport(Station& station, int report) override;
-  void NeverWorkedList(Station& station) override;
-  void Labels(Station& station, bool output_is_file) override;
-  void CountryMaintenance(Station& station, bool add) override;
-  void GridSquare(Station& station, int country) override;
-  void Merge(Station& station, int country) override;
-  void AsciiExport(Station& station) override;
-  void DbaseExport(Station& station) override;
-  void DbaseImport(Station& station) override;
-  void ReportViewer(Station& station) override;
-
- private:
-  std::shared_ptr<RoundTable> round_table_;  // the net list, made at its first use
 };
 
 }  // namespace mx

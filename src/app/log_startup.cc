@@ -1,4 +1,4 @@
-#include "logdb/log_startup.h"
+#include "app/log_startup.h"
 
 #include <strings.h>
 
@@ -57,7 +57,6 @@ bool ConversionRequested(int argc, const char* const* argv) {
 LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
   if (!st.log) st.log = std::make_shared<LogStore>(st.platform.fs, st.LogFileBase());
   LogStore& log = *st.log;
-  log.entry = &st.entry;
   int32_t status = 0;
   if (int e = drivers::IsamStart(20000, 8, &status)) {
     std::string line = "Can not start the BTREE manager - ISAM Error = " + std::to_string(e);
@@ -69,12 +68,12 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
 
   LogStartResult result;
   if (convert_requested) {
-    if (!st.platform.fs.Exists(LogDirFile(st, "MARANTIX.PBF")))
+    if (!st.platform.fs.Exists(LogDirFile(log, "MARANTIX.PBF")))
       return Notice(
           "There is no MARANTIX.PBF in the directory. Please copy your MARANTIX.PBF file to the "
           "new directory...HALTING");
     std::vector<std::string> stop_lines;
-    if (!ConvertOldLog(st, &stop_lines)) {
+    if (!ConvertOldLog(st.platform.console, log, &stop_lines)) {
       if (!stop_lines.empty()) return Stop(stop_lines);
       return Notice("Conversion of old Marantix data file failed! HALTING program");
     }
@@ -95,7 +94,7 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
     } else if (IsDamagedFile(e)) {
       return Stop(DamagedLines(log, detail));
     } else {
-      if (!RebuildLog(st, true)) {
+      if (!RebuildLog(st.platform.console, st.platform.clock, log, true)) {
         result.lines = {"There has been a critical error rebuilding the database",
                         "Please copy your current backup MARANTIX.DAT file into",
                         "your current Marantix directory and restart Marantix"};

@@ -1,4 +1,4 @@
-#include "logdb/job_window.h"
+#include "kit/job_window.h"
 
 #include "platform/console.h"
 

@@ -10,8 +10,8 @@
 //                      restore the DOS screen, cursor to row 24, end (exit code 0).
 //   kStop              clear the screen, write `lines` one per line, end (exit code 0).
 // st.log is made here (over st.platform.fs and st.LogFileBase()) when null; on kOpened it is
-// open and its lock held; its `entry` points at st.entry. Hooks (checks, totals, packet
-// display) may be set on st.log before or after the call.
+// open and its lock held. Hooks (checks, totals, packet display) may be set on st.log before
+// or after the call.
 #pragma once
 
 #include <string>
