@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -293,6 +294,31 @@ TEST_F(SerialPortTest, IndicesWrapAndFlushResets) {
   EXPECT_EQ(port->ReceiveRing(), (RingState{1, 1, 0}));
   port->FlushTransmit();
   EXPECT_EQ(port->TransmitRing(), (RingState{1, 1, 0}));
+}
+
+// A flush can take what the receiver was just woken for; the device is not taken for gone
+// then, and reading goes on.
+TEST_F(SerialPortTest, FlushesWhileBytesArriveLeaveThePortWorking) {
+  auto port = Make(kRadioReceiveSize);
+  ASSERT_EQ(port->OpenPort(1, 0x3F8, 4), kOpened);
+  std::atomic<bool> stop{false};
+  std::thread peer([&] {
+    while (!stop) {
+      WriteAll(pty_->Master(), std::vector<uint8_t>(16, 'Z'));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  for (int i = 0; i < 3000; ++i) {
+    port->FlushReceive();
+    if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  stop = true;
+  peer.join();
+  EXPECT_FALSE(port->DeviceFailed());
+  port->FlushReceive();
+  WriteAll(pty_->Master(), {'O', 'K'});
+  ASSERT_TRUE(Eventually([&] { return port->ReceiveRing().count == 2; }));
+  EXPECT_EQ(port->ReadByte(), 'O');
 }
 
 TEST_F(SerialPortTest, SendStringGoesOutInOrder) {
