@@ -8,10 +8,7 @@ struct Station;
 
 namespace mx::app {
 
-constexpr int kExitKeyEsc = 1;
-constexpr int kAreYouSureWindow = 32;
-
-// Returns when the operator has confirmed Esc (or the current field passed 17).
+// Returns when the operator has confirmed Esc (or the current field passed the save position).
 void RunEntryLoop(Station& station);
 
 }  // namespace mx::app

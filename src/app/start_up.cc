@@ -27,21 +27,18 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "radio/band_mode.h"
+#include "station/entry_layout.h"
 #include "station/modules.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
 #include "stats/log_store_totals_log.h"
 #include "stats/rebuild_totals.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx::app {
 namespace {
 
-constexpr int kLogoWindow = 14;
-constexpr int kEntryScreenWindow = 20;
-constexpr int kFileErrorWindow = 24;
-constexpr int kFiles20Window = 90;
-constexpr int kVhfHeaderWindow = 27;
 // How long FILEERR.WIN stays when no key is pressed (nobody at the terminal), before the run
 // ends and the terminal is handed back.
 constexpr int kFileErrorShownMs = 5000;
@@ -57,7 +54,7 @@ void WriteFatal(Station& st, const Fatal& f) {
   screen.Clear(0x07);
   int row = 1;
   if (f.show_file_error) {
-    st.windows->ShowWindow(kFileErrorWindow, 0, false, false, true);
+    st.windows->ShowWindow(win::kFileerr, 0, false, false, true);
     row = 24;  // the lines follow the window, as console output would
   }
   for (const auto& line : f.lines) {
@@ -97,7 +94,7 @@ void ShowLogo(Station& st) {
   auto& screen = st.platform.console.Screen();
   screen.Clear(0x07);
   screen.SetCursorShape(platform::CursorShape::kHidden);
-  st.windows->ShowWindow(kLogoWindow, 0, false, false, true);
+  st.windows->ShowWindow(win::kNewlogo, 0, false, false, true);
   screen.WriteText(16, 17, kVersionText, 31);
   st.wait_key->WaitKey();
 }
@@ -158,14 +155,14 @@ void SetUpTotalsPanel(Station& st) {
   EntryState& e = st.entry;
   e.first_mode_column = ModeNumber(st.config.DefaultMode);
   e.vhf_layout = BandNumber(st.config.DefaultBand) >= 10;
-  if (e.vhf_layout) st.windows->ShowWindow(kVhfHeaderWindow, 0, false, false, true);
+  if (e.vhf_layout) st.windows->ShowWindow(win::kVhfovr, 0, false, false, true);
   e.second_mode_column = ModeNumber(st.config.SecondMode);
-  WriteModeHeading(st, e.first_mode_column, 20);
-  WriteModeHeading(st, e.second_mode_column, 22);
+  WriteModeHeading(st, e.first_mode_column, entry_layout::kFirstModeRow);
+  WriteModeHeading(st, e.second_mode_column, entry_layout::kSecondModeRow);
 }
 
 void DrawEntryScreen(Station& st) {
-  st.windows->ShowWindow(kEntryScreenWindow, 0, false, false, true);
+  st.windows->ShowWindow(win::kEntry, 0, false, false, true);
   st.platform.console.Screen().WriteText(2, 23, std::string("Marantix ") + kVersionText, 0x1F);
 }
 
@@ -207,7 +204,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
 
   // Step 2: file handles.
   if (CountOpenableHandles() < 10) {
-    st.windows->ShowWindow(kFiles20Window, 0, true, true);
+    st.windows->ShowWindow(win::kFiles20, 0, true, true);
     ExitHandler(st);
     out.lines = {"Marantix needs at least 10 free file handles."};
     return out;
@@ -246,7 +243,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   if (converted) EndOnIoError(RebuildTotals(st, true));
   // Steps 19 and 20: colours, the entry state, the status line and the clock.
   InitEntryState(st);
-  st.platform.console.Screen().WriteText(72, 25, "OFF", Attr(st, 52, 15));
+  st.platform.console.Screen().WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF", Attr(st, 52, 15));
   WriteAutopilotStatus(st);
   st.printer_port_index = (st.config.PrinterPort >= '1' && st.config.PrinterPort <= '3') ? st.config.PrinterPort - '1' : 0;
   SetUtcState(st, true);
@@ -255,7 +252,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   // Step 21: the TNC.
   if (st.config.TncEnabled) {
     if (StartPacket(st, true))
-      st.platform.console.Screen().PutChar(79, 25, 14);
+      st.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow, 14);
     else
       st.config.TncEnabled = 0;
   }

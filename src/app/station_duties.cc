@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "radio/radio_control.h"
 #include "serial/serial_port.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx::app {
@@ -25,9 +26,9 @@ void StationDuties::PacketIdle() { mx::PacketIdle(station_); }
 void StationDuties::RadioAutoInfo() {
   if (!RadioIdle(station_) || station_.entry.display_blanked) return;
   const ContactRecord& c = station_.contact;
-  ShowField(station_, 40, c.Freq());
-  ShowField(station_, 36, c.Band());
-  ShowField(station_, 47, c.Mode());
+  ShowField(station_, entry_layout::kFreqCol, c.Freq());
+  ShowField(station_, entry_layout::kBandCol, c.Band());
+  ShowField(station_, entry_layout::kModeCol, c.Mode());
 }
 
 void StationDuties::PeriodicRadioPoll() {
@@ -35,9 +36,9 @@ void StationDuties::PeriodicRadioPoll() {
   auto& screen = station_.platform.console.Screen();
   platform::CursorState cursor = screen.Cursor();
   const ContactRecord& c = station_.contact;
-  ShowField(station_, 36, c.Band());
-  ShowField(station_, 40, c.Freq());
-  ShowField(station_, 47, c.Mode());
+  ShowField(station_, entry_layout::kBandCol, c.Band());
+  ShowField(station_, entry_layout::kFreqCol, c.Freq());
+  ShowField(station_, entry_layout::kModeCol, c.Mode());
   AdjustModeColumn(station_);
   screen.SetCursor(cursor.col, cursor.row);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kit/exit_keys.h"
 #include "kit/field_editor.h"
 #include "kit/framed_window.h"
 #include "platform/console.h"
@@ -104,7 +105,7 @@ int SelectKey(Station& station, display::KeyWaiter& keys) {
                            {}};
   display::KeyFilter filter = [](platform::KeyWord k) -> std::optional<int> {
     int scan = platform::ScanOf(k);
-    if (scan == 28 || scan == 1) return scan;
+    if (display::EndsEveryEdit(scan)) return scan;
     return std::nullopt;
   };
   platform::ScreenBuffer& screen = station.platform.console.Screen();

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx {
@@ -41,9 +42,9 @@ bool IdTimer::Toggle(bool monochrome) {
   std::lock_guard lock(mu_);
   if (on_) {
     on_ = false;
-    screen.WriteText(72, 25, "OFF    ", monochrome ? 15 : 52);  // also clears the countdown
+    screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF    ", monochrome ? 15 : 52);  // also clears the countdown
   } else {
-    screen.WriteText(72, 25, "ON ", monochrome ? 15 : 48);
+    screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "ON ", monochrome ? 15 : 48);
     ResetCountdown();
     on_ = true;
   }
@@ -118,7 +119,7 @@ void IdTimer::DrawCountdown(int minutes, int seconds, bool monochrome) {
   std::snprintf(text, sizeof text, "%c:%02d", minutes == 0 ? ' ' : '0' + minutes, seconds);
   // Cell writes leave the cursor where the program put it, so nothing needs restoring (and a
   // restore from this thread could undo a move the program made meanwhile).
-  console_.Screen().WriteText(75, 25, text, monochrome ? 15 : 48);
+  console_.Screen().WriteText(entry_layout::kIdCountdownCol, entry_layout::kStatusRow, text, monochrome ? 15 : 48);
   console_.WakeUp();
 }
 

@@ -84,14 +84,14 @@ void ConversionUtilities(Station& station) {
 }
 
 void TemperatureConverter(Station& s) {
-  ShowWin(s, win::kTempConv, 0, false);
+  ShowWin(s, win::kTempconv, 0, false);
   platform::ScreenBuffer& screen = s.platform.console.Screen();
   for (;;) {
     screen.SetCursor(46, 10);
     Write(s, 46, 10, " ");
     platform::KeyWord k = ReadKey(s);
-    if (platform::ScanOf(k) == 1) break;
-    uint8_t ch = platform::ScanOf(k) == 28 ? 'F' : Upper(platform::CharOf(k));
+    if (platform::IsEsc(k)) break;
+    uint8_t ch = platform::IsEnter(k) ? 'F' : Upper(platform::CharOf(k));
     Write(s, 46, 10, std::string(1, static_cast<char>(ch)));
     Write(s, 20, 11, "Enter temperature to convert ");
     double value = ReadNumber(s, 49, 11, 3);
@@ -102,18 +102,18 @@ void TemperatureConverter(Station& s) {
 }
 
 void LengthConverter(Station& s) {
-  ShowWin(s, win::kFeetConv, 0, false);
+  ShowWin(s, win::kFeetconv, 0, false);
   platform::ScreenBuffer& screen = s.platform.console.Screen();
   for (;;) {
     screen.SetCursor(26, 10);
     platform::KeyWord k = ReadKey(s);
     int scan = platform::ScanOf(k);
-    if (scan == 1) break;
-    if (scan != 33 && scan != 50) {
+    if (platform::IsEsc(k)) break;
+    if (scan != platform::ScanForAscii('f') && scan != platform::ScanForAscii('m')) {
       Write(s, 24, 14, "  Press ESC key to quit   ");
       continue;
     }
-    bool feet = scan == 33;
+    bool feet = scan == platform::ScanForAscii('f');
     Write(s, 26, 10, std::string(1, static_cast<char>(Upper(platform::CharOf(k)))));
     Write(s, 20, 12, feet ? "Enter number of feet " : "Enter number of Meters ");
     double value = ReadNumber(s, 44, 12, 5);

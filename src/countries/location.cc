@@ -7,8 +7,9 @@
 #include "countries/country_tables.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
-#include "station/station.h"
 #include "radio/band_mode.h"
+#include "station/station.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
@@ -172,8 +173,6 @@ int AsiaticRussiaZone(std::string_view call, int zone) {
   return zone;
 }
 
-constexpr int kZonesWindow = 50;     // "This country has multiple Zones."
-constexpr int kEntryRowWindow = 43;  // the entry row above the zone question
 constexpr int kAntarcticZones[] = {12, 13, 29, 30, 32, 38, 39};
 
 }  // namespace
@@ -200,12 +199,12 @@ void RefineZone(Station& station, int n, ContactRecord& contact) {
   if (!station.windows) return;  // no operator to ask: the country's zone stays
   display::WindowStack& windows = *station.windows;
   if (station.has_parameters) {
-    windows.ShowWindow(kEntryRowWindow, 0, false);
+    windows.ShowWindow(win::kZonehlp, 0, false);
     if (station.countries->redraw_entry_row) station.countries->redraw_entry_row(station);
   }
   uint8_t key = 0;
   do {
-    key = windows.ShowWindow(kZonesWindow, 0, true, true);
+    key = windows.ShowWindow(win::kAntzone, 0, true, true);
   } while (key < '1' || key > '7');
   contact.SetCqZone(static_cast<uint8_t>(kAntarcticZones[key - '1']));
   if (station.has_parameters) windows.RemoveWindow(0);

@@ -4,19 +4,18 @@
 #include "countries/country_list.h"
 #include "countries/country_tables.h"
 #include "countries/location.h"
-#include "countries/pick_window.h"
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "station/station.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 
 namespace {
 
-constexpr int kCallLengthErrorWindow = 7;
 
 }  // namespace
 
@@ -26,7 +25,7 @@ namespace {
 // location cleared.
 void TooFewLetters(Station& station) {
   if (station.entry.country_contacts && station.windows) {
-    station.windows->ShowWindow(kCallLengthErrorWindow, 1, true, true);
+    station.windows->ShowWindow(win::kLetters, 1, true, true);
   }
   if (!station.entry.round_table) ClearLocation(station);
 }
@@ -125,20 +124,23 @@ Status ChooseAmongCountries(Station& station, int row, ContactRecord& contact, i
   }
   if (station.config.AskAmbiguousCountry == 0) return Status::Ok();
   AttentionBeep(station);
-  PickSpec spec;
-  spec.left = 32;
-  spec.top = 5;
-  spec.right = 62;
-  spec.max_bottom = 17;
-  spec.title = "Select One";
+  bool mono = station.platform.console.Monochrome();
+  display::FrameSpec frame;
+  frame.left = 32;
+  frame.top = 5;
+  frame.right = 62;
+  frame.bottom = 17;
+  frame.title = "Select One";
+  frame.window_attr = mono ? 0x0F : 0x4E;
+  frame.frame_attr = mono ? 0x7F : 0x4E;
+  display::PickListSpec spec = CountryPickSpec(frame, mono ? 0x70 : 0x0E);
   spec.columns = 2;
-  for (const Candidate& c : candidates) spec.items.push_back(c.name);
-  spec.attrs = station.platform.console.Monochrome()
-                   ? PickAttrs{0x0F, 0x7F, 0x70, 0x70, 0x07, 0x0F}
-                   : PickAttrs{0x4E, 0x4E, 0x70, 0x0E, 0x07, 0x0F};
-  int k = RunPickWindow(station.platform.console.Screen(), *station.wait_key, spec);
-  if (k >= 0) {
-    *chosen = candidates[k].number;
+  std::vector<std::string> items;
+  for (const Candidate& c : candidates) items.push_back(c.name);
+  display::PickResult r =
+      display::PickFromList(station.platform.console, *station.wait_key, spec, items);
+  if (r.chosen()) {
+    *chosen = candidates[static_cast<size_t>(r.index)].number;
     return ShowCountry(station, *chosen, contact);
   }
   int picked = 0;

@@ -11,10 +11,12 @@
 #include "entry/entry_screen.h"
 #include "entry/feature_calls.h"
 #include "entry/save_contact.h"
+#include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/screen.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
+#include "station/entry_layout.h"
 #include "station/modules.h"
 #include "station/station.h"
 
@@ -26,7 +28,7 @@ platform::ScreenBuffer& Screen(Station& s) {
 }
 
 void NextField(EntryState& e) {
-  e.current_field = e.current_field >= 17 ? 1 : e.current_field + 1;
+  e.current_field = e.current_field >= kFieldSave ? kFieldDate : e.current_field + 1;
 }
 
 // A jump key: its target field becomes editable once (the return field is set by EditField).
@@ -51,177 +53,129 @@ void RebuildMasterFile(Station& s) {
   for (size_t i = 0; i < s.end_lines.size(); ++i)
     screen.WriteText(1, row + static_cast<int>(i), s.end_lines[i], 0x07);
   screen.SetCursor(1, row + 3);
-  s.entry.current_field = 18;  // ends the entry loop
+  s.entry.current_field = kFieldEndLoop;
 }
 
-// The commands of the Alt letters (scan codes 16..50).
-bool DispatchAltKey(Station& s, int k) {
-  EntryState& e = s.entry;
-  switch (k) {
-    case 16:
-      CallShowWorkedConfirmedTotals(s);
-      break;
-    case 17:
-      if (e.country != 0) CallShowCountryStatus(s);
-      break;
-    case 18:
-      EditPreviousContacts(s);
-      break;
-    case 19:
-      Jump(s, kVisitRemarks, 14);
-      break;
-    case 20:
-      ToggleIdTimer(s);
-      break;
-    case 22:
-      CallUtilityMenu(s);
-      break;
-    case 23:
-      RebuildMasterFile(s);
-      break;
-    case 24:
-      CallDosShell(s);
-      break;
-    case 25:
-      Jump(s, kVisitPower, 9);
-      break;
-    case 30:
-      ToggleAutopilot(s);
-      e.current_field = 1;
-      break;
-    case 31:
-      Jump(s, kVisitAddress, 12);
-      break;
-    case 32:
-      if (e.round_table) RoundTableOperation(s, 6);
-      break;
-    case 33:
-      Jump(s, kVisitFreq, 7);
-      break;
-    case 34:
-      CallRunExternalProgram(s);
-      break;
-    case 38:
-      if (e.autopilot) SetUtcState(s, false);
-      break;
-    case 44:
-      CallShowZoneTotals(s);
-      break;
-    case 45:
-      PickCountry(s);
-      break;
-    case 46:
-      ToggleCountryContacts(s);
-      break;
-    case 48:
-      Jump(s, kVisitBand, 6);
-      break;
-    case 49:
-      ToggleRoundTable(s);
-      break;
-    case 50:
-      Jump(s, kVisitMode, 8);
-      break;
-    default:
-      return false;
-  }
-  return true;
+void WorkedConfirmedTotals(Station& s) {
+  CallShowWorkedConfirmedTotals(s);
 }
+void CountryStatus(Station& s) {
+  if (s.entry.country != 0) CallShowCountryStatus(s);
+}
+void UtcOff(Station& s) {
+  if (s.entry.autopilot) SetUtcState(s, false);
+}
+void AutopilotToDate(Station& s) {
+  ToggleAutopilot(s);
+  s.entry.current_field = kFieldDate;
+}
+void PickSpot(Station& s) {
+  if (s.config.TncEnabled) CallPickSpot(s);
+}
+void PacketDisplay(Station& s) {
+  if (s.config.TncEnabled) CallTogglePacketDisplay(s, false);
+}
+void PacketWindow(Station& s) {
+  if (s.config.TncEnabled) CallPacketWindow(s);
+}
+void DxSpotEntry(Station& s) {
+  if (s.config.TncEnabled) CallDxSpotEntry(s);
+}
+// The round-table keys other than F6 act only while the round table is on.
+template <RoundTableOp kOperation>
+void RoundTableKey(Station& s) {
+  if (s.entry.round_table) RoundTableOperation(s, kOperation);
+}
+void PrintRoundTable(Station& s) {
+  RoundTableOperation(s, kRoundTablePrint);
+}
+template <VisitFlag kFlag, EntryField kField>
+void JumpKey(Station& s) {
+  Jump(s, kFlag, kField);
+}
+template <int kDays>
+void ShiftDateKey(Station& s) {
+  ShiftDate(s, kDays);
+}
+void Next(Station& s) {
+  NextField(s.entry);
+}
+void EnterKey(Station& s) {
+  if (s.entry.current_field == kFieldSave)
+    SaveContact(s);
+  else
+    NextField(s.entry);
+}
+void EscKey(Station&) {}  // the entry loop asks for confirmation
 
-// The function keys and the other command keys.
-void DispatchOtherKey(Station& s, int k) {
-  EntryState& e = s.entry;
-  bool tnc = s.config.TncEnabled != 0;
-  switch (k) {
-    case 59:
-      ShowHelp(s);
-      break;
-    case 60:
-      ToggleRadio(s);
-      break;
-    case 61:
-      BlankDisplay(s);
-      break;
-    case 62:
-      ChooseDigitalMode(s);
-      break;
-    case 63:
-      ConversionUtilities(s);
-      break;
-    case 64:
-      RoundTableOperation(s, 7);
-      break;
-    case 65:
-      if (tnc) CallPickSpot(s);
-      break;
-    case 66:
-      if (tnc) CallTogglePacketDisplay(s, false);
-      break;
-    case 67:
-      RstDefaults(s);
-      break;
-    case 68:
-      QuickSave(s);
-      break;
-    case 72:
-      if (e.round_table) RoundTableOperation(s, 4);
-      break;
-    case 80:
-      if (e.round_table) RoundTableOperation(s, 5);
-      break;
-    case 91:
-      if (tnc) CallPacketWindow(s);
-      break;
-    case 93:
-      CallRadioBack(s);
-      break;
-    case 97:
-      if (e.round_table) RoundTableOperation(s, 1);
-      break;
-    case 104:
-      if (tnc) CallDxSpotEntry(s);
-      break;
-    case 105:
-      CallToggleChime(s);
-      break;
-    case 130:
-      ShiftDate(s, -1);
-      break;
-    case 131:
-      ShiftDate(s, +1);
-      break;
-    default:
-      break;  // not a command: the same field is edited again
-  }
-}
+struct CommandKey {
+  int exit_key;
+  void (*run)(Station&);
+};
+
+// What each exit key of the entry row does; a key not here is no command, and the same field
+// is edited again.
+constexpr CommandKey kCommandKeys[] = {
+    {display::kExitEsc, EscKey},
+    {display::kExitEnter, EnterKey},
+    {display::kExitTab, Next},
+    {display::kExitPgUp, Next},
+    {display::kExitCtrlF, Next},
+    {display::kExitCtrlRight, Next},
+    {display::kExitPgDn, PreviousField},
+    {display::kExitCtrlA, PreviousField},
+    {display::kExitCtrlLeft, PreviousField},
+    {display::kExitShiftTab, PreviousField},
+    {display::kExitAltQ, WorkedConfirmedTotals},
+    {display::kExitAltW, CountryStatus},
+    {display::kExitAltE, EditPreviousContacts},
+    {display::kExitAltR, JumpKey<kVisitRemarks, kFieldRemarks>},
+    {display::kExitAltT, ToggleIdTimer},
+    {display::kExitAltU, CallUtilityMenu},
+    {display::kExitAltI, RebuildMasterFile},
+    {display::kExitAltO, CallDosShell},
+    {display::kExitAltP, JumpKey<kVisitPower, kFieldPower>},
+    {display::kExitAltA, AutopilotToDate},
+    {display::kExitAltS, JumpKey<kVisitAddress, kFieldAddress1>},
+    {display::kExitAltD, RoundTableKey<kRoundTableDelete>},
+    {display::kExitAltF, JumpKey<kVisitFreq, kFieldFreq>},
+    {display::kExitAltG, CallRunExternalProgram},
+    {display::kExitAltL, UtcOff},
+    {display::kExitAltZ, CallShowZoneTotals},
+    {display::kExitAltX, PickCountry},
+    {display::kExitAltC, ToggleCountryContacts},
+    {display::kExitAltB, JumpKey<kVisitBand, kFieldBand>},
+    {display::kExitAltN, ToggleRoundTable},
+    {display::kExitAltM, JumpKey<kVisitMode, kFieldMode>},
+    {display::kExitF1, ShowHelp},
+    {display::kExitF2, ToggleRadio},
+    {display::kExitF3, BlankDisplay},
+    {display::kExitF4, ChooseDigitalMode},
+    {display::kExitF5, ConversionUtilities},
+    {display::kExitF6, PrintRoundTable},
+    {display::kExitF7, PickSpot},
+    {display::kExitF8, PacketDisplay},
+    {display::kExitF9, RstDefaults},
+    {display::kExitF10, QuickSave},
+    {display::kExitUp, RoundTableKey<kRoundTableUp>},
+    {display::kExitDown, RoundTableKey<kRoundTableDown>},
+    {display::kExitShiftF8, PacketWindow},
+    {display::kExitShiftF10, CallRadioBack},
+    {display::kExitCtrlN, RoundTableKey<kRoundTableAddEntries>},
+    {display::kExitAltF1, DxSpotEntry},
+    {display::kExitAltF2, CallToggleChime},
+    {display::kExitAltMinus, ShiftDateKey<-1>},
+    {display::kExitAltEquals, ShiftDateKey<+1>},
+};
 
 }  // namespace
 
 void DispatchExitKey(Station& station, int exit_key) {
-  EntryState& e = station.entry;
-  switch (exit_key) {
-    case 1:
-      return;  // Esc: the entry loop asks for confirmation
-    case 15:
-    case 73:
-    case 99:
-    case 116:
-      NextField(e);
+  for (const CommandKey& c : kCommandKeys) {
+    if (c.exit_key == exit_key) {
+      c.run(station);
       return;
-    case 81:
-    case 98:
-    case 115:
-    case 150:
-      PreviousField(station);
-      return;
-    case 28:
-      if (e.current_field == 17)
-        SaveContact(station);
-      else
-        NextField(e);
-      return;
-    default:
-      if (!DispatchAltKey(station, exit_key)) DispatchOtherKey(station, exit_key);
+    }
   }
 }
 
@@ -229,12 +183,12 @@ void PreviousField(Station& station) {
   EntryState& e = station.entry;
   bool visit_address = station.config.VisitAddressFields != 0;
   int& f = e.current_field;
-  if (f == 15 && !visit_address) {
-    f = 11;
-  } else if (e.autopilot) {
-    f = f == 3 ? 17 : f == 10 ? 5 : f - 1;
+  if (f == kFieldQslSent && !visit_address) {
+    f = kFieldQth;
+  } else if (e.autopilot) {  // date and time, band to power are passed over
+    f = f == kFieldCall ? kFieldSave : f == kFieldName ? kFieldRstReceived : f - 1;
   } else {
-    f = f == 1 ? 17 : f - 1;
+    f = f == kFieldDate ? kFieldSave : f - 1;
   }
 }
 
@@ -242,10 +196,10 @@ void ToggleAutopilot(Station& station) {
   EntryState& e = station.entry;
   e.autopilot = !e.autopilot;
   if (e.autopilot) {
-    Screen(station).WriteText(24, 25, "ON ", Attr(station, 48, 15));
+    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "ON ", Attr(station, 48, 15));
     FireClockAtNextIdle(e);
   } else {
-    Screen(station).WriteText(24, 25, "OFF", Attr(station, 52, 112));
+    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "OFF", Attr(station, 52, 112));
   }
 }
 
@@ -253,38 +207,38 @@ void ToggleCountryContacts(Station& station) {
   EntryState& e = station.entry;
   e.country_contacts = !e.country_contacts;
   if (e.country_contacts)
-    Screen(station).WriteText(55, 25, "ON ", Attr(station, 52, 112));
+    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "ON ", Attr(station, 52, 112));
   else
-    Screen(station).WriteText(55, 25, "OFF", Attr(station, 48, 15));
+    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "OFF", Attr(station, 48, 15));
 }
 
-void RoundTableOperation(Station& station, int operation) {
+void RoundTableOperation(Station& station, RoundTableOp operation) {
   if (station.modules) station.modules->RoundTableOperation(station, operation);
 }
 
 void ToggleRoundTable(Station& station) {
   EntryState& e = station.entry;
   if (e.round_table) {
-    if (ShowWin(station, win::kRuSureRet, 0, true, true) != 'Y') return;
+    if (ShowWin(station, win::kRushuret, 0, true, true) != 'Y') return;
     e.round_table = false;
-    RoundTableOperation(station, 3);
-    WriteModeHeading(station, e.first_mode_column, 20);
-    WriteModeHeading(station, e.second_mode_column, 22);
+    RoundTableOperation(station, kRoundTableClose);
+    WriteModeHeading(station, e.first_mode_column, entry_layout::kFirstModeRow);
+    WriteModeHeading(station, e.second_mode_column, entry_layout::kSecondModeRow);
     return;
   }
   e.round_table = true;
-  RoundTableOperation(station, 2);
+  RoundTableOperation(station, kRoundTableOpen);
   if (e.previous_found) {
-    if (ShowWin(station, win::kAddTblMb, 2, true, true) == 'Y') RoundTableOperation(station, 0);
+    if (ShowWin(station, win::kAddtblmb, 2, true, true) == 'Y') RoundTableOperation(station, kRoundTableAddContact);
   } else {
-    RoundTableOperation(station, 1);
+    RoundTableOperation(station, kRoundTableAddEntries);
   }
 }
 
 void PickCountry(Station& station) {
   EntryState& e = station.entry;
   e.country = CallCountryListPick(station, e.country);
-  if (e.current_field == 3) e.current_field = 4;
+  if (e.current_field == kFieldCall) e.current_field = kFieldRstSent;
   if (e.country == 0) return;
   CallResolveCall(station, "", true, true);  // the chosen country, shown
   if (IsBlank(station.contact.Qth())) station.contact.SetPaddedQth(CallCountryName(station));
@@ -320,13 +274,13 @@ void RstDefaults(Station& station) {
   std::string rst = station.contact.Mode() == "CW " ? "599" : "59 ";
   station.contact.SetRstSent(rst);
   station.contact.SetRstReceived(rst);
-  ShowField(station, 28, rst);
-  ShowField(station, 32, rst);
+  ShowField(station, entry_layout::kRstSentCol, rst);
+  ShowField(station, entry_layout::kRstReceivedCol, rst);
   // Two fields on; from the last fields this wraps like the next-field keys instead of
   // leaving the entry loop.
   int& f = station.entry.current_field;
   f += 2;
-  if (f > 17) f -= 17;
+  if (f > kFieldSave) f -= kFieldSave;
 }
 
 void ShiftDate(Station& station, int days) {
@@ -338,8 +292,8 @@ void ShiftDate(Station& station, int days) {
   station.contact.SetDate(StoredDateOf(t.day));
   station.contact.SetTime(StoredTimeOf(t.seconds));
   e.shown_date = DateToShown(station.contact.Date(), station.config.DateOrder);
-  ShowField(station, 2, ShownDateText(e.shown_date));
-  ShowField(station, 11, station.contact.Time());
+  ShowField(station, entry_layout::kDateCol, ShownDateText(e.shown_date));
+  ShowField(station, entry_layout::kTimeCol, station.contact.Time());
 }
 
 void ToggleRadio(Station& station) {
@@ -357,7 +311,7 @@ void ShowHelp(Station& station) {
 }
 
 void ChooseDigitalMode(Station& station) {
-  uint8_t k = ShowWin(station, win::kFskType, 2, true, true);
+  uint8_t k = ShowWin(station, win::kFsktype, 2, true, true);
   station.config.DigitalModePref = std::string(1, static_cast<char>(k));
 }
 

@@ -2,6 +2,8 @@
 // movement, and the status-line toggles.
 #pragma once
 
+#include "station/modules.h"
+
 namespace mx {
 
 struct Station;
@@ -27,7 +29,7 @@ void ToggleRadio(Station& station);
 void ShowHelp(Station& station);
 // F4: the digital mode preference asked with FSKTYPE.WIN.
 void ChooseDigitalMode(Station& station);
-// A round-table operation 0..7 handed to the modules (nothing when none are attached).
-void RoundTableOperation(Station& station, int operation);
+// A round-table operation handed to the modules (nothing when none are attached).
+void RoundTableOperation(Station& station, RoundTableOp operation);
 
 }  // namespace mx

@@ -7,6 +7,7 @@
 #include "kit/screen.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx {
@@ -22,13 +23,13 @@ void FillDefaults(Station& s) {
     c.SetBand(s.config.DefaultBand);
     c.SetMode(s.config.DefaultMode);
     c.SetPower(s.config.DefaultPower);
-    ShowField(s, 36, c.Band());
-    ShowField(s, 47, c.Mode());
-    ShowField(s, 51, c.Power());
+    ShowField(s, entry_layout::kBandCol, c.Band());
+    ShowField(s, entry_layout::kModeCol, c.Mode());
+    ShowField(s, entry_layout::kPowerCol, c.Power());
     std::string freq = c.Freq();
     DefaultFrequency(s, c.Band(), freq);
     c.SetFreq(freq);
-    s.platform.console.Screen().WriteText(40, s.entry.entry_row, c.Freq(), s.entry.edit_attr);
+    s.platform.console.Screen().WriteText(entry_layout::kFreqCol, s.entry.entry_row, c.Freq(), s.entry.edit_attr);
   }
   c.SetRstSent("   ");
   c.SetQslSent(" ");
@@ -41,7 +42,7 @@ void InitEntryState(Station& station) {
   EntryState& e = station.entry;
   const ConfigRecord& cfg = station.config;
   platform::Console& console = station.platform.console;
-  e.current_field = 1;
+  e.current_field = kFieldDate;
   e.exit_key = 0;
   e.entry_row = 4;
   e.return_field = 0;
@@ -69,15 +70,15 @@ void InitEntryState(Station& station) {
         static_cast<uint8_t>(((cfg.EditBackground & 0x0F) << 4) | (cfg.EditForeground & 0x0F));
   if (cfg.RadioEnabled) CallShowRadioMark(station);
   FillDefaults(station);
-  console.Screen().WriteText(55, 25, "OFF", Attr(station, 48, 15));
+  console.Screen().WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "OFF", Attr(station, 48, 15));
   console.SetInsertState(true);
 }
 
 void WriteAutopilotStatus(Station& station) {
   if (station.entry.autopilot)
-    station.platform.console.Screen().WriteText(24, 25, "ON ", Attr(station, 48, 15));
+    station.platform.console.Screen().WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "ON ", Attr(station, 48, 15));
   else
-    station.platform.console.Screen().WriteText(24, 25, "OFF", Attr(station, 52, 112));
+    station.platform.console.Screen().WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "OFF", Attr(station, 52, 112));
 }
 
 }  // namespace mx

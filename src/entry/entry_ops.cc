@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "radio/band_mode.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx {
@@ -29,7 +30,7 @@ void DefaultFrequency(Station& station, std::string_view band, std::string& freq
   } else if (n == 16) {
     static const char kLetters[] = "ABJLS";
     for (;;) {
-      uint8_t k = ShowWin(station, win::kOscarMod, 2, true, true);
+      uint8_t k = ShowWin(station, win::kOscarmod, 2, true, true);
       for (int i = 0; i < 5; ++i)
         if (k == kLetters[i]) {
           freq = station.config.SatelliteFreqs[static_cast<size_t>(i)];
@@ -42,25 +43,25 @@ void DefaultFrequency(Station& station, std::string_view band, std::string& freq
 void CheckRadioWarning(Station& station) {
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   for (int i = 0; i < 3; ++i) {
-    screen.WriteText(15, 6, "Check Radio", 78);
+    screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, "Check Radio", 78);
     station.platform.console.Present();
     station.platform.clock.SleepMs(200);
-    screen.WriteText(15, 6, std::string(11, ' '), 78);
+    screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, std::string(11, ' '), 78);
     station.platform.console.Present();
     station.platform.clock.SleepMs(200);
   }
-  screen.WriteText(15, 6, std::string(11, ' '), 30);
+  screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, std::string(11, ' '), 30);
 }
 
 bool ReadRadioIntoEntry(Station& station) {
   if (!CallReadRadio(station)) return false;
   ContactRecord& c = station.contact;
-  ShowField(station, 36, c.Band());
-  ShowField(station, 40, c.Freq());
-  ShowField(station, 47, c.Mode());
+  ShowField(station, entry_layout::kBandCol, c.Band());
+  ShowField(station, entry_layout::kFreqCol, c.Freq());
+  ShowField(station, entry_layout::kModeCol, c.Mode());
   AdjustModeColumn(station);
   c.SetPower(station.config.DefaultPower);
-  ShowField(station, 51, c.Power());
+  ShowField(station, entry_layout::kPowerCol, c.Power());
   return true;
 }
 
@@ -76,7 +77,7 @@ void WriteModeHeading(Station& station, int mode_number, int row) {
     return;
   // The heading takes the attribute the totals box already has there.
   platform::ScreenBuffer& screen = station.platform.console.Screen();
-  for (int i = 0; i < 3; ++i) screen.PutChar(48 + i, row, static_cast<uint8_t>(text[i]));
+  for (int i = 0; i < 3; ++i) screen.PutChar(entry_layout::kModeHeadingCol + i, row, static_cast<uint8_t>(text[i]));
 }
 
 void AdjustModeColumn(Station& station) {
@@ -84,7 +85,7 @@ void AdjustModeColumn(Station& station) {
   EntryState& e = station.entry;
   if (m != e.first_mode_column && m != e.second_mode_column) {
     e.first_mode_column = m;
-    WriteModeHeading(station, m, 20);
+    WriteModeHeading(station, m, entry_layout::kFirstModeRow);
   }
 }
 
@@ -95,8 +96,8 @@ void ClearNameFields(Station& station) {
   c.SetPaddedAddress2("");
   c.SetPaddedRemarks("");
   c.SetPaddedQth("");
-  ShowField(station, 56, c.Name().substr(0, 8));
-  ShowField(station, 65, c.Qth().substr(0, 11));
+  ShowField(station, entry_layout::kNameCol, c.Name().substr(0, 8));
+  ShowField(station, entry_layout::kQthCol, c.Qth().substr(0, 11));
 }
 
 void DrawEntryRow(Station& station, int row, const ContactRecord& c) {
@@ -104,22 +105,22 @@ void DrawEntryRow(Station& station, int row, const ContactRecord& c) {
   uint8_t a = Attr(station, 31, 15);
   const std::string& order = station.config.DateOrder;
   if (order == "M" || order == "D" || order == "Y")
-    screen.WriteText(2, row, ShownDateText(DateToShown(c.Date(), order)), a);
+    screen.WriteText(entry_layout::kDateCol, row, ShownDateText(DateToShown(c.Date(), order)), a);
   auto put = [&](int col, const std::string& text, size_t n) {
     screen.WriteText(col, row, text.substr(0, n), a);
   };
-  put(11, c.Time(), 4);
-  put(16, c.Call(), 11);
-  put(28, c.RstSent(), 3);
-  put(32, c.RstReceived(), 3);
-  put(36, c.Band(), 3);
-  put(40, c.Freq(), 6);
-  put(47, c.Mode(), 3);
-  put(51, c.Power(), 4);
-  put(56, c.Name(), 8);
-  put(65, c.Qth(), 11);
-  put(77, c.QslSent(), 1);
-  put(79, c.QslReceived(), 1);
+  put(entry_layout::kTimeCol, c.Time(), 4);
+  put(entry_layout::kCallCol, c.Call(), 11);
+  put(entry_layout::kRstSentCol, c.RstSent(), 3);
+  put(entry_layout::kRstReceivedCol, c.RstReceived(), 3);
+  put(entry_layout::kBandCol, c.Band(), 3);
+  put(entry_layout::kFreqCol, c.Freq(), 6);
+  put(entry_layout::kModeCol, c.Mode(), 3);
+  put(entry_layout::kPowerCol, c.Power(), 4);
+  put(entry_layout::kNameCol, c.Name(), 8);
+  put(entry_layout::kQthCol, c.Qth(), 11);
+  put(entry_layout::kQslSentCol, c.QslSent(), 1);
+  put(entry_layout::kQslReceivedCol, c.QslReceived(), 1);
 }
 
 }  // namespace mx

@@ -5,10 +5,12 @@
 #include "base/bytes.h"
 #include "clock/dates.h"
 #include "config/config_record.h"
+#include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "logdb/contact_record.h"
 #include "platform/console.h"
 #include "radio/band_mode.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx {
@@ -86,12 +88,12 @@ namespace {
 // A blank QSL letter is checked as "N" and becomes "N" in the entry's own record; a copy the
 // log store checks keeps its blank.
 std::string QslLetter(Station& station, int field, int row, ContactRecord& contact) {
-  bool sent = field == 15;
+  bool sent = field == kFieldQslSent;
   std::string stored = sent ? contact.QslSent() : contact.QslReceived();
   if (!IsBlank(stored)) return stored;
   sent ? station.contact.SetQslSent("N") : station.contact.SetQslReceived("N");
   if (station.entry.hold_clock && row != 0)
-    station.platform.console.Screen().WriteText(sent ? 77 : 79, row, "N",
+    station.platform.console.Screen().WriteText(sent ? entry_layout::kQslSentCol : entry_layout::kQslReceivedCol, row, "N",
                                                 station.entry.normal_attr);
   return std::string(1, 'N');
 }
@@ -104,8 +106,9 @@ bool Fail(Station& station, int window) {
 }  // namespace
 
 bool StoreChecks(Station& station, ContactRecord& copy) {
-  for (int field : {2, 3, 4, 5, 6, 7, 8, 9, 15, 16}) {
-    if (!CheckField(station, field, 0, 28, copy)) {
+  for (int field : {kFieldTime, kFieldCall, kFieldRstSent, kFieldRstReceived, kFieldBand,
+                    kFieldFreq, kFieldMode, kFieldPower, kFieldQslSent, kFieldQslReceived}) {
+    if (!CheckField(station, field, 0, display::kExitEnter, copy)) {
       ShowError(station, win::kRecord);
       return false;
     }
@@ -114,39 +117,39 @@ bool StoreChecks(Station& station, ContactRecord& copy) {
 }
 
 bool CheckField(Station& station, int field, int row, int exit_key, ContactRecord& contact) {
-  if (exit_key != 28) return true;
+  if (exit_key != display::kExitEnter) return true;
   switch (field) {
-    case 1:
+    case kFieldDate:
       return IsValidStoredDate(DateToStored(station.entry.shown_date, station.config.DateOrder))
                  ? true
                  : Fail(station, win::kDate);
-    case 2:
+    case kFieldTime:
       return TimeTextValid(contact.Time()) || Fail(station, win::kTime);
-    case 3:
+    case kFieldCall:
       return CallTextValid(contact.Call()) || Fail(station, win::kCall);
-    case 4:
+    case kFieldRstSent:
       if (IsBlank(contact.RstSent())) {
-        if (row != 0) station.entry.current_field = 2;
+        if (row != 0) station.entry.current_field = kFieldTime;
         return true;
       }
       return ReportTextValid(contact.RstSent()) || Fail(station, win::kReport);
-    case 5:
+    case kFieldRstReceived:
       return ReportTextValid(contact.RstReceived()) || Fail(station, win::kReport);
-    case 6:
+    case kFieldBand:
       return BandNumber(contact.Band()) != 0 || Fail(station, win::kBand);
-    case 7:
+    case kFieldFreq:
       return FreqTextValid(contact.Freq()) || Fail(station, win::kFreq);
-    case 8:
+    case kFieldMode:
       return ModeTextValid(contact.Mode(), IsExactly(station.config.AmModeColumn, "Y")) ||
-             Fail(station, win::kModeErr);
-    case 9:
+             Fail(station, win::kModeerr);
+    case kFieldPower:
       return PowerTextValid(contact.Power()) || Fail(station, win::kPower);
-    case 15: {
+    case kFieldQslSent: {
       std::string l = QslLetter(station, field, row, contact);
       return (l.size() == 1 && std::string("YNLBDM").find(l[0]) != std::string::npos) ||
              Fail(station, win::kQsl);
     }
-    case 16: {
+    case kFieldQslReceived: {
       std::string l = QslLetter(station, field, row, contact);
       return l == "Y" || l == "N" || Fail(station, win::kQsl1);
     }

@@ -1,5 +1,7 @@
 #include "entry/field_handlers.h"
 
+#include <iterator>
+
 #include "base/bytes.h"
 #include "clock/dates.h"
 #include "config/config_record.h"
@@ -10,11 +12,13 @@
 #include "entry/field_check.h"
 #include "kit/console_keys.h"
 #include "kit/fixed_windows.h"
+#include "kit/exit_keys.h"
 #include "kit/key_filter.h"
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "radio/band_mode.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx {
@@ -22,8 +26,12 @@ namespace {
 
 using display::EditMode;
 
+// The keys that jump to a field (Alt B, M, P, F, R, S), from where the edit returns.
 bool IsJumpKey(int k) {
-  return k == 48 || k == 50 || k == 25 || k == 33 || k == 19 || k == 31;
+  using namespace display;
+  for (int jump : {kExitAltB, kExitAltM, kExitAltP, kExitAltF, kExitAltR, kExitAltS})
+    if (k == jump) return true;
+  return false;
 }
 
 // Field editors read keys through the program's idle read; without one (a bare test station)
@@ -65,11 +73,11 @@ ContactRecord& C(Station& s) {
 
 int DateField(Station& s) {
   EntryState& e = s.entry;
-  if (e.autopilot) return kSkipField;
+  if (e.autopilot) return kExitSkipField;
   platform::ScreenBuffer& screen = s.platform.console.Screen();
   for (int c = 2; c < 10; ++c) screen.PutAttr(c, e.entry_row, e.edit_attr);
   std::string shown = Pad(e.shown_date, 6);
-  int exit = EditField(s, 2, e.entry_row, shown, "&&/&&/&&",
+  int exit = EditField(s, entry_layout::kDateCol, e.entry_row, shown, "&&/&&/&&",
                        [&](const std::string& t) { e.shown_date = t; });
   C(s).SetDate(DateToStored(e.shown_date, s.config.DateOrder));
   for (int c = 2; c < 10; ++c) screen.PutAttr(c, e.entry_row, e.normal_attr);
@@ -77,9 +85,9 @@ int DateField(Station& s) {
 }
 
 int TimeField(Station& s) {
-  if (s.entry.autopilot) return kSkipField;
+  if (s.entry.autopilot) return kExitSkipField;
   std::string t = Pad(C(s).Time(), 4);
-  return EditField(s, 11, s.entry.entry_row, t, "&&&&",
+  return EditField(s, entry_layout::kTimeCol, s.entry.entry_row, t, "&&&&",
                    [&](const std::string& v) { C(s).SetTime(v); });
 }
 
@@ -106,17 +114,17 @@ void AfterCall(Station& s) {
       if (!CallResolveCall(s, e.exact_previous, false).found) {
         CallClearLocation(s);
         platform::ScreenBuffer& screen = s.platform.console.Screen();
-        for (int row : {20, 22}) {
-          uint8_t a = screen.Get(54, row).attr;
-          screen.WriteText(54, row, std::string(26, ' '), a);
+        for (int row : {entry_layout::kFirstModeRow, entry_layout::kSecondModeRow}) {
+          uint8_t a = screen.Get(entry_layout::kLocationCol, row).attr;
+          screen.WriteText(entry_layout::kLocationCol, row, std::string(26, ' '), a);
         }
       }
     } else {
       CallResolveCall(s, e.exact_previous, true);
     }
     if (e.exact_previous) {
-      ShowField(s, 56, C(s).Name().substr(0, 8));
-      ShowField(s, 65, C(s).Qth().substr(0, 11));
+      ShowField(s, entry_layout::kNameCol, C(s).Name().substr(0, 8));
+      ShowField(s, entry_layout::kQthCol, C(s).Qth().substr(0, 11));
     }
   }
   if (e.previous_found && !IsBlank(C(s).Call()))
@@ -134,36 +142,36 @@ void AfterCall(Station& s) {
 
 int CallField(Station& s) {
   std::string call = Pad(C(s).Call(), 11);
-  int exit = EditField(s, 16, s.entry.entry_row, call, ">>>>>>>>>>>",
+  int exit = EditField(s, entry_layout::kCallCol, s.entry.entry_row, call, ">>>>>>>>>>>",
                        [&](const std::string& v) { C(s).SetCall(v); });
-  if (exit == kExitEnter) AfterCall(s);
+  if (exit == display::kExitEnter) AfterCall(s);
   return exit;
 }
 
 int ReportSentField(Station& s) {
   std::string r = Pad(C(s).RstSent(), 3);
-  int exit = EditField(s, 28, s.entry.entry_row, r, "&&&",
+  int exit = EditField(s, entry_layout::kRstSentCol, s.entry.entry_row, r, "&&&",
                        [&](const std::string& v) { C(s).SetRstSent(v); });
-  if (exit == kExitEnter && !IsBlank(C(s).RstSent())) {
+  if (exit == display::kExitEnter && !IsBlank(C(s).RstSent())) {
     C(s).SetRstReceived(C(s).RstSent());
-    ShowField(s, 32, C(s).RstReceived());
+    ShowField(s, entry_layout::kRstReceivedCol, C(s).RstReceived());
   }
   return exit;
 }
 
 int ReportReceivedField(Station& s) {
   std::string r = Pad(C(s).RstReceived(), 3);
-  return EditField(s, 32, s.entry.entry_row, r, "&&&",
+  return EditField(s, entry_layout::kRstReceivedCol, s.entry.entry_row, r, "&&&",
                    [&](const std::string& v) { C(s).SetRstReceived(v); });
 }
 
 int BandField(Station& s) {
   EntryState& e = s.entry;
-  int exit = kExitEnter;
+  int exit = display::kExitEnter;
   if (e.visit[kVisitBand] || !e.autopilot) {
     std::string b = Pad(C(s).Band(), 3);
-    exit = EditField(s, 36, e.entry_row, b, ">>>", [&](const std::string& v) { C(s).SetBand(v); });
-    if (exit == kExitEnter) e.visit[kVisitBand] = false;
+    exit = EditField(s, entry_layout::kBandCol, e.entry_row, b, ">>>", [&](const std::string& v) { C(s).SetBand(v); });
+    if (exit == display::kExitEnter) e.visit[kVisitBand] = false;
     s.config.DefaultBand = C(s).Band();
     if (e.autopilot) {
       std::string f = C(s).Freq();
@@ -172,7 +180,7 @@ int BandField(Station& s) {
     }
     SwitchBandHeader(s);
   }
-  if (exit == kExitEnter) DisplayOnly(s, 40, C(s).Freq(), 6, e.edit_attr);
+  if (exit == display::kExitEnter) DisplayOnly(s, entry_layout::kFreqCol, C(s).Freq(), 6, e.edit_attr);
   return exit;
 }
 
@@ -183,18 +191,18 @@ void SendRadioMode(Station& s) {
 
 int FrequencyField(Station& s) {
   EntryState& e = s.entry;
-  int exit = kExitEnter;
+  int exit = display::kExitEnter;
   if (e.visit[kVisitFreq] || !e.autopilot) {
     std::string f = Pad(C(s).Freq(), 6);
     exit =
-        EditField(s, 40, e.entry_row, f, ">>>>>>", [&](const std::string& v) { C(s).SetFreq(v); });
+        EditField(s, entry_layout::kFreqCol, e.entry_row, f, ">>>>>>", [&](const std::string& v) { C(s).SetFreq(v); });
     std::string text = C(s).Freq();
     if (!text.empty() && text[0] == '0') {
       // 07.040 becomes 7.0400: the leading zero goes and zeros fill the end (not blanks).
       std::string rest = TrimRight(text.substr(1));
       rest.resize(6, '0');
       C(s).SetFreq(rest);
-      DisplayOnly(s, 40, rest, 6, e.normal_attr);
+      DisplayOnly(s, entry_layout::kFreqCol, rest, 6, e.normal_attr);
     }
     e.visit[kVisitFreq] = false;
     if (s.config.RadioEnabled) {
@@ -206,7 +214,7 @@ int FrequencyField(Station& s) {
     if (band != "???" && C(s).Band() != "OSC") {
       C(s).SetBand(band);
       s.config.DefaultBand = C(s).Band();
-      ShowField(s, 36, Pad(C(s).Band(), 3));
+      ShowField(s, entry_layout::kBandCol, Pad(C(s).Band(), 3));
       SwitchBandHeader(s);
     }
   }
@@ -219,8 +227,8 @@ int ModeField(Station& s) {
   if (e.visit[kVisitMode] || !e.autopilot) {
     std::string m = Pad(C(s).Mode(), 3);
     int exit =
-        EditField(s, 47, e.entry_row, m, ">>>", [&](const std::string& v) { C(s).SetMode(v); });
-    if (exit == kExitEnter) {
+        EditField(s, entry_layout::kModeCol, e.entry_row, m, ">>>", [&](const std::string& v) { C(s).SetMode(v); });
+    if (exit == display::kExitEnter) {
       e.visit[kVisitMode] = false;
       if (s.config.RadioEnabled) SendRadioMode(s);
       s.config.DefaultMode = C(s).Mode();
@@ -231,8 +239,8 @@ int ModeField(Station& s) {
   }
   if (s.config.RadioEnabled && e.last_radio_read_ok) return e.exit_key;
   C(s).SetMode(s.config.DefaultMode);
-  DisplayOnly(s, 47, C(s).Mode(), 3, e.normal_attr);
-  return kSkipField;
+  DisplayOnly(s, entry_layout::kModeCol, C(s).Mode(), 3, e.normal_attr);
+  return kExitSkipField;
 }
 
 int PowerField(Station& s) {
@@ -240,29 +248,29 @@ int PowerField(Station& s) {
   if (e.visit[kVisitPower] || !e.autopilot) {
     std::string p = Pad(C(s).Power(), 4);
     int exit =
-        EditField(s, 51, e.entry_row, p, ">>>>", [&](const std::string& v) { C(s).SetPower(v); });
-    if (exit == kExitEnter) {
+        EditField(s, entry_layout::kPowerCol, e.entry_row, p, ">>>>", [&](const std::string& v) { C(s).SetPower(v); });
+    if (exit == display::kExitEnter) {
       e.visit[kVisitPower] = false;
       s.config.DefaultPower = C(s).Power();
     }
     return exit;
   }
   C(s).SetPower(s.config.DefaultPower);
-  DisplayOnly(s, 51, C(s).Power(), 4, e.normal_attr);
-  return kSkipField;
+  DisplayOnly(s, entry_layout::kPowerCol, C(s).Power(), 4, e.normal_attr);
+  return kExitSkipField;
 }
 
 int NameField(Station& s) {
   std::string n = Pad(C(s).Name(), 20);
-  int exit = EditPopUp(s, win::kName, 42, n, [&](const std::string& v) { C(s).SetName(v); });
-  ShowField(s, 56, Pad(C(s).Name(), 20).substr(0, 8));
+  int exit = EditPopUp(s, win::kName, entry_layout::kNamePopUpCol, n, [&](const std::string& v) { C(s).SetName(v); });
+  ShowField(s, entry_layout::kNameCol, Pad(C(s).Name(), 20).substr(0, 8));
   return exit;
 }
 
 int LocationField(Station& s) {
   EntryState& e = s.entry;
   if (!e.country_contacts && IsExactly(s.config.CountryPromptAtCall, "N")) {
-    if (!IsBlank(C(s).Call()) && e.exit_key == kExitEnter && !e.exact_previous &&
+    if (!IsBlank(C(s).Call()) && e.exit_key == display::kExitEnter && !e.exact_previous &&
         CallResolveCall(s, false, true).found)
       C(s).SetPaddedQth("");
     // CountryFound of the latest resolution, here or at the call-sign field.
@@ -271,8 +279,8 @@ int LocationField(Station& s) {
   }
   std::string q = Pad(C(s).Qth(), 30);
   int exit = EditPopUp(
-      s, win::kQth, 46, q, [&](const std::string& v) { C(s).SetQth(v); }, EditMode::kEditInPlace);
-  ShowField(s, 65, Pad(C(s).Qth(), 30).substr(0, 11));
+      s, win::kQth, entry_layout::kTextPopUpCol, q, [&](const std::string& v) { C(s).SetQth(v); }, EditMode::kEditInPlace);
+  ShowField(s, entry_layout::kQthCol, Pad(C(s).Qth(), 30).substr(0, 11));
   return exit;
 }
 
@@ -280,10 +288,10 @@ int LocationField(Station& s) {
 int OptionalPopUp(Station& s, int window, VisitFlag flag, std::string value,
                   const StoreText& store) {
   EntryState& e = s.entry;
-  if (!e.visit[flag] && !s.config.VisitAddressFields) return kSkipField;
+  if (!e.visit[flag] && !s.config.VisitAddressFields) return kExitSkipField;
   std::string t = Pad(value, 30);
-  int exit = EditPopUp(s, window, 46, t, store);
-  ShowField(s, 65, Pad(C(s).Qth(), 30).substr(0, 11));
+  int exit = EditPopUp(s, window, entry_layout::kTextPopUpCol, t, store);
+  ShowField(s, entry_layout::kQthCol, Pad(C(s).Qth(), 30).substr(0, 11));
   e.visit[flag] = false;
   return exit;
 }
@@ -308,13 +316,13 @@ int RemarksField(Station& s) {
 
 int QslSentField(Station& s) {
   std::string q = Pad(C(s).QslSent(), 1);
-  return EditField(s, 77, s.entry.entry_row, q, ">",
+  return EditField(s, entry_layout::kQslSentCol, s.entry.entry_row, q, ">",
                    [&](const std::string& v) { C(s).SetQslSent(v); });
 }
 
 int QslReceivedField(Station& s) {
   std::string q = Pad(C(s).QslReceived(), 1);
-  return EditField(s, 79, s.entry.entry_row, q, ">",
+  return EditField(s, entry_layout::kQslReceivedCol, s.entry.entry_row, q, ">",
                    [&](const std::string& v) { C(s).SetQslReceived(v); });
 }
 
@@ -335,7 +343,7 @@ int EditField(Station& station, int col, int row, std::string& text, std::string
   if (IsJumpKey(exit)) {
     e.return_field = e.current_field;
   } else if (e.return_field != 0) {
-    e.current_field = e.return_field == 1 ? 1 : e.return_field - 1;
+    e.current_field = e.return_field == kFieldDate ? kFieldDate : e.return_field - 1;
     e.return_field = 0;
   }
   e.exit_key = exit;
@@ -346,10 +354,10 @@ void SwitchBandHeader(Station& s) {
   EntryState& e = s.entry;
   int b = BandNumber(C(s).Band());
   if (b >= 10 && !e.vhf_layout) {
-    ShowWin(s, win::kVhfOver, 0, false, false, true);
+    ShowWin(s, win::kVhfovr, 0, false, false, true);
     e.vhf_layout = true;
   } else if (b < 10 && e.vhf_layout) {
-    ShowWin(s, win::kHfOver, 0, false, false, true);
+    ShowWin(s, win::kHfover, 0, false, false, true);
     e.vhf_layout = false;
   } else {
     return;
@@ -358,59 +366,16 @@ void SwitchBandHeader(Station& s) {
 }
 
 int RunFieldHandler(Station& station, int field) {
-  int exit = 0;
-  switch (field) {
-    case 1:
-      exit = DateField(station);
-      break;
-    case 2:
-      exit = TimeField(station);
-      break;
-    case 3:
-      exit = CallField(station);
-      break;
-    case 4:
-      exit = ReportSentField(station);
-      break;
-    case 5:
-      exit = ReportReceivedField(station);
-      break;
-    case 6:
-      exit = BandField(station);
-      break;
-    case 7:
-      exit = FrequencyField(station);
-      break;
-    case 8:
-      exit = ModeField(station);
-      break;
-    case 9:
-      exit = PowerField(station);
-      break;
-    case 10:
-      exit = NameField(station);
-      break;
-    case 11:
-      exit = LocationField(station);
-      break;
-    case 12:
-      exit = Address1Field(station);
-      break;
-    case 13:
-      exit = Address2Field(station);
-      break;
-    case 14:
-      exit = RemarksField(station);
-      break;
-    case 15:
-      exit = QslSentField(station);
-      break;
-    case 16:
-      exit = QslReceivedField(station);
-      break;
-    default:
-      return station.entry.exit_key;  // the save position has no editor
-  }
+  // The handlers in field order, from kFieldDate.
+  static constexpr int (*kHandlers[])(Station&) = {
+      DateField,     TimeField,     CallField,     ReportSentField, ReportReceivedField,
+      BandField,     FrequencyField, ModeField,    PowerField,      NameField,
+      LocationField, Address1Field, Address2Field, RemarksField,    QslSentField,
+      QslReceivedField};
+  static_assert(std::size(kHandlers) == kFieldSave - kFieldDate);
+  if (field < kFieldDate || field >= kFieldSave)
+    return station.entry.exit_key;  // the save position has no editor
+  int exit = kHandlers[field - kFieldDate](station);
   station.entry.exit_key = exit;
   return exit;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/exit_keys.h"
 #include "kit/field_editor.h"
 
 namespace mx {
@@ -13,8 +14,7 @@ namespace mx {
 struct Station;
 
 // Exit key with which a handler passes over a field it does not edit (the next-field code).
-constexpr int kSkipField = 116;
-constexpr int kExitEnter = 28;
+constexpr int kExitSkipField = display::kExitCtrlRight;
 
 // Where an edited text goes (the contact field, or the shown date) before it is checked.
 using StoreText = std::function<void(const std::string&)>;

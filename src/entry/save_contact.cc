@@ -20,7 +20,7 @@ void AfterStored(Station& s) {
   s.contact.SetDeleteMark(0);
   PreviousResult prev = CallShowPreviousContacts(s);
   s.entry.previous_found = prev.found;
-  if (s.entry.round_table) RoundTableOperation(s, 0);
+  if (s.entry.round_table) RoundTableOperation(s, kRoundTableAddContact);
   ClearNameFields(s);
 }
 
@@ -32,7 +32,7 @@ bool QslWantsLabel(const std::string& q) {
 
 void SaveContact(Station& station) {
   EntryState& e = station.entry;
-  e.current_field = 1;
+  e.current_field = kFieldDate;
   if (e.return_field != 0) return;
   if (BandNumber(station.contact.Band()) == 0) {
     ShowError(station, win::kBand);
@@ -43,7 +43,7 @@ void SaveContact(Station& station) {
   if (ch != 'Y' && ch != 'y') return;
   if (!CallAddContact(station, station.contact)) return;
   if (QslWantsLabel(station.contact.QslSent()) && IsExactly(station.config.OfferQslLabel, "Y") &&
-      ShowWin(station, win::kPrtLabel, 2, true, true) == 'Y' && station.modules)
+      ShowWin(station, win::kPrtlabel, 2, true, true) == 'Y' && station.modules)
     station.modules->QslLabelForContact(station, station.contact);
   AfterStored(station);
 }
@@ -53,7 +53,7 @@ void QuickSave(Station& station) {
   if (IsBlank(c.QslSent())) c.SetQslSent("N");
   if (IsBlank(c.QslReceived())) c.SetQslReceived("N");
   if (CallAddContact(station, c)) AfterStored(station);
-  station.entry.current_field = station.entry.autopilot ? 3 : 1;
+  station.entry.current_field = station.entry.autopilot ? kFieldCall : kFieldDate;
 }
 
 }  // namespace mx

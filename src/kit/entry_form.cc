@@ -1,5 +1,6 @@
 #include "kit/entry_form.h"
 
+#include "kit/exit_keys.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -15,8 +16,8 @@ std::optional<int> FormKeys(const KeyFilter& extra, platform::KeyWord k) {
     if (auto code = extra(k)) return code;
   }
   int scan = platform::ScanOf(k);
-  if (scan == 1) return kAbandon;
-  if (scan == 28) return kEnter;  // on the last field it may accept the form
+  if (scan == kExitEsc) return kAbandon;
+  if (scan == kExitEnter) return kEnter;  // on the last field it may accept the form
   if (k == key::kTab || k == key::kDown) return kNext;
   if (k == key::kShiftTab || k == key::kUp) return kPrevious;
   if (k == key::kPgDn) return kAccept;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kit/exit_keys.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -189,7 +190,7 @@ int EditNumberField(platform::Console& console, KeyWaiter& keys, FieldSpec spec,
   spec.allowed = "0123456789 ,$-+.";
   KeyFilter filter = [](KeyWord k) -> std::optional<int> {
     int scan = platform::ScanOf(k);
-    if (scan == 28 || scan == 1) return scan;
+    if (EndsEveryEdit(scan)) return scan;
     return std::nullopt;
   };
   for (;;) {

@@ -1,18 +1,13 @@
-// The key filter of the entry row: which keys end a field edit and the exit code each gives.
-// Exit codes are BIOS scan codes, except Shift-Tab (150), Ctrl-N (97), Ctrl-A (98) and Ctrl-F
-// (99). Enter is always 28 and Esc always 1, whatever character their key word carries.
+// The key filter of the entry row: which keys end a field edit and the exit code each gives
+// (kit/exit_keys.h).
 #pragma once
 
 #include <optional>
 
+#include "kit/exit_keys.h"
 #include "platform/keys.h"
 
 namespace mx::display {
-
-constexpr int kExitShiftTab = 150;
-constexpr int kExitCtrlN = 97;
-constexpr int kExitCtrlA = 98;
-constexpr int kExitCtrlF = 99;
 
 // Whether a scan code (with character 0) is in the entry row's exit set.
 bool InEntryExitSet(int scan);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/bytes.h"
+#include "kit/exit_keys.h"
+#include "kit/screen.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -113,7 +116,7 @@ int EditLine(platform::Console& console, KeyWaiter& keys, const LineSpec& spec,
       }
     }
     int scan = platform::ScanOf(k);
-    if (scan == 28 || scan == 1) {
+    if (EndsEveryEdit(scan)) {
       exit_code = scan;
       break;
     }
@@ -122,6 +125,17 @@ int EditLine(platform::Console& console, KeyWaiter& keys, const LineSpec& spec,
   }
   text = s.text;
   return exit_code;
+}
+
+std::optional<std::string> EditInWindow(Screen& screen, int col, int row, size_t width,
+                                        std::string initial, bool upper_case) {
+  LineSpec spec;
+  spec.col = col, spec.row = row, spec.width = static_cast<int>(width) + 1;
+  spec.max_length = width, spec.upper_case = upper_case, spec.clear_on_first_char = true;
+  spec.attr = Attr(screen, 0x70, 0x70);
+  int key = EditLine(screen.platform.console, *screen.wait_key, spec, {}, initial);
+  if (key != kExitEnter) return std::nullopt;
+  return TrimRight(initial);
 }
 
 }  // namespace mx::display

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/exit_keys.h"
 #include "platform/console.h"
 #include "windows/window_stack.h"
 
@@ -11,24 +12,55 @@ namespace {
 
 namespace key = platform::key;
 
-// The list's position: the highlighted item and the first item shown.
+// The list's position: the highlighted item and the first row of items shown.
 struct ListView {
-  int count = 0, rows = 1, current = 0, top = 0;
+  int count = 0, columns = 1, rows = 1, current = 0, top_row = 0;
 
+  int ItemRows() const { return (count + columns - 1) / columns; }
   void MoveTo(int i) {
     current = std::clamp(i, 0, std::max(0, count - 1));
-    if (current < top) top = current;
-    if (current >= top + rows) top = current - rows + 1;
+    int row = current / columns;
+    if (row < top_row) top_row = row;
+    if (row >= top_row + rows) top_row = row - rows + 1;
+  }
+  // The item a movement key leads to; current for any other key (or one that cannot move).
+  int Moved(platform::KeyWord k) const {
+    const int page = rows * columns;
+    switch (k) {
+      case key::kUp:
+        return current - columns >= 0 ? current - columns : current;
+      case key::kDown:
+        return current + columns < count ? current + columns : current;
+      case key::kLeft:
+        return current - 1;
+      case key::kRight:
+        return current + 1;
+      case key::kPgUp:
+        return std::max(current % columns, current - page);
+      case key::kPgDn:
+        return current + page;
+      case key::kHome:
+        return 0;
+      case key::kEnd:
+        return count - 1;
+      default:
+        return current;
+    }
   }
 };
 
 void Draw(FramedWindow& w, const PickListSpec& spec, const std::vector<std::string>& items,
           const ListView& v, int width) {
+  const int col_width = width / v.columns;
   for (int r = 0; r < v.rows; ++r) {
-    int i = v.top + r;
-    std::string text = i < v.count ? items[static_cast<size_t>(i)] : "";
-    text.resize(static_cast<size_t>(width), ' ');
-    w.WriteAt(1, r + 1, text, i == v.current ? spec.select_attr : spec.item_attr);
+    w.WriteAt(1, r + 1, std::string(static_cast<size_t>(width), ' '), spec.item_attr);
+    for (int c = 0; c < v.columns; ++c) {
+      int i = (v.top_row + r) * v.columns + c;
+      if (i >= v.count) break;
+      std::string text = items[static_cast<size_t>(i)].substr(0, static_cast<size_t>(col_width));
+      text.resize(static_cast<size_t>(col_width), ' ');
+      w.WriteAt(1 + c * col_width, r + 1, text, i == v.current ? spec.select_attr : spec.item_attr);
+    }
   }
 }
 
@@ -46,13 +78,20 @@ int NextStartingWith(const std::vector<std::string>& items, int from, uint8_t ch
 
 PickResult PickFromList(platform::Console& console, KeyWaiter& keys, const PickListSpec& spec,
                         const std::vector<std::string>& items, int initial) {
-  auto w = FramedWindow::Open(console.Screen(), spec.frame);
-  if (!w) return {};
   ListView v;
   v.count = static_cast<int>(items.size());
-  v.rows = std::max(1, spec.frame.bottom - spec.frame.top - 1);
-  int width = std::max(1, spec.frame.right - spec.frame.left - 1);
+  v.columns = std::max(1, spec.columns);
+  FrameSpec frame = spec.frame;
+  v.rows = std::max(1, frame.bottom - frame.top - 1);
+  if (spec.fit_rows) {
+    v.rows = std::max(1, std::min(v.rows, v.ItemRows()));
+    frame.bottom = frame.top + v.rows + 1;
+  }
+  auto w = FramedWindow::Open(console.Screen(), frame);
+  if (!w) return {};
+  int width = std::max(1, frame.right - frame.left - 1);
   v.MoveTo(initial);
+  platform::CursorState cursor = console.Screen().Cursor();
   console.Screen().SetCursorShape(platform::CursorShape::kHidden);
   PickResult result;
   for (;;) {
@@ -65,38 +104,20 @@ PickResult PickFromList(platform::Console& console, KeyWaiter& keys, const PickL
       }
     }
     int scan = platform::ScanOf(k);
-    if (scan == 28 || scan == 1) {
+    if (EndsEveryEdit(scan)) {
       result.exit_code = scan;
       break;
     }
-    switch (k) {
-      case key::kUp:
-        v.MoveTo(v.current - 1);
-        break;
-      case key::kDown:
-        v.MoveTo(v.current + 1);
-        break;
-      case key::kPgUp:
-        v.MoveTo(v.current - v.rows);
-        break;
-      case key::kPgDn:
-        v.MoveTo(v.current + v.rows);
-        break;
-      case key::kHome:
-        v.MoveTo(0);
-        break;
-      case key::kEnd:
-        v.MoveTo(v.count - 1);
-        break;
-      default:
-        if (platform::CharOf(k) > 32 && v.count > 0)
-          v.MoveTo(NextStartingWith(items, v.current, platform::CharOf(k)));
-        break;
-    }
+    if (v.count == 0) continue;
+    int moved = v.Moved(k);
+    if (moved == v.current && spec.jump_to_typed && platform::CharOf(k) > 32)
+      moved = NextStartingWith(items, v.current, platform::CharOf(k));
+    v.MoveTo(moved);
   }
   result.index = v.count > 0 ? v.current : -1;
   w->Close();
-  console.Screen().SetCursorShape(platform::CursorShape::kUnderline);
+  console.Screen().SetCursor(cursor.col, cursor.row);
+  console.Screen().SetCursorShape(cursor.shape);
   return result;
 }
 

@@ -123,7 +123,7 @@ struct CountryFields {
 // The form of ADDCTRY2.WIN; false on Esc. Each field's help window shows with F1.
 bool EditCountry(Station& station, CountryFields* f, bool add) {
   ClockDisplayHold hold(station);  // the form reaches the status line
-  ShowWin(station, 75, 2, false);
+  ShowWin(station, win::kAddctry2, 2, false);
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   if (!add) screen.WriteText(29, 12, "  Edit a Country Record  ", Attr(station, 0x31, 0x0F));
   display::FormSpec spec;
@@ -194,7 +194,7 @@ bool ConfirmReassign(Station& station, const std::vector<int>& now, int country)
   for (int n : now)
     if (n != country) others.push_back(n);
   if (others.empty()) return true;
-  ShowWin(station, 79, 2, false);
+  ShowWin(station, win::kAssigned, 2, false);
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   for (size_t i = 0; i < others.size() && i < 6; ++i) {
     CountryRecord r;
@@ -240,7 +240,7 @@ Status AppendCountry(Station& station, const CountryRecord& r, int number) {
 }
 
 void RebuildPickList(Station& station) {
-  ShowWin(station, 86, 0, false);
+  ShowWin(station, win::kNewpick, 0, false);
   Status s = BuildPickList(station);
   if (s.ok()) s = LoadPickList(station);
   station.windows->RemoveWindow(0);

@@ -64,26 +64,15 @@ void Show(Station& station, double lat, double lon, uint8_t attr) {
   s.WriteText(37, 11, GridSquareOf(lat, lon) + "  ", attr);
 }
 
-std::optional<std::string> Edit(Station& station, int col, int row, size_t width, std::string text,
-                                bool upper) {
-  display::LineSpec spec;
-  spec.col = col, spec.row = row, spec.width = static_cast<int>(width) + 1;
-  spec.max_length = width, spec.upper_case = upper, spec.clear_on_first_char = true;
-  spec.attr = Attr(station, 0x70, 0x70);
-  int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, text);
-  if (key != 28) return std::nullopt;
-  return TrimRight(text);
-}
-
 // Asks for latitude and longitude in the window's fields; false on Esc or a bad value.
 bool AskCoordinates(Station& station, double* lat, double* lon) {
-  auto la = Edit(station, 36, 8, 8, Degrees(*lat), false);
+  auto la = EditInWindow(station, 36, 8, 8, Degrees(*lat), false);
   if (!la) return false;
-  auto ns = Edit(station, 50, 8, 1, *lat < 0 ? "S" : "N", true);
+  auto ns = EditInWindow(station, 50, 8, 1, *lat < 0 ? "S" : "N", true);
   if (!ns) return false;
-  auto lo = Edit(station, 36, 9, 8, Degrees(*lon), false);
+  auto lo = EditInWindow(station, 36, 9, 8, Degrees(*lon), false);
   if (!lo) return false;
-  auto ew = Edit(station, 50, 9, 1, *lon < 0 ? "W" : "E", true);
+  auto ew = EditInWindow(station, 50, 9, 1, *lon < 0 ? "W" : "E", true);
   if (!ew) return false;
   auto a = ReadDegrees(*la, 90), b = ReadDegrees(*lo, 180);
   if (!a || !b || (*ns != "N" && *ns != "S") || (*ew != "E" && *ew != "W")) {
@@ -101,7 +90,7 @@ void RunGridSquare(Station& station, int country) {
   const ConfigRecord& c = station.config;
   double lat = c.StationLatitudeDir == "S" ? -c.StationLatitude : c.StationLatitude;
   double lon = c.StationLongitudeDir == "W" ? -c.StationLongitude : c.StationLongitude;
-  ShowWin(station, 81, 2, false);
+  ShowWin(station, win::kGridsqr, 2, false);
   const uint8_t attr = Attr(station, 0x30, 0x07);
   Show(station, lat, lon, attr);
   if (station.countries && station.countries->IsCountryNumber(country)) {

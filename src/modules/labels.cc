@@ -3,6 +3,7 @@
 #include "base/bytes.h"
 #include "clock/dates.h"
 #include "isam/isam_errors.h"
+#include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
 #include "kit/screen.h"
@@ -125,7 +126,7 @@ bool AskYes(Station& station, int window) {
 // LABELS.TXT for writing: appended to when it exists and the operator says so (APPENLBL.WIN).
 bool OpenLabelFile(Station& station, LabelFile& file) {
   bool exists = station.platform.fs.Exists(platform::ResolveFileName("", kLabelFileName));
-  bool append = !exists || AskYes(station, 69);
+  bool append = !exists || AskYes(station, win::kAppenlbl);
   Status s = file.Open(station.platform.fs, append);
   if (!s.ok()) TellOperator(station, "LABELS.TXT cannot be written: " + s.message());
   return s.ok();
@@ -133,7 +134,7 @@ bool OpenLabelFile(Station& station, LabelFile& file) {
 
 // The first label position of a sheet (LABELNUM.WIN): labels before it are left blank.
 int AskFirstPosition(Station& station) {
-  ShowWin(station, 72, 2, false);
+  ShowWin(station, win::kLabelnum, 2, false);
   display::LineSpec spec;
   spec.col = 52, spec.row = 15, spec.width = 3, spec.max_length = 3;
   spec.attr = Attr(station, 0x70, 0x70);
@@ -141,7 +142,7 @@ int AskFirstPosition(Station& station) {
   spec.clear_on_first_char = true;
   int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, text);
   station.windows->RemoveWindow(2);
-  int n = key == 28 ? std::atoi(text.c_str()) : 1;
+  int n = key == display::kExitEnter ? std::atoi(text.c_str()) : 1;
   return n >= 1 && n <= 99 ? n : 1;
 }
 
@@ -169,17 +170,17 @@ bool AnyMarked(LogStore& log) {
 void RunLabels(Station& station, bool output_is_file) {
   if (!station.log || !station.log->IsOpen()) return;
   if (!AnyMarked(*station.log)) {
-    ShowWin(station, 46, 1, true, true);
+    ShowWin(station, win::kNomatch, 1, true, true);
     return;
   }
-  bool address = AskYes(station, 42);
+  bool address = AskYes(station, win::kLabel);
   const std::string& order = station.config.DateOrder;
   int printed = 0;
   if (output_is_file) {
     // The labels of a run go to their own file, kept across runs, not into REPORT.TXT.
     LabelFile file;
     if (!OpenLabelFile(station, file)) return;
-    ShowWin(station, 70, 0, false);
+    ShowWin(station, win::kFileprt, 0, false);
     Status s = WriteMarkedLabels(
         *station.log, order, address, [&](std::string_view l) { return file.WriteLine(l); },
         &printed);
@@ -190,7 +191,7 @@ void RunLabels(Station& station, bool output_is_file) {
   }
   if (!station.report || !station.report->IsOpen()) return;
   auto sink = [&](std::string_view l) { return station.report->WriteLine(l); };
-  if (AskYes(station, 71)) {
+  if (AskYes(station, win::kTestlbl)) {
     if (Status s = WriteLabel(AlignmentLabelLines(), sink); !s.ok()) return Report(station, s, 0);
   }
   int first = AskFirstPosition(station);
@@ -202,14 +203,14 @@ void RunLabels(Station& station, bool output_is_file) {
 }
 
 void RunQslLabelForContact(Station& station, const ContactRecord& contact) {
-  bool address = AskYes(station, 42);
+  bool address = AskYes(station, win::kLabel);
   std::vector<std::string> lines = QslLabelLines(contact, station.config.DateOrder);
   if (address) {
     std::vector<std::string> more = AddressLabelLines(contact);
     lines.insert(lines.end(), more.begin(), more.end());
   }
   Status s;
-  if (AskYes(station, 68) || !station.printers) {
+  if (AskYes(station, win::kLbltofil) || !station.printers) {
     LabelFile file;
     if (!OpenLabelFile(station, file)) return;
     for (const std::string& l : lines)

@@ -16,17 +16,17 @@ namespace mx {
 void LinkedModules::BuildPickList(Station& station) { EndOnIoError(mx::BuildPickList(station)); }
 void LinkedModules::LoadPickList(Station& station) { EndOnIoError(mx::LoadPickList(station)); }
 
-void LinkedModules::RoundTableOperation(Station& station, int operation) {
+void LinkedModules::RoundTableOperation(Station& station, RoundTableOp operation) {
   if (!round_table_) round_table_ = std::make_shared<RoundTable>();
   RunRoundTableOperation(station, *round_table_, operation);
 }
-void LinkedModules::LogReport(Station& station, int order, int country) {
+void LinkedModules::LogReport(Station& station, LogOrder order, int country) {
   RunLogReport(station, order, country);
 }
 void LinkedModules::SelectedLogReport(Station& station, bool flag1, bool flag2) {
   RunSelectedLogReport(station, flag1, flag2);
 }
-void LinkedModules::QslStatisticsReport(Station& station, int report) {
+void LinkedModules::QslStatisticsReport(Station& station, CountryReport report) {
   RunQslStatisticsReport(station, report);
 }
 void LinkedModules::NeverWorkedList(Station& station) {

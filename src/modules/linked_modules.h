@@ -14,11 +14,11 @@ class LinkedModules : public Modules {
  public:
   void BuildPickList(Station& station) override;
   void LoadPickList(Station& station) override;
-  void RoundTableOperation(Station& station, int operation) override;
+  void RoundTableOperation(Station& station, RoundTableOp operation) override;
   void QslLabelForContact(Station& station, const ContactRecord& contact) override;
-  void LogReport(Station& station, int order, int country) override;
+  void LogReport(Station& station, LogOrder order, int country) override;
   void SelectedLogReport(Station& station, bool flag1, bool flag2) override;
-  void QslStatisticsReport(Station& station, int report) override;
+  void QslStatisticsReport(Station& station, CountryReport report) override;
   void NeverWorkedList(Station& station) override;
   void Labels(Station& station, bool output_is_file) override;
   void CountryMaintenance(Station& station, bool add) override;

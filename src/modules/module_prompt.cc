@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "clock/id_timer.h"
+#include "kit/exit_keys.h"
 #include "kit/framed_window.h"
 #include "kit/line_editor.h"
 #include "kit/message_box.h"
@@ -38,19 +39,8 @@ std::optional<std::string> AskText(Station& station, std::string_view title,
   std::string text = std::move(initial);
   int key = display::EditLine(console, *station.wait_key, line, {}, text);
   CloseFramedWindow(window);
-  if (key != 28) return std::nullopt;
+  if (key != display::kExitEnter) return std::nullopt;
   return TrimRight(text);
-}
-
-std::optional<std::string> EditInWindow(Station& station, int col, int row, size_t width,
-                                        std::string initial, bool upper_case) {
-  display::LineSpec spec;
-  spec.col = col, spec.row = row, spec.width = static_cast<int>(width) + 1;
-  spec.max_length = width, spec.upper_case = upper_case, spec.clear_on_first_char = true;
-  spec.attr = Attr(station, 0x70, 0x70);
-  int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, initial);
-  if (key != 28) return std::nullopt;
-  return TrimRight(initial);
 }
 
 ClockDisplayHold::ClockDisplayHold(Station& station)

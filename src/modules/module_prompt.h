@@ -14,10 +14,6 @@ struct Station;
 std::optional<std::string> AskText(Station& station, std::string_view title,
                                    std::string_view question, size_t max_length, bool upper_case,
                                    std::string initial = {});
-// Edits a text of up to width characters at (col, row) of a window shown by the caller; the
-// text (trimmed) on Enter, nothing on Esc. A printable first key replaces the initial text.
-std::optional<std::string> EditInWindow(Station& station, int col, int row, size_t width,
-                                        std::string initial, bool upper_case);
 // While alive, the clock fields and the ID timer are not drawn (a module owns the screen
 // where they would go); each is put back as it was.
 class ClockDisplayHold {

@@ -7,6 +7,7 @@
 #include "clock/dates.h"
 #include "countries/country_tables.h"
 #include "kit/fixed_windows.h"
+#include "kit/line_editor.h"
 #include "kit/screen.h"
 #include "logdb/log_store.h"
 #include "modules/import_country.h"
@@ -46,7 +47,7 @@ namespace {
 
 // GETBAND.WIN: Y and a band, or N for every band (*band empty); false on Esc.
 bool AskBand(Station& station, std::string* band) {
-  ShowWin(station, 66, 2, false);
+  ShowWin(station, win::kGetband, 2, false);
   bool ok = false;
   while (true) {
     uint8_t key = static_cast<uint8_t>(std::toupper(platform::CharOf(station.wait_key->WaitKey())));
@@ -72,7 +73,7 @@ bool AskBand(Station& station, std::string* band) {
 
 // ZONESEL.WIN: a CQ zone 1..40; nothing on Esc.
 std::optional<int> AskZone(Station& station) {
-  ShowWin(station, 34, 2, false);
+  ShowWin(station, win::kZonesel, 2, false);
   std::optional<int> zone;
   int initial = station.contact.CqZone();
   while (auto text =
@@ -90,7 +91,7 @@ std::optional<int> AskZone(Station& station) {
 
 // PRTPREV5.WIN: the prefix of the country to print, resolved through the prefix table.
 std::optional<int> AskCountryByPrefix(Station& station) {
-  ShowWin(station, 55, 2, false);
+  ShowWin(station, win::kPrtprev5, 2, false);
   std::optional<int> country;
   while (auto prefix = EditInWindow(station, 32, 17, 5, "", true)) {
     int n = ImportCountryOf(station.countries->assign(), *prefix + "1A");
@@ -107,14 +108,14 @@ std::optional<int> AskCountryByPrefix(Station& station) {
 
 }  // namespace
 
-void RunLogReport(Station& station, int order, int country) {
+void RunLogReport(Station& station, LogOrder order, int country) {
   if (!OutputReady(station) || !station.log) return;
   LogSelection sel;
   sel.order = order;
   sel.date_order = station.config.DateOrder;
-  if (order == 50) {
+  if (order == kLogOnBand) {
     if (!AskBand(station, &sel.band)) return;
-  } else if (order == 57) {
+  } else if (order == kLogOfCountry) {
     if (!station.countries) return;
     if (!station.countries->IsCountryNumber(country)) {
       auto n = AskCountryByPrefix(station);
@@ -122,7 +123,7 @@ void RunLogReport(Station& station, int order, int country) {
       country = *n;
     }
     sel.country = country;
-  } else if (order == 90) {
+  } else if (order == kLogOfZone) {
     auto z = AskZone(station);
     if (!z) return;
     sel.zone = *z;
@@ -156,7 +157,7 @@ void RunSelectedLogReport(Station& station, bool flag1, bool flag2) {
   LogSelection sel;
   sel.date_order = station.config.DateOrder;
   sel.by_date = flag1;
-  ShowWin(station, 58, 2, false);
+  ShowWin(station, win::kPrtprev2, 2, false);
   bool go = true;
   if (!flag1) {
     auto call = EditInWindow(station, 39, 13, 11, "", true);
@@ -186,7 +187,7 @@ CountryReader ReaderOf(Station& station) {
 
 }  // namespace
 
-void RunQslStatisticsReport(Station& station, int report) {
+void RunQslStatisticsReport(Station& station, CountryReport report) {
   if (!OutputReady(station) || !station.countries) return;
   Finish(station, WriteCountryReport(report, station.countries->CountryCount(), ReaderOf(station),
                                      SinkOf(station)));

@@ -47,30 +47,30 @@ Plan PlanOf(const LogSelection& sel) {
   p.low = "";
   p.high = std::string(17, '\xff');
   switch (sel.order) {
-    case 50:
+    case kLogOnBand:
       p.key = 3, p.backwards = true, p.high = std::string(10, '\xff');
       p.take = [b = sel.band](const ContactRecord& c) { return Trimmed(c.Band()) == b; };
       break;
-    case 51:
+    case kLogQslSent:
       p.take = Sent;
       break;
-    case 52:
+    case kLogQslNotSent:
       p.take = [](const ContactRecord& c) { return !Sent(c); };
       break;
-    case 53:
+    case kLogQslReceived:
       p.take = Received;
       break;
-    case 54:
+    case kLogQslNotReceived:
       p.take = [](const ContactRecord& c) { return !Received(c); };
       break;
-    case 56:
+    case kLogSentNotReturned:
       p.take = [](const ContactRecord& c) { return Sent(c) && !Received(c); };
       break;
-    case 57:
+    case kLogOfCountry:
       p.key = 2;
       p.low = p.high = SignedIntKey(static_cast<int16_t>(sel.country));
       break;
-    case 90:
+    case kLogOfZone:
       p.key = 3, p.backwards = true, p.high = std::string(10, '\xff');
       p.take = [z = sel.zone](const ContactRecord& c) { return c.CqZone() == z; };
       break;
@@ -128,22 +128,22 @@ std::string ContactReportLine(const ContactRecord& c, const std::string& date_or
 
 std::string LogReportTitle(const LogSelection& sel, const std::string& country_name) {
   switch (sel.order) {
-    case 50:
+    case kLogOnBand:
       return "Contacts on the " + sel.band + " band";
-    case 51:
+    case kLogQslSent:
       return "Contacts with a QSL card sent";
-    case 52:
+    case kLogQslNotSent:
       return "Contacts with NO QSL card sent";
-    case 53:
+    case kLogQslReceived:
       return "Contacts with a QSL card received";
-    case 54:
+    case kLogQslNotReceived:
       return "Contacts with NO QSL card received";
-    case 56:
+    case kLogSentNotReturned:
       return "QSL cards sent but not returned";
-    case 57:
+    case kLogOfCountry:
       return "Contacts with " +
              (country_name.empty() ? "country " + std::to_string(sel.country) : country_name);
-    case 90:
+    case kLogOfZone:
       return "Contacts in CQ zone " + std::to_string(sel.zone);
     default:
       return "Complete log by call sign and date";
@@ -182,9 +182,9 @@ Status WriteSelectedLogReport(LogStore& log, const LogSelection& sel, const Line
 
 namespace {
 
-bool InReport(int report, int n) {
-  if (report == 51) return n == 314 || IsStateEntry(n) || IsStateCountry(n);
-  if (report == 52) return n == 324 || IsProvinceEntry(n);
+bool InReport(CountryReport report, int n) {
+  if (report == kQslStatisticsUsa) return n == 314 || IsStateEntry(n) || IsStateCountry(n);
+  if (report == kQslStatisticsCanada) return n == 324 || IsProvinceEntry(n);
   return true;
 }
 
@@ -212,11 +212,11 @@ std::string Position(double lat, double lon) {
 
 }  // namespace
 
-Status WriteCountryReport(int report, int count, const CountryReader& read, const LineSink& sink) {
-  const bool info = report == 49;
+Status WriteCountryReport(CountryReport report, int count, const CountryReader& read, const LineSink& sink) {
+  const bool info = report == kCountryInformation;
   const char* title = info           ? "Country information"
-                      : report == 51 ? "QSL statistics for the United States"
-                      : report == 52 ? "QSL statistics for Canada"
+                      : report == kQslStatisticsUsa ? "QSL statistics for the United States"
+                      : report == kQslStatisticsCanada ? "QSL statistics for Canada"
                                      : "QSL statistics for all countries";
   ReportPages pages(sink, title,
                     info ? "  No Prefix Country       Zone Position"

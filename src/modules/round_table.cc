@@ -111,32 +111,32 @@ void Print(Station& station, const RoundTable& t) {
 
 }  // namespace
 
-void RunRoundTableOperation(Station& station, RoundTable& t, int operation) {
+void RunRoundTableOperation(Station& station, RoundTable& t, RoundTableOp operation) {
   switch (operation) {
-    case 0:
+    case kRoundTableAddContact:
       if (!IsBlank(station.contact.Call())) t.Add(FromContact(station.contact));
       break;
-    case 1:
+    case kRoundTableAddEntries:
       AddTyped(station, t);
       break;
-    case 2:
-      if (!t.open) ShowWin(station, 35, 0, false);
+    case kRoundTableOpen:
+      if (!t.open) ShowWin(station, win::kRndtab1, 0, false);
       t.open = true;
       break;
-    case 3:
+    case kRoundTableClose:
       if (t.open) station.windows->RemoveWindow(0);
       t.open = false;
       break;
-    case 4:
+    case kRoundTableUp:
       t.Up();
       break;
-    case 5:
+    case kRoundTableDown:
       t.Down();
       break;
-    case 6:
-      if (!t.entries().empty() && ShowWin(station, 38, 0, true, true) == 'Y') t.DeleteSelected();
+    case kRoundTableDelete:
+      if (!t.entries().empty() && ShowWin(station, win::kRusurdel, 0, true, true) == 'Y') t.DeleteSelected();
       break;
-    case 7:
+    case kRoundTablePrint:
       Print(station, t);
       break;
     default:

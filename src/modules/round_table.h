@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "station/modules.h"
+
 namespace mx {
 
 struct Station;
@@ -43,6 +45,6 @@ class RoundTable {
 // One list line of 64 characters.
 std::string NetEntryLine(const NetEntry& e);
 
-void RunRoundTableOperation(Station& station, RoundTable& table, int operation);
+void RunRoundTableOperation(Station& station, RoundTable& table, RoundTableOp operation);
 
 }  // namespace mx

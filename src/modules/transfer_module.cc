@@ -6,6 +6,7 @@
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
 #include "isam/isam_errors.h"
+#include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
 #include "kit/message_box.h"
@@ -98,7 +99,7 @@ void RunDbaseExport(Station& station) {
   if (!station.log || !station.log->IsOpen()) return;
   uint8_t kind = 0;
   while (kind < '1' || kind > '4') {
-    kind = ShowWin(station, 82, 2, true, true);
+    kind = ShowWin(station, win::kDbexport, 2, true, true);
     if (kind == 27) return;
   }
   static const char* kNames[] = {"MARANTIX.TXT", "MARANTIX.CSV", "MARANTIX.DBF", "MARANTIX.DBF"};
@@ -138,7 +139,7 @@ namespace {
 
 // Shows a refused record in BADIMPRT.WIN; false when the operator pressed Esc.
 bool ShowRefused(Station& station, const RejectedRecord& r) {
-  ShowWin(station, 91, 1, false);
+  ShowWin(station, win::kBadimprt, 1, false);
   std::vector<std::string> lines = display::WordWrap(r.Text(), 32);
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   for (size_t i = 0; i < lines.size() && i < 2; ++i)
@@ -151,7 +152,7 @@ bool ShowRefused(Station& station, const RejectedRecord& r) {
 bool ReadRecords(Station& station, const std::string& path, std::vector<AdifRecord>* records) {
   std::vector<uint8_t> bytes;
   if (Status s = station.platform.fs.ReadAll(path, &bytes); !s.ok()) {
-    ShowWin(station, 83, 1, true, true);
+    ShowWin(station, win::kBadfname, 1, true, true);
     return false;
   }
   if (EndsWith(path, ".ADI") || EndsWith(path, ".ADIF")) {
@@ -165,9 +166,9 @@ bool ReadRecords(Station& station, const std::string& path, std::vector<AdifReco
   DbaseFault fault;
   Status s = ReadDbase(bytes, records, &fault);
   if (fault == DbaseFault::kFieldCount)
-    ShowWin(station, 47, 1, true, true);
+    ShowWin(station, win::kToomanyf, 1, true, true);
   else if (fault == DbaseFault::kField)
-    ShowWin(station, 40, 1, true, true);
+    ShowWin(station, win::kBadfield, 1, true, true);
   else if (!s.ok())
     TellOperator(station, s.message());
   return s.ok();
@@ -210,7 +211,7 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
 void RunDbaseImport(Station& station) {
   uint8_t source = 0;
   while (source < '1' || source > '4') {
-    source = ShowWin(station, 65, 2, true, true);
+    source = ShowWin(station, win::kDbimport, 2, true, true);
     if (source == 27) return;
   }
   std::string dir = station.program_dir;
@@ -224,7 +225,7 @@ void RunDbaseImport(Station& station) {
     dir = platform::DosToPosix(*d);
     if (dir.back() != '/') dir += '/';
   }
-  ShowWin(station, 93, 1, false);
+  ShowWin(station, win::kGetfname, 1, false);
   display::LineSpec spec;
   spec.col = 15, spec.row = 7, spec.width = 50, spec.max_length = 64;
   spec.attr = Attr(station, 0x70, 0x70);
@@ -232,12 +233,12 @@ void RunDbaseImport(Station& station) {
   int key = display::EditLine(station.platform.console, *station.wait_key, spec, {}, name);
   station.windows->RemoveWindow(1);
   name = TrimRight(name);
-  if (key != 28 || name.empty()) return;
+  if (key != display::kExitEnter || name.empty()) return;
   std::string path = platform::ResolveFileName(dir, platform::DosToPosix(name));
   if (!EndsWith(path, ".ADI") && !EndsWith(path, ".ADIF")) {
     uint8_t version = 0;
     while (version != '1' && version != '2') {
-      version = ShowWin(station, 49, 2, true, true);
+      version = ShowWin(station, win::kDbselect, 2, true, true);
       if (version == 27) return;
     }
   }

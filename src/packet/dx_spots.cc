@@ -3,22 +3,44 @@
 #include <algorithm>
 
 #include "kit/console_keys.h"
+#include "kit/exit_keys.h"
+#include "kit/pick_list.h"
 #include "packet/packet_state.h"
-#include "packet/spot_pick_list.h"
 #include "packet/spot_radio.h"
 #include "packet/spot_rules.h"
 #include "packet/spot_text.h"
 #include "packet/spot_world.h"
 #include "packet/tnc_setup.h"
 #include "platform/console.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx {
 
 namespace {
 
-constexpr PickColours kColour{0x30, 0x04, 0x70, 0x70, 0x30, 0x30};
-constexpr PickColours kMono{0x0F, 0x70, 0x70, 0x70, 0x0F, 0x0F};
+// The list's look: a single frame, the items in the window colour; Tab ends it too (to tune).
+display::PickListSpec SpotListSpec(int bottom, bool mono) {
+  display::PickListSpec spec;
+  display::FrameSpec& f = spec.frame;
+  f.left = 20;
+  f.top = 5;
+  f.right = 62;
+  f.bottom = bottom;
+  f.frame = display::FrameStyle::kSingle;
+  f.title = " DX Spots ";
+  f.window_attr = mono ? 0x0F : 0x30;
+  f.frame_attr = mono ? 0x70 : 0x04;
+  f.title_attr = 0x70;
+  spec.item_attr = f.window_attr;
+  spec.select_attr = 0x70;
+  spec.jump_to_typed = false;
+  spec.extra_exits = [](platform::KeyWord k) -> std::optional<int> {
+    if (k == platform::key::kTab) return display::kExitTab;
+    return std::nullopt;
+  };
+  return spec;
+}
 
 bool TuneToSpot(Station& station, const std::string& item) {
   std::optional<std::string> digits = SpotFrequencyDigits(SpotWord(item, 2));
@@ -42,10 +64,10 @@ void RedrawTunedFields(Station& station) {
   const ContactRecord& c = station.contact;
   int row = station.entry.entry_row;
   uint8_t attr = station.entry.normal_attr;
-  screen.WriteText(16, row, c.Call(), attr);
-  screen.WriteText(47, row, c.Mode(), attr);
-  screen.WriteText(40, row, c.Freq(), attr);
-  screen.WriteText(36, row, c.Band(), attr);
+  screen.WriteText(entry_layout::kCallCol, row, c.Call(), attr);
+  screen.WriteText(entry_layout::kModeCol, row, c.Mode(), attr);
+  screen.WriteText(entry_layout::kFreqCol, row, c.Freq(), attr);
+  screen.WriteText(entry_layout::kBandCol, row, c.Band(), attr);
 }
 
 bool DxSpotsList(Station& station) {
@@ -53,18 +75,18 @@ bool DxSpotsList(Station& station) {
   PacketState& p = PacketOf(station);
   std::vector<std::string> items = p.spots.OldestFirst();
   if (items.empty()) items.push_back("There is no data to display");
-  SpotPickSpec spec{20,           5,
-                62,           std::min(7 + static_cast<int>(items.size()), 22),
-                " DX Spots ", station.platform.console.Monochrome() ? kMono : kColour};
+  display::PickListSpec spec =
+      SpotListSpec(std::min(7 + static_cast<int>(items.size()), 22),
+                   station.platform.console.Monochrome());
   display::ConsoleKeyWaiter plain(station.platform.console);
   display::KeyWaiter& keys = station.wait_key ? *station.wait_key : plain;
-  PickResult pick;
+  display::PickResult pick;
   {
     PacketDisplayCover cover(station);
-    pick = RunPickList(station.platform.console.Screen(), keys, spec, items);
+    pick = display::PickFromList(station.platform.console, keys, spec, items);
   }
   bool tuned = false;
-  if (pick.key == platform::key::kTab && station.config.RadioEnabled) {
+  if (pick.exit_code == display::kExitTab && pick.index >= 0 && station.config.RadioEnabled) {
     tuned = TuneToSpot(station, items[static_cast<size_t>(pick.index)]);
   }
   if (tuned) RedrawTunedFields(station);

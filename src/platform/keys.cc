@@ -29,11 +29,11 @@ uint8_t ScanForAscii(uint8_t ch) {
     case '(': return 10;
     case '-': case '_': return 12;
     case '=': case '+': return 13;
-    case 8: return 14;
-    case 9: return 15;
+    case '\b': return 14;
+    case '\t': return 15;
     case '[': case '{': return 26;
     case ']': case '}': return 27;
-    case 13: return 28;
+    case '\r': return 28;
     case ';': case ':': return 39;
     case '\'': case '"': return 40;
     case '`': case '~': return 41;
@@ -42,7 +42,7 @@ uint8_t ScanForAscii(uint8_t ch) {
     case '.': case '>': return 52;
     case '/': case '?': return 53;
     case ' ': return 57;
-    case 27: return 1;
+    case '\x1b': return 1;
     default: return 0;
   }
 }

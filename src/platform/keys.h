@@ -48,6 +48,10 @@ constexpr KeyWord kAltEquals = 0x8300;
 constexpr KeyWord kCtrlBreak = 0x0000;
 }  // namespace key
 
+// Enter and Esc by their scan code, whatever character the key word carries.
+constexpr bool IsEnter(KeyWord k) { return ScanOf(k) == ScanOf(key::kEnter); }
+constexpr bool IsEsc(KeyWord k) { return ScanOf(k) == ScanOf(key::kEsc); }
+
 // Scan code of the key that types an ASCII character on a US keyboard (0 if none).
 uint8_t ScanForAscii(uint8_t ch);
 // The key word a typed ASCII (or CP437) character produces.

@@ -14,17 +14,13 @@
 #include "station/modules.h"
 #include "station/station.h"
 #include "stats/rebuild_totals.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 namespace {
 
-constexpr int kPrinterErrorWindow = 30;
-constexpr int kLogPrintWindow = 57;
-constexpr int kUtilityWindow = 64;
-constexpr int kQslPrintWindow = 67;
 constexpr uint8_t kEscChar = 27;
-constexpr uint8_t kEnterScan = 28;
 
 // Menus read plain keys: no idle work while they wait.
 platform::KeyWord ReadKey(Station& st) {
@@ -67,7 +63,7 @@ bool OpenPrinter(Station& st) {
       out.Close();
       return false;
     }
-    if (platform::ScanOf(k) != kEnterScan) break;
+    if (!platform::IsEnter(k)) break;
     OpenPrinterDevice(st);
     ok = PrinterTakesCr(out);
   }
@@ -89,7 +85,7 @@ bool PrinterReady(Station& st) {
   ReportOutput& out = Output(st);
   if (!PrinterStatusOk(out.PrinterStatus())) {
     for (;;) {
-      uint8_t key = st.windows->ShowWindow(kPrinterErrorWindow, 0, true, true);
+      uint8_t key = st.windows->ShowWindow(win::kPrinterr, 0, true, true);
       if (key == kEscChar) return false;
       // A printer that could not be reached is looked for again: it may be on now.
       if (out.PrinterStatus() == platform::kPrinterAbsent && st.printers) OpenPrinterDevice(st);
@@ -122,7 +118,7 @@ void SendPrinterCodes(Station& st) {
   } while (start + 1 < codes.size());
 }
 
-void SendOutputTo(Station& st, int kind, int country) {
+void SendOutputTo(Station& st, PrintKind kind, int country) {
   ReportOutput& out = Output(st);
   out.start_flag = 1;
   platform::KeyWord k = MessageBox(st, "Send output to Printer?", true, "  Y/N", "");
@@ -135,11 +131,10 @@ void SendOutputTo(Station& st, int kind, int country) {
     return;
   }
   switch (kind) {
-    case 1: LogPrintMenu(st); break;
-    case 2: QslPrintMenu(st); break;
-    case 3: if (st.modules) st.modules->QslStatisticsReport(st, 49); break;
-    case 4: if (st.modules) st.modules->Labels(st, out.to_file); break;
-    default: break;
+    case kPrintLog: LogPrintMenu(st); break;
+    case kPrintQsl: QslPrintMenu(st); break;
+    case kPrintCountry: if (st.modules) st.modules->QslStatisticsReport(st, kCountryInformation); break;
+    case kPrintLabels: if (st.modules) st.modules->Labels(st, out.to_file); break;
   }
   (void)country;
   out.Close();
@@ -147,20 +142,20 @@ void SendOutputTo(Station& st, int kind, int country) {
 
 void LogPrintMenu(Station& st) {
   auto& screen = st.platform.console.Screen();
-  st.windows->ShowWindow(kLogPrintWindow, 2, false);
+  st.windows->ShowWindow(win::kPrtprev1, 2, false);
   screen.SetCursor(39, 15);
   uint8_t key = Upper(ReadKey(st));
   screen.PutChar(39, 15, key);
   int country = st.entry.country;
   Modules* m = st.modules;
   switch (key) {
-    case '1': if (m) m->LogReport(st, 55, country); break;
+    case '1': if (m) m->LogReport(st, kLogComplete, country); break;
     case '2': if (m) m->SelectedLogReport(st, false, false); break;
     case '3': if (m) m->SelectedLogReport(st, false, true); break;
     case '4': if (m) m->SelectedLogReport(st, true, false); break;
-    case '5': if (m) m->LogReport(st, 50, country); break;
-    case '6': if (m) m->LogReport(st, 57, country); break;
-    case '7': if (m) m->LogReport(st, 90, country); break;
+    case '5': if (m) m->LogReport(st, kLogOnBand, country); break;
+    case '6': if (m) m->LogReport(st, kLogOfCountry, country); break;
+    case '7': if (m) m->LogReport(st, kLogOfZone, country); break;
     case kEscChar: break;
     default: SoundErrorBeep(st); break;
   }
@@ -170,7 +165,7 @@ void LogPrintMenu(Station& st) {
 
 void QslPrintMenu(Station& st) {
   auto& screen = st.platform.console.Screen();
-  st.windows->ShowWindow(kQslPrintWindow, 2, false);
+  st.windows->ShowWindow(win::kQslprint, 2, false);
   int country = st.entry.country;
   Modules* m = st.modules;
   for (;;) {
@@ -178,15 +173,15 @@ void QslPrintMenu(Station& st) {
     uint8_t key = Upper(ReadKey(st));
     screen.PutChar(44, 17, key);
     switch (key) {
-      case '1': if (m) m->QslStatisticsReport(st, 50); break;
-      case '2': if (m) m->QslStatisticsReport(st, 51); break;
-      case '3': if (m) m->QslStatisticsReport(st, 52); break;
-      case '4': if (m) m->LogReport(st, 51, country); break;
-      case '5': if (m) m->LogReport(st, 52, country); break;
-      case '6': if (m) m->LogReport(st, 53, country); break;
-      case '7': if (m) m->LogReport(st, 54, country); break;
+      case '1': if (m) m->QslStatisticsReport(st, kQslStatistics); break;
+      case '2': if (m) m->QslStatisticsReport(st, kQslStatisticsUsa); break;
+      case '3': if (m) m->QslStatisticsReport(st, kQslStatisticsCanada); break;
+      case '4': if (m) m->LogReport(st, kLogQslSent, country); break;
+      case '5': if (m) m->LogReport(st, kLogQslNotSent, country); break;
+      case '6': if (m) m->LogReport(st, kLogQslReceived, country); break;
+      case '7': if (m) m->LogReport(st, kLogQslNotReceived, country); break;
       case '8': if (m) m->NeverWorkedList(st); break;
-      case '9': if (m) m->LogReport(st, 56, country); break;
+      case '9': if (m) m->LogReport(st, kLogSentNotReturned, country); break;
       case kEscChar: break;
       default: SoundErrorBeep(st); continue;
     }
@@ -203,13 +198,13 @@ void UtilityMenu(Station& st) {
   auto& screen = st.platform.console.Screen();
   Modules* m = st.modules;
   int country = st.entry.country;
-  st.windows->ShowWindow(kUtilityWindow, 6, false);
+  st.windows->ShowWindow(win::kPrtmstr, 6, false);
   for (;;) {
     screen.SetCursor(44, 18);
     uint8_t key = Upper(ReadKey(st));
     if (key == kEscChar) break;
     switch (key) {
-      case '1': case '2': case '3': case '4': SendOutputTo(st, key - '0', country); break;
+      case '1': case '2': case '3': case '4': SendOutputTo(st, static_cast<PrintKind>(key - '0'), country); break;
       case '5': RebuildTotalsForMenu(st); break;
       case '6': if (m) m->CountryMaintenance(st, true); break;
       case '7': if (m) m->CountryMaintenance(st, false); break;
@@ -220,7 +215,7 @@ void UtilityMenu(Station& st) {
       case 'C':
         st.windows->RemoveWindow(0);
         if (m) m->DbaseImport(st);
-        st.windows->ShowWindow(kUtilityWindow, 6, false);
+        st.windows->ShowWindow(win::kPrtmstr, 6, false);
         break;
       case 'D':
         if (st.platform.fs.Exists("REPORT.TXT") && m) m->ReportViewer(st);

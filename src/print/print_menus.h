@@ -9,8 +9,9 @@ namespace mx {
 struct Station;
 
 void UtilityMenu(Station& station);
-// Kind 1 log, 2 QSL, 3 country, 4 labels.
-void SendOutputTo(Station& station, int kind, int country);
+// What the output is asked for: the choices 1..4 of the Utility menu.
+enum PrintKind : int { kPrintLog = 1, kPrintQsl, kPrintCountry, kPrintLabels };
+void SendOutputTo(Station& station, PrintKind kind, int country);
 // The readiness test with PRINTERR.WIN; false when the operator abandons the report.
 bool PrinterReady(Station& station);
 // Ready: not busy, and no time-out, I/O error or paper-out (status with bit 7 inverted

@@ -13,17 +13,17 @@
 #include "radio/radio_family.h"
 #include "radio/radio_state.h"
 #include "serial/serial_port.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 
 namespace {
 
-constexpr int kBadPortWindow = 36;  // BADPORT.WIN
-constexpr int kUnknownWindow = 13;  // UNKNOWN.WIN
-constexpr int kRadioMarkCol = 80, kRadioMarkRow = 25;
-// On: CP437 247 (≈) yellow on red; off: a blank in the status line's black on cyan.
+// The radio mark of the status line. On: CP437 247 (≈) yellow on red; off: a blank in the
+// status line's black on cyan.
 constexpr platform::Cell kRadioMarkOn{247, 0x4E}, kRadioMarkOff{' ', 0x30};
 // Sending is not acknowledged; a device that does not drain its queue in this time is given up
 // on (the following reading then fails on its own limits).
@@ -193,7 +193,7 @@ bool OpenRadio(Station& s) {
   uint16_t r = port.OpenPort(c.RadioPort, c.RadioPortAddress, c.RadioIrq);
   if (r != drivers::kOpened && r != drivers::kAlreadyOpen) {
     if (s.windows) {
-      s.windows->ShowWindow(r == drivers::kBadPortNumber ? kBadPortWindow : kUnknownWindow, 2,
+      s.windows->ShowWindow(r == drivers::kBadPortNumber ? win::kBadport : win::kUnknown, 2,
                             /*wait=*/true, /*remove_after=*/true);
     }
     c.RadioEnabled = 0;
@@ -212,7 +212,7 @@ bool OpenRadio(Station& s) {
 
 void ShowRadioMark(Station& s) {
   platform::Cell mark = s.config.RadioEnabled ? kRadioMarkOn : kRadioMarkOff;
-  s.platform.console.Screen().Put(kRadioMarkCol, kRadioMarkRow, mark);
+  s.platform.console.Screen().Put(entry_layout::kRadioMarkCol, entry_layout::kStatusRow, mark);
 }
 
 bool ReadRadio(Station& s, ContactRecord& target, std::string* digits, bool remember) {

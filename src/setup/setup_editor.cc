@@ -256,9 +256,8 @@ bool SetupEditor::Save() {
 
 // The keys that end a field's edit, as the editor's actions.
 std::optional<int> SetupEditor::ActionOf(platform::KeyWord k) {
-  int scan = platform::ScanOf(k);
-  if (scan == 1) return kLeave;
-  if (scan == 28 || k == key::kTab) return kNext;
+  if (platform::IsEsc(k)) return kLeave;
+  if (platform::IsEnter(k) || k == key::kTab) return kNext;
   if (k == key::kShiftTab) return kPrevious;
   if (k == key::kDown) return kDown;
   if (k == key::kUp) return kUp;

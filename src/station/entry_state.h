@@ -11,10 +11,33 @@
 
 namespace mx {
 
+// The fields of the entry row in their order, then the save position after them; a current
+// field past kFieldSave ends the entry loop.
+enum EntryField : int {
+  kFieldDate = 1,
+  kFieldTime,
+  kFieldCall,
+  kFieldRstSent,
+  kFieldRstReceived,
+  kFieldBand,
+  kFieldFreq,
+  kFieldMode,
+  kFieldPower,
+  kFieldName,
+  kFieldQth,
+  kFieldAddress1,
+  kFieldAddress2,
+  kFieldRemarks,
+  kFieldQslSent,
+  kFieldQslReceived,
+  kFieldSave,
+  kFieldEndLoop,
+};
+
 enum VisitFlag { kVisitBand, kVisitMode, kVisitPower, kVisitFreq, kVisitRemarks, kVisitAddress };
 
 struct EntryState {
-  int current_field = 1;  // 1..17; 17 is the save position
+  int current_field = kFieldDate;  // an EntryField
   int exit_key = 0;       // scan code (or filter code) that ended the last edit
   int entry_row = 4;
   int return_field = 0;  // 0 = none

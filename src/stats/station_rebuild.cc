@@ -10,13 +10,12 @@
 #include "stats/country_tally_table.h"
 #include "stats/log_store_totals_log.h"
 #include "stats/rebuild_totals.h"
+#include "windows/window_ids.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 namespace {
 
-constexpr int kClearingWindow = 52;
-constexpr int kCountingWindow = 28;
 constexpr int kCounterCol = 52, kCounterRow = 18;  // after "Working on record"
 // The counter is brought to the terminal once per this many records: at the tens of thousands
 // of records a second a rebuild runs, that is a few frames a second to a few dozen, as many as
@@ -28,11 +27,11 @@ class ScreenRebuildDisplay : public RebuildDisplay {
   explicit ScreenRebuildDisplay(Station& st) : st_(st) {}
   // Showing a window brings the cursor back, so it is hidden after each.
   void Clearing() override {
-    st_.windows->ShowWindow(kClearingWindow, 0, false);
+    st_.windows->ShowWindow(win::kClearing, 0, false);
     Screen().SetCursorShape(platform::CursorShape::kHidden);
   }
   void Counting() override {
-    st_.windows->ShowWindow(kCountingWindow, 0, false);
+    st_.windows->ShowWindow(win::kRebuild, 0, false);
     Screen().SetCursorShape(platform::CursorShape::kHidden);
     counter_attr_ = -1;
     unshown_ = 0;

@@ -13,16 +13,13 @@
 #include "stats/log_store_totals_log.h"
 #include "stats/master_totals.h"
 #include "stats/worked_confirmed_counts.h"
+#include "windows/window_ids.h"
 #include "windows/window_image.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 namespace {
 
-constexpr int kCountryStatusWindow = 56;
-constexpr int kZoneTotalsWindow = 41;
-constexpr int kCountryTotalsWindow = 48;
-constexpr int kStateTotalsWindow = 39;
 
 platform::ScreenBuffer& Screen(Station& st) {
   return st.platform.console.Screen();
@@ -65,7 +62,7 @@ void WritePair(Station& st, int slash_col, int row, int worked, int confirmed) {
 
 void ShowCountryStatus(Station& st, int country) {
   if (country == 0) return;
-  st.windows->ShowWindow(kCountryStatusWindow, 2, false);
+  st.windows->ShowWindow(win::kWkCfull, 2, false);
   HideCursor(st);
   const CountryRecord& rec = st.countries->buffer;
   WriteKeep(st, 54, 6, std::string(13, ' '));
@@ -87,7 +84,7 @@ void ShowCountryStatus(Station& st, int country) {
 }
 
 void ShowZoneTotals(Station& st) {
-  st.windows->ShowWindow(kZoneTotalsWindow, 2, false);
+  st.windows->ShowWindow(win::kZonetot, 2, false);
   HideCursor(st);
   const MasterTotals& t = *st.totals;
   for (int b = 1; b <= kBandCount; ++b) {
@@ -119,7 +116,7 @@ void WriteCountTable(Station& st, const CountTable& t, int mode_row) {
 }
 
 void ShowStateTotals(Station& st, const WorkedConfirmedCounts& c) {
-  st.windows->ShowWindow(kStateTotalsWindow, 0, false);
+  st.windows->ShowWindow(win::kUsatot, 0, false);
   WriteCountTable(st, c.states, 22);
   if (st.config.AmModeColumn == "Y") WriteKeep(st, 63, 3, " AM ");
   WritePair(st, 74, 24, c.states.all[0], c.states.all[1]);
@@ -152,7 +149,7 @@ Status ShowWorkedConfirmedTotals(Station& st) {
 
   // The ID timer's countdown must not be drawn over the full-screen window.
   if (st.id_timer) st.id_timer->SetDisplaySuspended(true);
-  st.windows->ShowWindow(kCountryTotalsWindow, 0, false);
+  st.windows->ShowWindow(win::kWkconf, 0, false);
   HideCursor(st);
   WriteCountTable(st, c.countries, 21);
   WritePair(st, 25, 23, c.countries.mixed[0], c.countries.mixed[1]);

@@ -14,6 +14,7 @@
 #include "platform/speaker.h"
 #include "windows/window_catalogue.h"
 #include "windows/window_effects.h"
+#include "windows/window_ids.h"
 #include "windows/window_image.h"
 
 namespace mx::display {
@@ -46,7 +47,7 @@ std::optional<int> EffectDelayMs(int effect) {
 }
 
 bool BeepsForWindow(int number) {
-  return number != 1 && number != 17 && number != 29;
+  return number != win::kHelp && number != win::kProcess && number != win::kTempconv;
 }
 }  // namespace
 

@@ -86,6 +86,66 @@ TEST_F(KitTest, PickListShowsTheHighlightedItemScrolledIntoView) {
             (std::vector<std::string>{"item 0|item 1", "item 0|item 1", "item 1|item 2"}));
 }
 
+TEST_F(KitTest, PickListInColumnsMovesByRowAndByItem) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 12; ++i) items.push_back("Item " + std::to_string(i));
+  PickListSpec spec;
+  spec.frame = Box(10, 5, 31, 9);  // three rows of two columns inside
+  spec.columns = 2;
+  spec.jump_to_typed = false;
+  struct {
+    std::vector<platform::KeyWord> keys;
+    int initial;
+    int index;
+  } cases[] = {
+      {{key::kDown, key::kEnter}, 0, 2},
+      {{key::kRight, key::kEnter}, 0, 1},
+      {{key::kLeft, key::kEnter}, 0, 0},
+      {{key::kUp, key::kEnter}, 1, 1},                     // no row above
+      {{key::kDown, key::kEnter}, 11, 11},                 // no row below
+      {{key::kRight, key::kEnter}, 11, 11},                // no item after the last
+      {{key::kPgUp, key::kPgUp, key::kEnter}, 9, 1},       // a page up keeps the column
+      {{key::kPgDn, key::kEnter}, 9, 11},                  // a page down stops at the last
+      {{platform::KeyForChar('I'), key::kEnter}, 4, 4},    // no jump by a typed letter
+  };
+  for (const auto& c : cases) {
+    for (auto k : c.keys) console_.Press(k);
+    PickResult r = PickFromList(console_, keys_, spec, items, c.initial);
+    EXPECT_EQ(r.index, c.index) << c.initial;
+    EXPECT_TRUE(r.chosen());
+  }
+}
+
+TEST_F(KitTest, PickListFitsItsFrameToItsItemsAndPutsTheCursorBack) {
+  std::vector<std::string> items = {"Austria", "Japan", "Zambia", "Chile", "Peru"};
+  PickListSpec spec;
+  spec.frame = Box(9, 5, 30, 22);
+  spec.frame.frame = FrameStyle::kSingle;
+  spec.columns = 2;
+  spec.fit_rows = true;
+  console_.Screen().SetCursor(40, 20);
+  console_.Screen().SetCursorShape(platform::CursorShape::kBlock);
+  struct Peek : KeyWaiter {
+    platform::FakeConsole& c;
+    KeyWaiter& inner;
+    uint8_t corner = 0;
+    std::string row;
+    Peek(platform::FakeConsole& c, KeyWaiter& i) : c(c), inner(i) {}
+    platform::KeyWord WaitKey() override {
+      corner = c.Screen().Get(9, 9).ch;
+      row = c.Screen().RowText(8).substr(9, 20);
+      return inner.WaitKey();
+    }
+  } peek(console_, keys_);
+  console_.Press(key::kEsc);
+  PickResult r = PickFromList(console_, peek, spec, items, 0);
+  EXPECT_EQ(r.exit_code, kExitEsc);
+  EXPECT_EQ(peek.corner, 0xC0) << "three rows of items: the frame ends at row 9";
+  EXPECT_EQ(peek.row, "Peru                ") << "two columns of ten";
+  EXPECT_EQ(console_.Screen().Cursor(),
+            (platform::CursorState{40, 20, platform::CursorShape::kBlock}));
+}
+
 TEST_F(KitTest, LineEditorEditsAndScrolls) {
   struct {
     const char* before;

@@ -77,7 +77,9 @@ class Reports : public ::testing::Test {
 };
 
 TEST_F(Reports, LogReportPerOrder) {
-  for (int order : {50, 51, 52, 53, 54, 55, 56, 57, 90}) {
+  for (LogOrder order : {kLogOnBand, kLogQslSent, kLogQslNotSent, kLogQslReceived,
+                          kLogQslNotReceived, kLogComplete, kLogSentNotReturned, kLogOfCountry,
+                          kLogOfZone}) {
     LogSelection sel;
     sel.order = order;
     sel.band = "20";
@@ -135,10 +137,11 @@ TEST_F(Reports, CountryReportsAndNeverWorked) {
     if (i == 2) r->SetConfirmed(5, 1, 1);
     return true;
   };
-  for (int report : {49, 50, 51, 52}) {
+  for (CountryReport report :
+       {kCountryInformation, kQslStatistics, kQslStatisticsUsa, kQslStatisticsCanada}) {
     std::string text;
     ASSERT_TRUE(WriteCountryReport(report, 400, read, Collect(&text)).ok());
-    if (report != 50) ExpectGolden("country_" + std::to_string(report), text);
+    if (report != kQslStatistics) ExpectGolden("country_" + std::to_string(report), text);
   }
   std::string text;
   ASSERT_TRUE(WriteNeverWorkedList(400, read, Collect(&text)).ok());

@@ -50,25 +50,25 @@ TEST(RoundTableScreen, OperationsOnTheWindow) {
   ASSERT_TRUE(t.station->log->AddContact(earlier, 0, 0, true, false));
   const std::string bottom = Row(t, 20, 1, 80);
   RoundTable table;
-  RunRoundTableOperation(*t.station, table, 2);
+  RunRoundTableOperation(*t.station, table, kRoundTableOpen);
   EXPECT_NE(Row(t, 17, 9, 64).find("Net/RoundTable List"), std::string::npos);
   t.station->contact.SetPaddedCall("W1ABC");
   t.station->contact.SetPaddedName("Bob");
-  RunRoundTableOperation(*t.station, table, 0);
+  RunRoundTableOperation(*t.station, table, kRoundTableAddContact);
   EXPECT_EQ(Row(t, 18), "W1ABC      ");
   t.console.Type("k2xyz\r").Type("\r");
-  RunRoundTableOperation(*t.station, table, 1);
+  RunRoundTableOperation(*t.station, table, kRoundTableAddEntries);
   EXPECT_EQ(Row(t, 19, 10, 32), "K2XYZ       Sue                 ");
-  RunRoundTableOperation(*t.station, table, 4);
+  RunRoundTableOperation(*t.station, table, kRoundTableUp);
   EXPECT_EQ(table.selected(), 0u);
   t.console.Type("Y");
-  RunRoundTableOperation(*t.station, table, 6);
+  RunRoundTableOperation(*t.station, table, kRoundTableDelete);
   ASSERT_EQ(table.entries().size(), 1u);
   EXPECT_EQ(Row(t, 18), "K2XYZ      ");
-  RunRoundTableOperation(*t.station, table, 7);
+  RunRoundTableOperation(*t.station, table, kRoundTablePrint);
   std::string printed(t.printers.printer->bytes_.begin(), t.printers.printer->bytes_.end());
   EXPECT_NE(printed.find("\r\n K2XYZ       Sue"), std::string::npos);
-  RunRoundTableOperation(*t.station, table, 3);
+  RunRoundTableOperation(*t.station, table, kRoundTableClose);
   EXPECT_EQ(Row(t, 20, 1, 80), bottom);  // the lower screen as it was
   EXPECT_EQ(t.console.KeysLeft(), 0u);
 }

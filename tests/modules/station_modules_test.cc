@@ -57,7 +57,7 @@ class StationModules : public ::testing::Test {
 TEST_F(StationModules, BandReportAsksForTheBand) {
   ASSERT_TRUE(t_.station->report->OpenFile(t_.fs, t_.dir + "REPORT.TXT").ok());
   t_.console.Type("Y11\r").Type("Y20\r");  // one band: a band that is not one, then 20
-  RunLogReport(*t_.station, 50, 0);
+  RunLogReport(*t_.station, kLogOnBand, 0);
   t_.station->report->Close();
   std::string text = File("REPORT.TXT");
   EXPECT_NE(text.find("Contacts on the 20 band"), std::string::npos);
@@ -81,7 +81,7 @@ TEST_F(StationModules, SelectedReportTakesCallAndDatesFromItsForm) {
 TEST_F(StationModules, EscAtTheQuestionWritesNothing) {
   ASSERT_TRUE(t_.station->report->OpenFile(t_.fs, t_.dir + "REPORT.TXT").ok());
   t_.console.Type("\x1b");
-  RunLogReport(*t_.station, 90, 0);
+  RunLogReport(*t_.station, kLogOfZone, 0);
   t_.station->report->Close();
   EXPECT_EQ(File("REPORT.TXT"), "");
 }

@@ -20,14 +20,14 @@ using platform::key::kEsc;
 // Records the calls the menus make and writes one line per report to the report output.
 class RecordingModules : public LinkedModules {
  public:
-  void LogReport(Station& st, int order, int country) override {
+  void LogReport(Station& st, LogOrder order, int country) override {
     calls.push_back("log " + std::to_string(order) + " " + std::to_string(country));
     (void)st.report->WriteLine("report " + std::to_string(order));
   }
   void SelectedLogReport(Station&, bool a, bool b) override {
     calls.push_back(std::string("selected ") + (a ? "1" : "0") + (b ? "1" : "0"));
   }
-  void QslStatisticsReport(Station&, int r) override { calls.push_back("qsl " + std::to_string(r)); }
+  void QslStatisticsReport(Station&, CountryReport r) override { calls.push_back("qsl " + std::to_string(r)); }
   void NeverWorkedList(Station&) override { calls.push_back("never"); }
   void CountryMaintenance(Station&, bool add) override { calls.push_back(add ? "add country" : "edit country"); }
   void GridSquare(Station&, int c) override { calls.push_back("grid " + std::to_string(c)); }
@@ -110,7 +110,7 @@ TEST_F(PrintTest, AnswerNWritesReportTxtAnewWithCrLf) {
     old << "an earlier report that is much longer than the new one\n";
   }
   t.console.Type("N").Type("1");  // to file; log menu option 1: whole log
-  SendOutputTo(*t.station, 1, 291);
+  SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_EQ(ReportFile(), "report 55\r\n");
   EXPECT_EQ(modules.calls, std::vector<std::string>{"log 55 291"});
   EXPECT_TRUE(devices.bytes.empty());
@@ -121,7 +121,7 @@ TEST_F(PrintTest, AnswerNWritesReportTxtAnewWithCrLf) {
 TEST_F(PrintTest, UnreachablePrinterAsksAndEnterRetries) {
   devices.refuse = 1;  // the first CR is not taken; it is there when Enter is pressed
   t.console.Type("Y").Press(kEnter).Type("1");
-  SendOutputTo(*t.station, 1, 291);
+  SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_EQ(Printed(), "\rreport 55\r\n");
   EXPECT_EQ(t.station->report->output_kind, kOutputKindPrinter);
 }
@@ -155,7 +155,7 @@ TEST_F(PrintTest, APrinterSwitchedOnWhileABoxIsUpIsFoundOnEnter) {
 TEST_F(PrintTest, EscAtTheAccessBoxAbandonsWithNoOutput) {
   devices.refuse = 1000;
   t.console.Type("Y").Press(kEsc);
-  SendOutputTo(*t.station, 1, 291);
+  SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_TRUE(modules.calls.empty());
   EXPECT_TRUE(devices.bytes.empty());
   EXPECT_EQ(t.console.KeysLeft(), 0u);
@@ -165,7 +165,7 @@ TEST_F(PrintTest, EscAtTheAccessBoxAbandonsWithNoOutput) {
 TEST_F(PrintTest, BusyPrinterShowsPrinterErrorAndCPrintsAnyway) {
   devices.status = platform::kPrinterSelected;  // busy: bit 7 clear
   t.console.Type("Y").Type("X").Type("C").Type("5");
-  SendOutputTo(*t.station, 1, 291);
+  SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_EQ(modules.calls, std::vector<std::string>{"log 50 291"});
   EXPECT_EQ(Printed(), "\rreport 50\r\n");
 }
@@ -173,7 +173,7 @@ TEST_F(PrintTest, BusyPrinterShowsPrinterErrorAndCPrintsAnyway) {
 TEST_F(PrintTest, EscAtPrinterErrorAbandons) {
   devices.status = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
   t.console.Type("Y").Press(kEsc);
-  SendOutputTo(*t.station, 1, 291);
+  SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_TRUE(modules.calls.empty());
 }
 
@@ -190,10 +190,10 @@ TEST_F(PrintTest, SetUpCodesGoOnlyToThePrinterOncePerReport) {
     modules.calls.clear();
     t.station->config.PrinterCodes = c.codes;
     t.console.Type("Y").Type("1");
-    SendOutputTo(*t.station, 1, 291);
+    SendOutputTo(*t.station, kPrintLog, 291);
     EXPECT_EQ(Printed(), "\r" + c.sent + "report 55\r\n") << '"' << c.codes << '"';
     t.console.Type("N").Type("1");
-    SendOutputTo(*t.station, 1, 291);
+    SendOutputTo(*t.station, kPrintLog, 291);
     EXPECT_EQ(ReportFile(), "report 55\r\n") << c.codes;
   }
 }
@@ -219,18 +219,18 @@ TEST_F(PrintTest, LogMenuKeysHandTheirOrders) {
   for (const auto& c : cases) {
     modules.calls.clear();
     t.console.Type("N").Type(std::string(1, c.key));
-    SendOutputTo(*t.station, 1, 291);
+    SendOutputTo(*t.station, kPrintLog, 291);
     EXPECT_EQ(modules.calls, std::vector<std::string>{c.call}) << c.key;
   }
   t.speaker.ClearEvents();
   t.console.Type("N").Press(kEsc);
-  SendOutputTo(*t.station, 1, 291);
+  SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_TRUE(t.speaker.Events().empty()) << "Esc closes the order menu without a beep";
 }
 
 TEST_F(PrintTest, QslMenuAsksAgainAfterAWrongKey) {
   t.console.Type("N").Type("X").Type("8");
-  SendOutputTo(*t.station, 2, 291);
+  SendOutputTo(*t.station, kPrintQsl, 291);
   EXPECT_EQ(modules.calls, std::vector<std::string>{"never"});
   EXPECT_FALSE(t.speaker.Events().empty());
 }
