@@ -145,7 +145,7 @@ TEST_F(PrintTest, APrinterSwitchedOnWhileABoxIsUpIsFoundOnEnter) {
     };
     // The pause makes the box wait, so it is drawn before Enter.
     t.console.Type("Y").Type(c.access_keys).Pause(10).Press(kEnter).Type("1");
-    SendOutputTo(*t.station, 1, 291);
+    SendOutputTo(*t.station, kPrintLog, 291);
     EXPECT_EQ(Printed(), c.printed);
     EXPECT_EQ(t.console.KeysLeft(), 0u);
     EXPECT_EQ(t.station->windows->Depth(), 0u);
