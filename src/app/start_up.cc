@@ -99,7 +99,7 @@ void ShowLogo(Station& st) {
   st.wait_key->WaitKey();
 }
 
-// Step 7: the configuration record, read once.
+// The configuration record, read once.
 bool LoadConfig(Station& st, Fatal* fatal) {
   st.config = ConfigRecord{};
   Status s = LoadConfiguration(st.platform.fs, st.ProgramFile("CONFIG.REC"), &st.config);
@@ -123,7 +123,7 @@ bool LoadTables(Station& st, Fatal* fatal) {
   return true;
 }
 
-// Steps 10 to 12; false when the run ends here (out says how).
+// The log store; false when the run ends here (out says how).
 bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
   LogStartResult r = OpenLogStoreAtStartUp(st, convert);
   switch (r.outcome) {
@@ -202,46 +202,39 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
     return out;
   };
 
-  // Step 2: file handles.
+  // File handles.
   if (CountOpenableHandles() < 10) {
     st.windows->ShowWindow(win::kFiles20, 0, true, true);
     ExitHandler(st);
     out.lines = {"Marantix needs at least 10 free file handles."};
     return out;
   }
-  // Step 3: the idle threshold (one pass per millisecond, times 800).
+  // The idle threshold (one pass per millisecond, times 800).
   st.entry.idle_threshold = 800;
-  // Step 4: the program directory.
   st.program_dir = FindProgramDirectory(
       {args.start_path, args.cwd, args.path_env, [&](const std::string& p) { return st.platform.fs.Exists(p); }});
-  // Step 5: the modules are linked in; attaching them cannot fail.
-  // Step 6: the logo.
+  // The modules are linked in, so attaching them cannot fail.
   ShowLogo(st);
-  // Step 7.
   if (!LoadConfig(st, &fatal)) return fail(fatal);
-  // Step 8: MS Windows is never running here.
-  // Step 9: the country tables and the master totals.
+  // MS Windows is never running here.
   if (!LoadTables(st, &fatal)) return fail(fatal);
 
-  // Steps 10 to 12: the log store (converted, created or rebuilt when needed).
+  // The log store, converted, created or rebuilt when needed.
   bool converted = false;
   if (!OpenLog(st, ConvertRequested(args.args), &converted, &out)) {
     ExitHandler(st);
     return out;
   }
-  // Step 13: the entry screen.
   DrawEntryScreen(st);
-  // Step 14: the totals panel's mode columns and band header.
   SetUpTotalsPanel(st);
-  // Step 15: the pick list.
   if (st.modules) {
     if (!st.platform.fs.Exists(st.ProgramFile("PICKLIST.DAT"))) st.modules->BuildPickList(st);
     st.modules->LoadPickList(st);
   }
-  // Step 16: the diskette counter stays 1 (no diskette drive letter is set); step 17 was drawn
-  // with the entry screen. Step 18: after a conversion, the totals are rebuilt with a report.
+  // The diskette counter stays 1 (no diskette drive letter is set). After a conversion the
+  // totals are rebuilt with a report.
   if (converted) EndOnIoError(RebuildTotals(st, true));
-  // Steps 19 and 20: colours, the entry state, the status line and the clock.
+  // Colours, the entry state, the status line and the clock.
   InitEntryState(st);
   st.platform.console.Screen().WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF", Attr(st, 52, 15));
   WriteAutopilotStatus(st);
@@ -249,7 +242,6 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   SetUtcState(st, true);
   UpdateClockFields(st);
   InstallIdTimer(st);
-  // Step 21: the TNC.
   if (st.config.TncEnabled) {
     if (StartPacket(st, true))
       st.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow, 14);

@@ -31,7 +31,7 @@ struct RunOutcome {
 
 constexpr const char* kVersionText = "Version 2.01";
 
-// Steps 1 to 22: start-up, then the entry loop, then shutdown. Returns how the run ended.
+// Start-up, then the entry loop, then shutdown. Returns how the run ended.
 RunOutcome RunMarantix(Station& station, const StartArgs& args, IdleDuties& duties);
 
 // The number of /dev/null handles that could be opened, up to 20 (the file-handle check).

@@ -46,7 +46,7 @@ void OpenPrinterDevice(Station& st) {
   Output(st).UsePrinter(st.printers->Open(st.printer_port_index));
 }
 
-// Step 4 of SendOutputTo: the printer opened and reached; false when abandoned.
+// The printer of SendOutputTo, opened and reached; false when abandoned.
 bool OpenPrinter(Station& st) {
   ReportOutput& out = Output(st);
   out.output_kind = kOutputKindPrinter;

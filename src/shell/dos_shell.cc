@@ -30,7 +30,7 @@ struct ShellSaved {
   bool utc = false;
 };
 
-// Steps 1 to 6: screen, Autopilot, UTC, the timer and both serial ports.
+// Screen, Autopilot, UTC, the timer and both serial ports, released for the child.
 ShellSaved ReleaseForChild(Station& st) {
   auto& screen = st.platform.console.Screen();
   ShellSaved saved{screen.Snapshot(), screen.Cursor(), st.entry.autopilot, st.entry.utc};
@@ -42,7 +42,8 @@ ShellSaved ReleaseForChild(Station& st) {
   return saved;
 }
 
-// Steps 10 to 17; final_pause is the last 100 ms wait after the packet port is back.
+// All of it put back after the child; final_pause is the last 100 ms wait after the packet
+// port is back.
 void RestoreAfterChild(Station& st, const ShellSaved& saved, bool final_pause) {
   if (saved.utc) SetUtcState(st, false);
   InstallIdTimer(st);

@@ -56,7 +56,7 @@ Status ClearCounters(RebuildContext& ctx, CachedTallyTable& cache) {
   return CommitTotalsFiles(files);
 }
 
-// Step 7 for one live contact in working.
+// Counts one live contact (in working) into the counting files, noting its problems.
 Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* report,
                 ContactRecord& working, uint32_t slot, RebuildSummary& sum) {
   // The table is in memory: a country of the table is one it can be positioned at.

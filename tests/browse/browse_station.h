@@ -1,6 +1,5 @@
-// A test station for the browser and the editor: COUNTRY.PBF of a few named countries,
-// MASTOTL.PBF and an empty log store counting what is added, and a key wait that runs a hook
-// and keeps a copy of the screen each time a key is waited for.
+// The station of the browser and editor tests: a counting station (tests/support/) of a few
+// countries, with the helpers these tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,14 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "counting_station.h"
 #include "countries/country_tables.h"
 #include "logdb/log_store.h"
 #include "stats/country_tally_table.h"
-#include "stats/log_store_totals_log.h"
-#include "stats/master_totals.h"
-#include "snapshot_keys.h"
-#include "test_station.h"
-#include "windows/window_stack.h"
 
 namespace mx::testing {
 
@@ -56,37 +51,15 @@ inline ContactRecord MakeContact(const std::string& call, const std::string& dat
   return c;
 }
 
-class BrowseStation : public TestStation {
+class BrowseStation : public CountingStation {
  public:
   static constexpr int kCountries = 10;
 
-  BrowseStation() {
-    Station& st = *station;
-    std::vector<uint8_t> bytes;
-    for (int n = 1; n <= kCountries; ++n) {
-      CountryRecord rec;
-      rec.SetCountryName("Country " + std::to_string(n));
-      rec.SetCqZone(static_cast<uint8_t>(n));
-      bytes.insert(bytes.end(), rec.bytes.begin(), rec.bytes.end());
-    }
-    EXPECT_TRUE(fs.WriteAllAtomic(dir + "COUNTRY.PBF", bytes).ok());
-    std::unique_ptr<platform::File> file;
-    EXPECT_TRUE(fs.Open(dir + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
-    st.countries = std::make_shared<CountryTables>(std::move(file), AssignTable());
-    EXPECT_TRUE(OpenMasterTotalsFile(st).ok());
-    st.log = std::make_shared<LogStore>(fs, dir + "MARANTIX");
-    EXPECT_TRUE(st.log->Create());
-    EXPECT_TRUE(st.log->IsOpen() || st.log->Open());
-    InstallCountingHooks(st);
-    st.config.DateOrder = "M";
-    st.wait_key = &spy;
-    st.windows->SetKeyWaiter(&spy);
+  BrowseStation() : CountingStation(kCountries, [](int n) { return n; }) {
+    station->config.DateOrder = "M";
     console.set_idle_limit_ms(1000);
   }
 
-  void Add(const ContactRecord& c) {
-    ASSERT_TRUE(station->log->AddContact(c, c.Country(), 17, true, true));
-  }
   // Every contact in the order of a key.
   std::vector<std::pair<int32_t, ContactRecord>> All(int key = 3) {
     std::vector<std::pair<int32_t, ContactRecord>> out;
@@ -107,7 +80,7 @@ class BrowseStation : public TestStation {
   std::string Row(int row) { return console.Screen().RowText(row); }
   std::string Text(int col, int row, int n) { return Row(row).substr(col - 1, n); }
 
-  SpyKeys spy{console};
+  SpyKeys& spy = snapshots;
 };
 
 }  // namespace mx::testing

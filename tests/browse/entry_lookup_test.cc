@@ -16,8 +16,8 @@ class EntryLookupTest : public ::testing::Test {
     ContactRecord older = MakeContact("W1ABC", "930101", "1200", "OLDNAME", 3);
     ContactRecord newer = MakeContact("W1ABC", "930210", "0800", "NEWNAME", 4);
     newer.SetPaddedQth("BOSTON MA");
-    t_.Add(older);
-    t_.Add(newer);
+    t_.AddContact(older);
+    t_.AddContact(newer);
     st().config.RadioEnabled = 0;
     InitEntryState(st());
     st().entry.current_field = 3;

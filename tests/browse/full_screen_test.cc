@@ -20,7 +20,7 @@ class FullScreenTest : public ::testing::Test {
   void AddDays(int n) {
     for (int i = 0; i < n; ++i) {
       std::string date = "93" + Two(1 + i / 28) + Two(1 + i % 28);
-      t_.Add(MakeContact("W" + std::to_string(100 + i), date, "1200", "NAME", 1 + i % 10));
+      t_.AddContact(MakeContact("W" + std::to_string(100 + i), date, "1200", "NAME", 1 + i % 10));
     }
   }
   static std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
@@ -143,9 +143,9 @@ TEST_F(FullScreenTest, HorizontalScrollStopsAtTheStartOfTheText) {
 
 TEST_F(FullScreenTest, KeyTwoListsOnlyTableCountriesGroupedByNumber) {
   AddDays(12);  // countries 1..10, two of them twice
-  t_.Add(MakeContact("W900", "930601", "1200", "NONE", 0));
-  t_.Add(MakeContact("W901", "930602", "1200", "MM", 999));
-  t_.Add(MakeContact("W902", "930603", "1200", "FAR", 11));
+  t_.AddContact(MakeContact("W900", "930601", "1200", "NONE", 0));
+  t_.AddContact(MakeContact("W901", "930602", "1200", "MM", 999));
+  t_.AddContact(MakeContact("W902", "930603", "1200", "FAR", 11));
   t_.console.Press(platform::AltKey('K'))
       .Type("5")
       .Press(key::kEnter)
@@ -287,8 +287,8 @@ namespace {
 
 TEST(FullScreenMonochrome, HighlightAndRowsInTheMonochromeAttributes) {
   BrowseStation t;
-  t.Add(MakeContact("W1AW", "930101", "1200"));
-  t.Add(MakeContact("W2AW", "930102", "1200"));
+  t.AddContact(MakeContact("W1AW", "930101", "1200"));
+  t.AddContact(MakeContact("W2AW", "930102", "1200"));
   platform::FakeConsole mono(t.clock, true);
   Station s(platform::PlatformSeams{mono, t.clock, t.ticks, t.speaker, t.fs});
   s.config = t.station->config;

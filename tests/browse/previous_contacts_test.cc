@@ -21,10 +21,10 @@ class PreviousContactsTest : public ::testing::Test {
     newer.SetPaddedAddress1("NEW STREET");
     newer.SetPaddedAddress2("SUITE 2");
     newer.SetCqZone(7);
-    t_.Add(older);
-    t_.Add(newer);
-    t_.Add(MakeContact("W1ABCD", "930301", "0900", "OTHER", 5));
-    t_.Add(MakeContact("K2XY", "930110", "0900", "KAY", 4));
+    t_.AddContact(older);
+    t_.AddContact(newer);
+    t_.AddContact(MakeContact("W1ABCD", "930301", "0900", "OTHER", 5));
+    t_.AddContact(MakeContact("K2XY", "930110", "0900", "KAY", 4));
     st().contact.SetPaddedCall("W1ABC");
   }
   Station& st() { return *t_.station; }

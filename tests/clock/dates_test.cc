@@ -4,11 +4,7 @@
 
 #include "clock/clock_fields.h"
 #include "config/config_record.h"
-#if __has_include("support/test_station.h")
-#include "support/test_station.h"
-#else
 #include "test_station.h"
-#endif
 
 namespace mx {
 namespace {

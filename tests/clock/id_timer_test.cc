@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/handler_slots.h"
-#if __has_include("support/test_station.h")
-#include "support/test_station.h"
-#else
 #include "test_station.h"
-#endif
 
 namespace mx {
 namespace {

@@ -10,6 +10,7 @@
 #include "config/config_dump.h"
 #include "config/default_config.h"
 #include "platform/file_system.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -170,16 +171,14 @@ TEST(ConfigRecord, RewriteKeepsGapsAndUnusedBytes) {
 }
 
 TEST(ConfigRecord, LoadRefusesAShortFileAndReportsAMissingOne) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("mxcfg" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  testing::TempDir dir;
+  const std::string path = dir.path + "CONFIG.REC";
   platform::PosixFileSystem files;
   ConfigRecord c;
-  EXPECT_EQ(LoadConfiguration(files, (dir / "CONFIG.REC").string(), &c).code(), StatusCode::kNotFound);
+  EXPECT_EQ(LoadConfiguration(files, path, &c).code(), StatusCode::kNotFound);
   std::vector<uint8_t> shortfile(100, 0);
-  ASSERT_TRUE(files.WriteAllAtomic((dir / "CONFIG.REC").string(), shortfile).ok());
-  EXPECT_EQ(LoadConfiguration(files, (dir / "CONFIG.REC").string(), &c).code(), StatusCode::kCorrupt);
-  fs::remove_all(dir);
+  ASSERT_TRUE(files.WriteAllAtomic(path, shortfile).ok());
+  EXPECT_EQ(LoadConfiguration(files, path, &c).code(), StatusCode::kCorrupt);
 }
 
 TEST(DefaultConfig, UtcOffsetFollowsTheEastLongitudeRule) {

@@ -4,11 +4,7 @@
 
 #include "platform/keys.h"
 #include "windows/window_stack.h"
-#if __has_include("support/test_station.h")
-#include "support/test_station.h"
-#else
 #include "test_station.h"
-#endif
 
 namespace mx {
 namespace {

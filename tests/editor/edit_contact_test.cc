@@ -13,7 +13,7 @@ namespace key = platform::key;
 class EditContactTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    t_.Add(MakeContact("W1ABC", "930215", "1200", "JIM", 3, "20"));
+    t_.AddContact(MakeContact("W1ABC", "930215", "1200", "JIM", 3, "20"));
     auto all = t_.All();
     ASSERT_EQ(all.size(), 1u);
     recno_ = all[0].first;

@@ -13,11 +13,7 @@
 #include "kit/console_keys.h"
 #include "logdb/log_store.h"
 #include "platform/fake_console.h"
-#if __has_include("support/test_station.h")
-#include "support/test_station.h"
-#else
 #include "test_station.h"
-#endif
 #include "windows/window_stack.h"
 
 namespace mx::testing {

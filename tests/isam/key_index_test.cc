@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "isam/isam_errors.h"
+#include "temp_dir.h"
 
 namespace mx::drivers {
 namespace {
@@ -14,14 +15,9 @@ namespace {
 class KeyIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/mx_ix_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    ASSERT_EQ(KeyIndex::Open(dir_ + "/T.IX", {4, 2}, true, &ix), kIsamOk);
+    ASSERT_EQ(KeyIndex::Open(dir_.path + "T.IX", {4, 2}, true, &ix), kIsamOk);
   }
-  void TearDown() override {
-    ix.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { ix.reset(); }
   std::vector<std::pair<std::string, int32_t>> All(int key, const std::string& lo,
                                                    const std::string& hi) {
     std::vector<KeyPosition> v;
@@ -30,7 +26,7 @@ class KeyIndexTest : public ::testing::Test {
     for (auto& p : v) out.emplace_back(p.text, p.recno);
     return out;
   }
-  std::string dir_;
+  mx::testing::TempDir dir_;
   std::unique_ptr<KeyIndex> ix;
 };
 
@@ -90,15 +86,15 @@ TEST_F(KeyIndexTest, BatchLoadReplacesAKeyInOrder) {
 }
 
 TEST(KeyIndexOpen, MissingOrForeignFileIsUnusable) {
-  char tmpl[] = "/tmp/mx_ix_XXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  mx::testing::TempDir tmp;
+  const std::string dir = tmp.path.substr(0, tmp.path.size() - 1);
   std::unique_ptr<KeyIndex> ix;
   EXPECT_EQ(KeyIndex::Open(dir + "/NONE.IX", {4}, false, &ix), kErrOpenIndex);
   FILE* f = std::fopen((dir + "/BAD.IX").c_str(), "wb");
   std::fputs("this is not an index at all, just some text", f);
   std::fclose(f);
   EXPECT_EQ(KeyIndex::Open(dir + "/BAD.IX", {4}, false, &ix), kErrOpenIndex);
-  std::filesystem::remove_all(dir);
+
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 #include "base/bytes.h"
 #include "isam/isam_errors.h"
 #include "isam/isam_file.h"
+#include "temp_dir.h"
 
 namespace mx::drivers {
 namespace {
 
 TEST(IsamRebuild, BuildsEveryKeyOfEveryLiveSlot) {
-  char tmpl[] = "/tmp/mx_rb_XXXXXX";
-  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  mx::testing::TempDir tmp;
+  const std::string& dir = tmp.path;
   platform::PosixFileSystem fs;
   KeyTable keys = {{8, true}, {3, true}};
   auto key = [](std::span<const uint8_t> rec, int k) {
@@ -60,7 +61,6 @@ TEST(IsamRebuild, BuildsEveryKeyOfEveryLiveSlot) {
     }
   }
   pair.reset();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

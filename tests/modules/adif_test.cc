@@ -10,6 +10,7 @@
 #include "modules/contact_adif.h"
 #include "modules/dxcc_table.h"
 #include "platform/file_system.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -206,14 +207,8 @@ TEST(DxccTable, RealCtyCsvReads) {
 class AdifLog : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("mx_adif_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Base(const char* name) { return (dir_ / name).string(); }
+  std::string Base(const char* name) { return dir_.path + name; }
   std::vector<ContactRecord> Contacts(const std::string& base) {
     LogStore log(fs_, base);
     EXPECT_TRUE(log.Open());
@@ -225,7 +220,7 @@ class AdifLog : public ::testing::Test {
     }
     return out;
   }
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
   platform::PosixFileSystem fs_;
 };
 

@@ -9,6 +9,7 @@
 #include "logdb/log_store.h"
 #include "modules/adif_transfer.h"
 #include "platform/file_system.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -86,11 +87,9 @@ TEST(Dbase, WrittenFileReadsBackIntoTheSameContacts) {
   ASSERT_TRUE(ReadDbase(f, &records, &fault).ok());
   ASSERT_EQ(records.size(), 2u);
 
-  auto dir = std::filesystem::temp_directory_path() / ("mx_dbase_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  testing::TempDir dir;
   platform::PosixFileSystem fs;
-  const std::string base = (dir / "MARANTIX").string();
+  const std::string base = dir.path + "MARANTIX";
   {
     LogStore log(fs, base);
     ASSERT_TRUE(log.Create());
@@ -106,7 +105,6 @@ TEST(Dbase, WrittenFileReadsBackIntoTheSameContacts) {
     EXPECT_EQ(c, contacts[static_cast<size_t>(i - 1)]) << i;
   }
   log.CloseLogStore();
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Dbase, FilesOfAnotherLayoutAreRefused) {

@@ -12,6 +12,7 @@
 #include "logdb/log_store.h"
 #include "modules/report_pages.h"
 #include "platform/file_system.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -39,10 +40,7 @@ ContactRecord Contact(const char* date, const char* time, const char* call, cons
 class Reports : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("mx_reports_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    log_ = std::make_unique<LogStore>(fs_, (dir_ / "MARANTIX").string());
+    log_ = std::make_unique<LogStore>(fs_, dir_.path + "MARANTIX");
     ASSERT_TRUE(log_->Create());
     const ContactRecord fixture[] = {
         Contact("930215", "1200", "W1ABC", "20", "CW ", "Y", "Y", 5, 330),
@@ -53,10 +51,7 @@ class Reports : public ::testing::Test {
     };
     for (const ContactRecord& c : fixture) ASSERT_TRUE(log_->AddContact(c, 0, 0, true, false));
   }
-  void TearDown() override {
-    log_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { log_.reset(); }
   void ExpectGolden(const std::string& name, const std::string& text) {
     std::string path = std::string(MX_SOURCE_DIR) + "/tests/modules/golden/" + name + ".txt";
     if (std::getenv("MX_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
@@ -71,7 +66,7 @@ class Reports : public ::testing::Test {
       return Status::Ok();
     };
   }
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
   platform::PosixFileSystem fs_;
   std::unique_ptr<LogStore> log_;
 };

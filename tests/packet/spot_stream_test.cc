@@ -15,6 +15,7 @@
 #include "packet_fixture.h"
 #include "serial/serial_port.h"
 #include "tnc_peer.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -141,20 +142,19 @@ TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
 // A two-country COUNTRY.PBF and a prefix table in which "JA" is country 1 and "DL" country 2.
 TEST(StationSpotWorld, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
   testing::PacketFixture f;
-  auto dir = std::filesystem::temp_directory_path() / ("mx_spotworld_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  testing::TempDir dir;
   CountryRecord ja, dl;
   ja.SetPrefix("JA");
   dl.SetPrefix("DL");
   dl.SetWorked(5, 1, 3);
   {
-    std::ofstream out(dir / "COUNTRY.PBF", std::ios::binary);
+    std::ofstream out(dir.path + "COUNTRY.PBF", std::ios::binary);
     out.write(reinterpret_cast<const char*>(ja.bytes.data()), kCountryRecordSize);
     out.write(reinterpret_cast<const char*>(dl.bytes.data()), kCountryRecordSize);
   }
   std::unique_ptr<platform::File> file;
   ASSERT_TRUE(
-      f.fs.Open((dir / "COUNTRY.PBF").string(), platform::OpenMode::kReadWrite, &file).ok());
+      f.fs.Open(dir.path + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
   AssignTable table;
   table.SetEntry(CharIndex('J'), CharIndex('A'), kCountryEntryBase + 1);
   table.SetEntry(CharIndex('D'), CharIndex('L'), kCountryEntryBase + 2);
@@ -174,7 +174,6 @@ TEST(StationSpotWorld, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
             SpotOutcome::kDropped);
   EXPECT_EQ(f.station.countries->buffer.Prefix(), "XX") << "the entry's country buffer is kept";
   f.station.countries.reset();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

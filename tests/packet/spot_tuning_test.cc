@@ -41,20 +41,11 @@ TEST(SpotTuning, TabTunesTheRadioAndRadioBackReturnsIt) {
   for (auto& a : c.SpotAlerts) a = "Y";
   c.TncEnabled = 1;
   c.TncPort = 2;
-  c.RadioEnabled = 1;
-  c.RadioPort = 1;
-  c.RadioBaud = 9600;
-  c.RadioStopBits = 1;
-  c.RadioFamily = "D";
-  c.RadioDelay = 30;
-  c.RadioTerminator = 0xFD;
 
   testing::TncPeer tnc;
   tnc.Attach(station);
   testing::RadioPeer radio;
-  std::string radio_path = radio.SlavePath();
-  station.radio_port = std::make_shared<drivers::SerialPort>(
-      drivers::kRadioReceiveSize, [radio_path](int) { return radio_path; });
+  radio.Attach(station, "D", 30, 0xFD);
   radio.SetResponder(testing::AddressedPeer(0x1E, "00007040000", 0x00));  // 7.040 LSB
 
   PacketOf(station).set_up_sent = true;

@@ -11,6 +11,7 @@
 #include "packet_fixture.h"
 #include "serial/serial_port.h"
 #include "tnc_peer.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -23,11 +24,7 @@ class TncSetup : public ::testing::Test, public testing::PacketFixture {
  protected:
   TncSetup() {
     clock.SetNow({2026, 12, 20, 19, 44, 5});
-    dir_ = std::filesystem::temp_directory_path() /
-           ("mx_tnc_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    station.program_dir = dir_.string() + "/";
+    station.program_dir = dir_.path;
     station.config.TncEnabled = 1;
     station.config.TncPort = 2;
     station.config.TncBaud = 9600;
@@ -35,10 +32,9 @@ class TncSetup : public ::testing::Test, public testing::PacketFixture {
   }
   ~TncSetup() override {
     ClosePacket(station);
-    std::filesystem::remove_all(dir_);
   }
   void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    std::ofstream(dir_.path + name, std::ios::binary) << text;
   }
   // Starts with initialise set and returns what the TNC received, and the pauses taken.
   std::string Start(bool initialise, int64_t* paused_ms = nullptr) {
@@ -50,7 +46,7 @@ class TncSetup : public ::testing::Test, public testing::PacketFixture {
     return peer.ReceivedWhenQuiet();
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
   testing::TncPeer peer;
 };
 

@@ -8,23 +8,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "temp_dir.h"
+
 namespace mx::platform {
 namespace {
 
 class PrinterDeviceTest : public ::testing::Test {
  protected:
-  PrinterDeviceTest() {
-    char tmpl[] = "/tmp/mx-lpt-XXXXXX";
-    dir = std::string(mkdtemp(tmpl)) + "/";
-  }
-  ~PrinterDeviceTest() override { std::filesystem::remove_all(dir); }
   std::string Read(const std::string& name) {
     std::ifstream in(dir + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir;
+  mx::testing::TempDir tmp;
+  const std::string& dir = tmp.path;
 };
 
 TEST_F(PrinterDeviceTest, APlainFileNamedLptIsAReadyPrinterThatIsAppendedTo) {

@@ -29,21 +29,8 @@ using testing::RadioPeer;
 class RadioControlTest : public ::testing::Test {
  protected:
   void Configure(const char* family, uint8_t terminator = 0xFD) {
-    ConfigRecord& c = station.config;
-    c.RadioEnabled = 1;
-    c.RadioPort = 1;
-    c.RadioPortAddress = 0x3F8;
-    c.RadioIrq = 4;
-    c.RadioBaud = 9600;
-    c.RadioParity = 0;
-    c.RadioStopBits = 1;
-    c.RadioFamily = family;
-    c.RadioDelay = 30;
-    c.RadioTerminator = terminator;
-    c.DigitalModePref = "P";
-    std::string path = peer.SlavePath();
-    station.radio_port = std::make_shared<drivers::SerialPort>(drivers::kRadioReceiveSize,
-                                                               [path](int) { return path; });
+    peer.Attach(station, family, 30, terminator);
+    station.config.DigitalModePref = "P";
   }
   // The entry as a failed reading must leave it.
   void Prefill() {
@@ -55,13 +42,6 @@ class RadioControlTest : public ::testing::Test {
     EXPECT_EQ(station.contact.Freq(), "3.5050");
     EXPECT_EQ(station.contact.Band(), "80 ");
     EXPECT_EQ(station.contact.Mode(), "CW ");
-  }
-  // Waits until the peer has received n bytes (at most 2 s) and returns them.
-  std::string PeerGot(size_t n) {
-    for (int i = 0; i < 2000 && peer.Received().size() < n; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return peer.Received();
   }
   int64_t Ms() { return clock.MonotonicMs(); }
 
@@ -141,17 +121,17 @@ TEST_F(RadioControlTest, EachFamilyReadsAndSetsWithItsFrames) {
     EXPECT_EQ(station.contact.Freq(), "14.025");
     EXPECT_EQ(station.contact.Band(), "20 ");
     EXPECT_EQ(station.contact.Mode(), fc.mode);
-    EXPECT_EQ(PeerGot(fc.request.size()), fc.request);
+    EXPECT_EQ(peer.ReceivedAtLeast(fc.request.size()), fc.request);
 
     peer.ClearReceived();
     SetRadioFrequency(station, "00007025500");
-    EXPECT_EQ(PeerGot(fc.set_freq.size()), fc.set_freq);
+    EXPECT_EQ(peer.ReceivedAtLeast(fc.set_freq.size()), fc.set_freq);
     EXPECT_EQ(station.contact.Freq(), "7.0255");
     EXPECT_EQ(station.contact.Band(), "40 ");
 
     peer.ClearReceived();
     SetRadioMode(station, "LSB");
-    EXPECT_EQ(PeerGot(fc.set_lsb.size()), fc.set_lsb);
+    EXPECT_EQ(peer.ReceivedAtLeast(fc.set_lsb.size()), fc.set_lsb);
     EXPECT_EQ(station.contact.Mode(), "SSB");
     EXPECT_EQ(RadioStateOf(station).modes.last_mode_set, "LSB");
     CloseRadio(station);
@@ -202,7 +182,7 @@ TEST_F(RadioControlTest, RememberKeepsTheSideBandAndTuneSendsModeThenFrequency) 
   int64_t start = Ms();
   TuneRadio(station, "00014025000", "CW ");
   EXPECT_GE(Ms() - start, 200);
-  EXPECT_EQ(PeerGot(17), B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x1E, 0xE0, 0x00,
+  EXPECT_EQ(peer.ReceivedAtLeast(17), B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x1E, 0xE0, 0x00,
                             0x00, 0x50, 0x02, 0x14, 0xFD}));
   EXPECT_EQ(station.contact.Mode(), "CW ");
   EXPECT_EQ(station.contact.Freq(), "14.025");
@@ -214,10 +194,10 @@ TEST_F(RadioControlTest, AutoInformationSendsAi1AndCloseSendsAi0) {
   station.config.RadioAutoInfo = 1;
   peer.SetResponder(testing::TextPeer("00014025000", '2'));
   ASSERT_TRUE(ReadRadio(station));
-  EXPECT_EQ(PeerGot(7), "AI1;IF;");
+  EXPECT_EQ(peer.ReceivedAtLeast(7), "AI1;IF;");
   peer.ClearReceived();
   CloseRadio(station);
-  EXPECT_EQ(PeerGot(4), "AI0;");
+  EXPECT_EQ(peer.ReceivedAtLeast(4), "AI0;");
   EXPECT_FALSE(station.radio_port->IsOpen());
 }
 

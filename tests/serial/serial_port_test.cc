@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "eventually.h"
 #include "platform/serial_device.h"
 
 namespace mx::drivers {
@@ -22,15 +23,7 @@ namespace {
 
 using platform::PtyPair;
 
-// Polls cond every millisecond for at most 2 s (pty transfers take microseconds).
-template <typename F>
-bool Eventually(F cond) {
-  for (int i = 0; i < 2000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return cond();
-}
+using testing::Eventually;
 
 void WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   size_t done = 0;

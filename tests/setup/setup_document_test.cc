@@ -36,7 +36,7 @@ Bytes Read(platform::FileSystem& fs, const std::string& path) {
 }
 
 TEST(SetupDocument, SavingAnUnchangedRecordWritesTheSameBytesGapsIncluded) {
-  testing::ScratchDir dir("mxsetup-rt");
+  testing::TempDir dir;
   platform::PosixFileSystem fs;
   std::string path = dir.File("CONFIG.REC");
   Bytes original = NoisyRecord(7);
@@ -66,7 +66,7 @@ TEST(SetupDocument, SavingAnUnchangedRecordWritesTheSameBytesGapsIncluded) {
 }
 
 TEST(SetupDocument, AMissingRecordStartsFromTheDefaultsAndAShortOneIsRefused) {
-  testing::ScratchDir dir("mxsetup-open");
+  testing::TempDir dir;
   platform::PosixFileSystem fs;
   std::string path = dir.File("CONFIG.REC");
   SetupDocument doc;
@@ -85,7 +85,7 @@ TEST(SetupDocument, AMissingRecordStartsFromTheDefaultsAndAShortOneIsRefused) {
 }
 
 TEST(SetupDocument, AnInterruptedSaveLeavesTheOldFileIntact) {
-  testing::ScratchDir dir("mxsetup-fault");
+  testing::TempDir dir;
   platform::PosixFileSystem real;
   std::string path = dir.File("CONFIG.REC");
   Bytes original = NoisyRecord(11);
@@ -111,7 +111,7 @@ TEST(SetupDocument, AnInterruptedSaveLeavesTheOldFileIntact) {
 }
 
 TEST(SetupDocument, NothingInvalidIsWritten) {
-  testing::ScratchDir dir("mxsetup-invalid");
+  testing::TempDir dir;
   platform::PosixFileSystem fs;
   std::string path = dir.File("CONFIG.REC");
   Bytes original = NoisyRecord(3);
@@ -126,7 +126,7 @@ TEST(SetupDocument, NothingInvalidIsWritten) {
 }
 
 TEST(SetupDocument, TheStationCallGoesToMycallTxtBesideTheRecord) {
-  testing::ScratchDir dir("mxsetup-call");
+  testing::TempDir dir;
   platform::PosixFileSystem fs;
   std::string path = dir.File("CONFIG.REC");
   std::string call_file = dir.File("MYCALL.TXT");

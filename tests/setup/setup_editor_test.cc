@@ -36,7 +36,7 @@ class ScreenRecorder : public display::KeyWaiter {
 class SetupEditorTest : public ::testing::Test {
  protected:
   SetupEditorTest()
-      : dir_("mxsetup-ed"), console_(clock_), waiter_(console_), keys_(console_, waiter_) {
+      : console_(clock_), waiter_(console_), keys_(console_, waiter_) {
     path_ = dir_.File("CONFIG.REC");
   }
 
@@ -60,7 +60,7 @@ class SetupEditorTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) console_.Press(key::kDown);
   }
 
-  testing::ScratchDir dir_;
+  testing::TempDir dir_;
   platform::PosixFileSystem fs_;
   platform::FakeClock clock_;
   platform::FakeConsole console_;

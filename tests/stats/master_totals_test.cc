@@ -10,6 +10,7 @@
 #include "memory_tally_table.h"
 #include "stats/counters.h"
 #include "stats/totals_update.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -19,14 +20,8 @@ namespace fs = std::filesystem;
 class MasterTotalsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("mx_mastotl_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "MASTOTL.PBF").string();
+    path = dir.path + "MASTOTL.PBF";
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::vector<uint8_t> FileBytes() {
     std::vector<uint8_t> out;
@@ -34,7 +29,7 @@ class MasterTotalsFile : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  testing::TempDir dir;
   std::string path;
   platform::PosixFileSystem posix;
   testing::MemoryTallyTable table{400};

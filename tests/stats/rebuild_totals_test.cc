@@ -11,6 +11,7 @@
 #include "stats/counters.h"
 #include "stats/master_totals.h"
 #include "stats/problem_report.h"
+#include "temp_dir.h"
 
 namespace mx {
 namespace {
@@ -68,26 +69,20 @@ TEST(CallRepairs, TurnAroundAndBackslash) {
 class Rebuild : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("mx_rebuild_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   Status Run(bool report, RebuildSummary* sum = nullptr) {
     RebuildContext ctx{table, totals, buffer, log, display, posix, ReportPath(), "M"};
     return RebuildTotalsWith(ctx, working, report, sum);
   }
-  std::string ReportPath() const { return (dir / "REPORT.TXT").string(); }
+  std::string ReportPath() const { return dir.path + "REPORT.TXT"; }
   std::string ReportText() {
     std::vector<uint8_t> b;
     EXPECT_TRUE(posix.ReadAll(ReportPath(), &b).ok());
     return std::string(b.begin(), b.end());
   }
 
-  fs::path dir;
+  testing::TempDir dir;
   platform::PosixFileSystem posix;
   testing::MemoryTallyTable table{400};
   MasterTotals totals;

@@ -5,6 +5,7 @@
 #include "platform/keys.h"
 #include "stats/counters.h"
 #include "stats/country_tally_table.h"
+#include "stats/master_totals.h"
 #include "stats/rebuild_totals.h"
 #include "stats_station.h"
 

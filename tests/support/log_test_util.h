@@ -1,26 +1,16 @@
-// Helpers of the log-store tests: a fresh directory, contacts with distinct texts, and a
-// snapshot of everything a store reader can see (slots, counts, the three key orders).
+// Helpers of the log-store tests: contacts with distinct texts, and a snapshot of everything a
+// store reader can see (slots, counts, the three key orders).
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "isam/key_index.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
+#include "temp_dir.h"
 
 namespace mx::testing {
-
-struct TempDir {
-  TempDir() {
-    char tmpl[] = "/tmp/mx_log_XXXXXX";
-    path = std::string(mkdtemp(tmpl)) + "/";
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
 
 inline ContactRecord MakeContact(const std::string& call, const std::string& date,
                                  const std::string& time, int country = 1,

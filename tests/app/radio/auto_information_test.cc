@@ -15,19 +15,9 @@ namespace {
 class AutoInformationTest : public ::testing::Test {
  protected:
   AutoInformationTest() {
-    ConfigRecord& c = t.station->config;
-    c.RadioEnabled = 1;
-    c.RadioAutoInfo = 1;
-    c.RadioPort = 1;
-    c.RadioBaud = 9600;
-    c.RadioStopBits = 1;
-    c.RadioFamily = "C";
-    c.RadioDelay = 0;
-    c.RadioTerminator = ';';
+    peer.Attach(*t.station, "C", 0, ';');
+    t.station->config.RadioAutoInfo = 1;
     t.station->entry.autopilot = true;
-    std::string path = peer.SlavePath();
-    t.station->radio_port = std::make_shared<drivers::SerialPort>(drivers::kRadioReceiveSize,
-                                                                  [path](int) { return path; });
     peer.SetResponder(nullptr);
     t.station->contact.SetPaddedFreq("14.010");
     t.station->contact.SetPaddedBand("20");

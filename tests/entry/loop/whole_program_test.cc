@@ -10,11 +10,7 @@
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
 #include "platform/keys.h"
-#if __has_include("support/test_station.h")
-#include "support/test_station.h"
-#else
 #include "test_station.h"
-#endif
 
 namespace mx {
 namespace {

@@ -1,9 +1,6 @@
 // The frequency and mode the entry screen sends to the radio, seen by a scripted transceiver.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "entry_loop_fixture.h"
 #include "logdb/contact_record.h"
 #include "platform/keys.h"
@@ -20,27 +17,10 @@ class EntryRadioTest : public EntryScreenTest {
  protected:
   void SetUp() override {
     EntryScreenTest::SetUp();
-    ConfigRecord& c = st().config;
-    c.RadioEnabled = 0;  // on after InitEntryState, so start-up reads nothing
-    c.RadioPort = 1;
-    c.RadioPortAddress = 0x3F8;
-    c.RadioIrq = 4;
-    c.RadioBaud = 9600;
-    c.RadioParity = 0;
-    c.RadioStopBits = 1;
-    c.RadioFamily = "C";
-    c.RadioDelay = 0;
-    c.RadioTerminator = ';';
-    std::string path = peer_.SlavePath();
-    st().radio_port = std::make_shared<drivers::SerialPort>(drivers::kRadioReceiveSize,
-                                                            [path](int) { return path; });
+    peer_.Attach(st(), "C", 0, ';');
+    st().config.RadioEnabled = 0;  // on after InitEntryState, so start-up reads nothing
     peer_.SetResponder(TextPeer("00014025000", '2'));
     ASSERT_TRUE(OpenRadio(st()));  // as the first reading at start-up does
-  }
-  std::string PeerGot(const std::string& text) {
-    for (int i = 0; i < 2000 && peer_.Received().find(text) == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return peer_.Received();
   }
   RadioPeer peer_;
 };
@@ -65,7 +45,7 @@ TEST_F(EntryRadioTest, FrequencyDigitsAndSideBandSentFromTheFrequencyField) {
     entry().current_field = 7;
     console().Type(c.typed).Press(key::kEnter);
     Pass();
-    std::string got = PeerGot(c.sent_freq);
+    std::string got = peer_.ReceivedWith(c.sent_freq);
     EXPECT_NE(got.find(c.sent_mode), std::string::npos) << got;
     EXPECT_NE(got.find(c.sent_freq), std::string::npos) << got;
     EXPECT_LT(got.find(c.sent_mode), got.find(c.sent_freq));  // the mode goes first

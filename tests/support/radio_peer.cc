@@ -8,6 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "eventually.h"
+#include "serial/serial_port.h"
+#include "station/station.h"
+
 namespace mx::testing {
 
 RadioPeer::RadioPeer() {
@@ -37,6 +41,33 @@ void RadioPeer::SetPieceSize(size_t n) {
 std::string RadioPeer::Received() {
   std::lock_guard<std::mutex> lock(mu_);
   return received_;
+}
+
+void RadioPeer::Attach(Station& station, const char* family, int delay_ms, uint8_t terminator) {
+  ConfigRecord& c = station.config;
+  c.RadioEnabled = 1;
+  c.RadioPort = 1;
+  c.RadioPortAddress = 0x3F8;
+  c.RadioIrq = 4;
+  c.RadioBaud = 9600;
+  c.RadioParity = 0;
+  c.RadioStopBits = 1;
+  c.RadioFamily = family;
+  c.RadioDelay = static_cast<uint16_t>(delay_ms);
+  c.RadioTerminator = terminator;
+  std::string path = SlavePath();
+  station.radio_port = std::make_shared<drivers::SerialPort>(drivers::kRadioReceiveSize,
+                                                             [path](int) { return path; });
+}
+
+std::string RadioPeer::ReceivedAtLeast(size_t n) {
+  Eventually([&] { return Received().size() >= n; });
+  return Received();
+}
+
+std::string RadioPeer::ReceivedWith(const std::string& text) {
+  Eventually([&] { return Received().find(text) != std::string::npos; });
+  return Received();
 }
 
 void RadioPeer::ClearReceived() {

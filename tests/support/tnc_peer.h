@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "eventually.h"
 #include "platform/serial_device.h"
 
 namespace mx {
@@ -40,15 +41,5 @@ class TncPeer {
   std::atomic<bool> stop_{false};
   std::thread reader_;
 };
-
-// Polls cond every millisecond for at most 2 s.
-template <typename F>
-bool Eventually(F cond) {
-  for (int i = 0; i < 2000; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return cond();
-}
 
 }  // namespace mx::testing

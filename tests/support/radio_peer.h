@@ -12,6 +12,10 @@
 
 #include "platform/serial_device.h"
 
+namespace mx {
+struct Station;
+}
+
 namespace mx::testing {
 
 inline std::string B(std::initializer_list<int> bytes) {
@@ -29,6 +33,10 @@ class RadioPeer {
   RadioPeer();
   ~RadioPeer();
   const std::string& SlavePath() const { return pty_->SlavePath(); }
+  // Gives the station a radio port whose every port number opens this pty, and the settings of
+  // a radio of family on it (port 1, 9600 baud, 8N1, the delay and terminator given), with
+  // radio control on.
+  void Attach(Station& station, const char* family, int delay_ms, uint8_t terminator);
   // The new responder answers only what the program sends after this call: bytes already on
   // their way are recorded but not answered.
   void SetResponder(Responder r);
@@ -37,6 +45,9 @@ class RadioPeer {
   // network or a pty does.
   void SetPieceSize(size_t n);
   std::string Received();  // everything received so far
+  // Everything received once it holds at least n bytes, or text (waiting at most 2 s).
+  std::string ReceivedAtLeast(size_t n);
+  std::string ReceivedWith(const std::string& text);
   void ClearReceived();
   // Sends bytes unasked (auto-information) at once; returns when all are written.
   void Send(const std::string& bytes);
