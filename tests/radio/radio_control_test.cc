@@ -26,6 +26,8 @@ namespace {
 using testing::B;
 using testing::RadioPeer;
 
+struct FamilyCase;
+
 class RadioControlTest : public ::testing::Test {
  protected:
   void Configure(const char* family, uint8_t terminator = 0xFD) {
@@ -44,6 +46,8 @@ class RadioControlTest : public ::testing::Test {
     EXPECT_EQ(station.contact.Mode(), "CW ");
   }
   int64_t Ms() { return clock.MonotonicMs(); }
+  // The radio of one family case, its port to be opened by the next reading.
+  void UseFamily(const FamilyCase& fc);
 
   platform::FakeClock fake_clock;
   platform::FakeConsole console{fake_clock};
@@ -64,6 +68,13 @@ struct FamilyCase {
   std::string set_freq;  // what SetRadioFrequency("00007025500") sends
   std::string set_lsb;   // what SetRadioMode("LSB") sends
 };
+
+void RadioControlTest::UseFamily(const FamilyCase& fc) {
+  Configure(fc.family, fc.family[0] == 'C' ? ';' : 0xFD);
+  station.config.RadioVariant = fc.variant;
+  station.entry.radio_port_open = false;
+  peer.SetResponder(fc.make_peer());
+}
 
 std::string Vw(char family, std::initializer_list<std::string> middle) {
   std::string open = B({0, 0, 0, 0, 0}), close = B({0, 0, 0, 0, 0x0B});
@@ -109,10 +120,7 @@ std::vector<FamilyCase> Families() {
 TEST_F(RadioControlTest, EachFamilyReadsAndSetsWithItsFrames) {
   for (const FamilyCase& fc : Families()) {
     SCOPED_TRACE(std::string("family ") + fc.family + (fc.variant ? " variant" : ""));
-    Configure(fc.family, fc.family[0] == 'C' ? ';' : 0xFD);
-    station.config.RadioVariant = fc.variant;
-    station.entry.radio_port_open = false;
-    peer.SetResponder(fc.make_peer());
+    UseFamily(fc);
     peer.ClearReceived();
 
     std::string digits;
@@ -277,10 +285,7 @@ TEST_F(RadioControlTest, RepliesInOnePieceAreReadWhole) {
   peer.SetPieceSize(0);
   for (const FamilyCase& fc : Families()) {
     SCOPED_TRACE(std::string("family ") + fc.family + (fc.variant ? " variant" : ""));
-    Configure(fc.family, fc.family[0] == 'C' ? ';' : 0xFD);
-    station.config.RadioVariant = fc.variant;
-    station.entry.radio_port_open = false;
-    peer.SetResponder(fc.make_peer());
+    UseFamily(fc);
     std::string digits;
     ASSERT_TRUE(ReadRadio(station, station.contact, &digits, false));
     EXPECT_EQ(digits, "00014025000");
