@@ -211,6 +211,8 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   }
   // The idle threshold (one pass per millisecond, times 800).
   st.entry.idle_threshold = 800;
+  // Where the program was started: REPORT.TXT goes there.
+  st.current_dir = args.cwd.empty() || args.cwd.back() == '/' ? args.cwd : args.cwd + "/";
   st.program_dir = FindProgramDirectory(
       {args.start_path, args.cwd, args.path_env, [&](const std::string& p) { return st.platform.fs.Exists(p); }});
   // The modules are linked in, so attaching them cannot fail.

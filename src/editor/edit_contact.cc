@@ -13,6 +13,7 @@
 #include "kit/console_keys.h"
 #include "kit/entry_form.h"
 #include "kit/framed_window.h"
+#include "kit/message_box.h"
 #include "logdb/contact_record.h"
 #include "logdb/log_store.h"
 #include "platform/console.h"
@@ -32,7 +33,28 @@ constexpr uint8_t kWindowAttr = 0x70, kTitleAttr = 0x74, kPromptAttr = 0x70, kFi
 constexpr int kCountryRow = 13, kFieldCol = 13;
 
 // Codes our key filter ends a field edit with.
-enum Command { kSave = 1, kCancel, kCtrlK, kPickCountry, kIgnore, kFirstField, kLastField };
+enum Command {
+  kSave = 1,
+  kCancel,
+  kCtrlK,
+  kPickCountry,
+  kIgnore,
+  kFirstField,
+  kLastField,
+  kHelp
+};
+
+// The form's keys, shown by F1. Most terminals send Ctrl+Enter as plain Enter unless they
+// report modified keys, so Ctrl-J (the line feed Ctrl+Enter stood for) and F10 save as well.
+constexpr std::string_view kKeyHelp =
+    "Save: Ctrl+Enter, Ctrl-J, F10\n"
+    "(Ctrl+Enter where the terminal\n"
+    " tells it apart from Enter)\n"
+    "Leave without saving: Esc\n"
+    "Country list: Alt-X\n"
+    "Next field: Enter, Tab, Down\n"
+    "Back a field: Shift-Tab, Up\n"
+    "First, last field: PgUp, PgDn";
 
 using Getter = std::string (ContactRecord::*)() const;
 using Setter = void (ContactRecord::*)(std::string_view);
@@ -143,7 +165,8 @@ bool Passes(Check check, const std::string& value, const std::string& original) 
 
 std::optional<int> EditorKeys(KeyWord k) {
   uint8_t ch = platform::CharOf(k), scan = platform::ScanOf(k);
-  if (k == platform::key::kCtrlEnter) return kSave;
+  if (k == platform::key::kCtrlEnter || k == platform::key::F(10)) return kSave;
+  if (k == platform::key::F(1)) return kHelp;
   if (k == platform::key::kCtrlBreak) return kCancel;
   if (ch == 0x0B && scan == platform::ScanOf(platform::CtrlKey('K'))) return kCtrlK;
   if (k == platform::AltKey('X')) return kPickCountry;
@@ -262,6 +285,9 @@ bool RunForm(Station& station, display::KeyWaiter& keys, Editor& editor, display
         break;
       case kPickCountry:
         editor.PickCountry();
+        break;
+      case kHelp:
+        display::MessageBox(console, keys, kKeyHelp, false, "", " Editor Keys ");
         break;
       case kFirstField:
         at = 0;

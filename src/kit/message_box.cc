@@ -13,6 +13,12 @@ namespace mx::display {
 std::vector<std::string> WordWrap(std::string_view text, int width) {
   std::vector<std::string> lines;
   size_t w = static_cast<size_t>(width);
+  size_t end = text.find('\n');
+  if (end != std::string_view::npos) {  // a line break of the text's own comes first
+    lines = WordWrap(text.substr(0, end), width);
+    for (std::string& line : WordWrap(text.substr(end + 1), width)) lines.push_back(line);
+    return lines;
+  }
   while (!text.empty()) {
     if (text.size() <= w) {
       lines.emplace_back(text);

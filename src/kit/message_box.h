@@ -19,7 +19,8 @@ namespace mx::display {
 class KeyWaiter;
 struct Screen;
 
-// Splits text into lines of at most width characters, breaking after blanks where it can.
+// Splits text into lines of at most width characters, breaking after blanks where it can and
+// at every '\n' of the text.
 std::vector<std::string> WordWrap(std::string_view text, int width);
 
 // Shows the box and returns the key word typed (scan code * 256 + character). With

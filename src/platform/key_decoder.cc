@@ -92,10 +92,8 @@ constexpr KeySequence kTable[] = {
     {"\x1b[5C", key::kCtrlRight},
     // Shift-Tab (all).
     {"\x1b[Z", key::kShiftTab},
-    // Ctrl-Enter where it differs from Enter: the CSI-u form (kitty, foot, xterm's
-    // formatOtherKeys) and xterm's modifyOtherKeys form. Keypad Enter in application mode.
-    {"\x1b[13;5u", key::kCtrlEnter},
-    {"\x1b[27;5;13~", key::kCtrlEnter},
+    // Keypad Enter in application mode. (Ctrl-Enter and the other modified characters come
+    // as CSI 27;m;c~ or CSI c;m u and are decoded by rule: ModifiedKeyOf.)
     {"\x1bOM", key::kEnter},
 };
 
@@ -149,6 +147,75 @@ bool Utf8ContinuationOk(uint8_t lead, size_t i, uint8_t b) {
 
 void Emit(KeyWord key, std::vector<KeyWord>& keys) {
   if (key != 0) keys.push_back(key);
+}
+
+// Reads the decimal parameters of a complete CSI sequence (ESC [ ... final) into params;
+// false when it has other parameter bytes (a private marker, a sub-parameter) or too many.
+bool CsiParameters(std::span<const uint8_t> seq, std::vector<unsigned>& params) {
+  params.assign(1, 0);
+  for (size_t i = 2; i + 1 < seq.size(); ++i) {
+    uint8_t b = seq[i];
+    if (b == ';') {
+      if (params.size() == 3) return false;
+      params.push_back(0);
+    } else if (b >= '0' && b <= '9') {
+      params.back() = params.back() * 10 + (b - '0');
+      if (params.back() > 0x10FFFF) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A key with modifiers, as xterm reports it when asked for modifyOtherKeys (CSI 27;m;c~) and
+// in the CSI-u form (CSI c;m u) of xterm's formatOtherKeys, kitty, foot and others: the
+// character c with m - 1 = Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8, taken as Alt). Turned into the
+// key word the PC keyboard gives for the same keys: Ctrl-Enter, Shift-Tab, Ctrl+letter,
+// Alt+letter; Shift alone adds nothing, since c is then the shifted character already.
+KeyWord ModifiedCharKey(unsigned c, unsigned m) {
+  unsigned mods = m > 0 ? m - 1 : 0;
+  bool shift = mods & 1, alt = mods & (2 | 8), ctrl = mods & 4;
+  switch (c) {
+    case 0x0D:
+      return ctrl ? key::kCtrlEnter : alt ? MakeKey(0x1C, 0) : key::kEnter;
+    case 0x09:
+      return shift ? key::kShiftTab : alt ? MakeKey(0xA5, 0) : key::kTab;
+    case 0x1B:
+      return key::kEsc;
+    case 0x08:
+    case 0x7F:
+      return alt ? MakeKey(0x0E, 0) : key::kBackspace;
+    default:
+      break;
+  }
+  if (c < 0x20) return 0;
+  if (c >= 0x80) {
+    std::optional<uint8_t> code = UnicodeToCp437(static_cast<char32_t>(c));
+    return code && !ctrl && !alt ? MakeKey(*code < 0x80 ? ScanForAscii(*code) : 0, *code) : 0;
+  }
+  uint8_t ch = static_cast<uint8_t>(c);
+  if (ctrl) {
+    if (ch >= 0x40 && ch <= 0x7F) return ControlKey(ch & 0x1F);  // letters, @ [ \ ] ^ _
+    if (ch == '2' || ch == ' ') return ControlKey(0x00);
+    if (ch == '6') return ControlKey(0x1E);
+    if (ch == '-') return ControlKey(0x1F);
+    return 0;
+  }
+  if (alt) return AltKeyForChar(ch);
+  return KeyForChar(ch);
+}
+
+// The key of a complete CSI sequence in one of the modified-character forms, if it is one.
+std::optional<KeyWord> ModifiedKeyOf(std::span<const uint8_t> seq) {
+  std::vector<unsigned> params;
+  if (seq.size() < 4 || !CsiParameters(seq, params)) return std::nullopt;
+  uint8_t final_byte = seq.back();
+  if (final_byte == '~' && params.size() == 3 && params[0] == 27)
+    return ModifiedCharKey(params[2], params[1]);
+  if (final_byte == 'u' && params.size() <= 2)
+    return ModifiedCharKey(params[0], params.size() == 2 ? params[1] : 1);
+  return std::nullopt;
 }
 
 // A byte with the meta bit set, as some terminals send Alt+character.
@@ -284,7 +351,12 @@ size_t KeyDecoder::DecodeEscape(std::span<const uint8_t> p, bool settle,
   uint8_t c = p[1];
   if (c == '[' || c == 'O') {
     size_t n = SequenceLength(p, 1);
-    if (n != 0) return n;  // an unknown sequence: dropped
+    if (n != 0) {  // a modified character, else an unknown sequence: dropped
+      if (c == '[') {
+        if (std::optional<KeyWord> k = ModifiedKeyOf(p.first(n))) Emit(*k, keys);
+      }
+      return n;
+    }
     if (!settle) return 0;
     // Only the introducer arrived: the operator typed Alt-[ or Alt-O.
     if (p.size() == 2) Emit(AltKeyForChar(c), keys);

@@ -1,7 +1,9 @@
 // Turns the bytes a terminal sends into BIOS key words. One constant table (key_decoder.cc)
 // lists the escape sequences of the common terminals; everything else is decoded by rule:
 // Esc + character is Alt+character, a byte with the meta bit set is Alt too, control bytes are
-// Ctrl+letter, UTF-8 text is mapped to CP437.
+// Ctrl+letter, UTF-8 text is mapped to CP437, and a character reported with its modifiers
+// (xterm's modifyOtherKeys form CSI 27;m;c~, the CSI-u form CSI c;m u) is the key the PC
+// keyboard gives for it: Ctrl-Enter, Ctrl+letter, Alt+letter.
 //
 // A lone Esc and the start of a sequence look the same, so bytes that may still grow into a
 // sequence (or into a UTF-8 character) are held in a partial-match state until they complete

@@ -17,6 +17,8 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/terminal_size.h"
+#include "platform/terminal_type.h"
 
 // Last: curses.h defines macros (move, clear, erase, refresh, timeout) that must not meet
 // other headers.
@@ -59,40 +61,6 @@ constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
-}
-
-// Breaks text between words into lines of at most width characters (a word longer than
-// width is cut).
-void WrapWords(const std::string& text, size_t width, std::vector<std::string>& lines) {
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? text.size() : end + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  if (!line.empty()) lines.push_back(line);
-}
-
-// The notice on a terminal too small for the screen: one line when it fits, else its two
-// halves on lines of their own.
-std::vector<std::string> NoticeLines(int cols, int rows) {
-  std::string need = "Marantix needs a terminal of at least 80 x 25;";
-  std::string have = "this one is " + std::to_string(cols) + " x " + std::to_string(rows);
-  size_t width = static_cast<size_t>(std::max(cols, 1));
-  std::vector<std::string> lines;
-  if (need.size() + 1 + have.size() <= width) {
-    lines.push_back(need + " " + have);
-  } else {
-    WrapWords(need, width, lines);
-    WrapWords(have, width, lines);
-  }
-  return lines;
 }
 
 }  // namespace
@@ -176,6 +144,13 @@ Status TerminalConsole::Start(const Options& options) {
     if (curses_in_ == nullptr && in_fd >= 0) close(in_fd);
     return Status::FromErrno(errno, "cannot open the terminal for output");
   }
+  if (!TerminalCanAddressCursor(type, out_fd)) {
+    return Status::Error(StatusCode::kUnsupported,
+                         std::string("the terminal type \"") + type +
+                             "\" cannot move the cursor, and Marantix draws a full 80 x 25 "
+                             "screen; run it in a terminal emulator (xterm, GNOME Terminal, "
+                             "Konsole, tmux) with TERM set to match, e.g. TERM=xterm-256color");
+  }
   curses_ = newterm(type, curses_out_, curses_in_);
   if (curses_ == nullptr) {
     return Status::Error(StatusCode::kUnsupported,
@@ -185,12 +160,72 @@ Status TerminalConsole::Start(const Options& options) {
   set_term(curses_);
   SetProgramModes();
   SetUpColours();
+  modified_keys_wanted_ = TerminalTakesModifyOtherKeys(type);
+  ReportModifiedKeys(true);
 
   std::lock_guard lock(out_mu_);
   open_ = true;
   UpdateSize();
+  if (too_small_) AskToGrow(options.resize_wait_ms);
+  if (too_small_) return Status::Error(StatusCode::kUnsupported, TooSmallRefusal(found_size_));
   PresentLocked();
   return Status::Ok();
+}
+
+TermSize TerminalConsole::DeviceSize() const {
+  winsize ws = {};
+  if (ioctl(tty_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+void TerminalConsole::WriteTty(const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    ssize_t n = write(tty_fd_, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; nothing to ask of it
+    at += static_cast<size_t>(n);
+  }
+}
+
+// Asks the terminal to grow to 80 x 25 and waits (bounded) for the new size. The size is
+// read again every few milliseconds as well as on SIGWINCH: a terminal that is not the
+// controlling one (a pty given by path) sends no signal. A quit signal ends the wait.
+void TerminalConsole::AskToGrow(int wait_ms) {
+  found_size_ = {term_cols_, term_rows_};
+  asked_size_ = GrownToScreen(found_size_);
+  resize_asked_ = true;
+  WriteTty(ResizeRequest(asked_size_));
+  const int64_t give_up = NowMs() + wait_ms;
+  while (too_small_ && g_quit_signal.load() == 0) {
+    int64_t left = give_up - NowMs();
+    if (left <= 0) break;
+    pollfd p = {signal_pipe_[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::min<int64_t>(left, kResizeRecheckMs))) > 0) {
+      uint8_t buf[64];
+      while (read(signal_pipe_[0], buf, sizeof buf) > 0) {
+      }
+    }
+    TermSize now = DeviceSize();
+    if (now.cols > 0 && !(now == TermSize{term_cols_, term_rows_})) UpdateSize();
+  }
+}
+
+// xterm's XTMODKEYS: modifyOtherKeys level 1 makes Ctrl-Enter (and other modified keys
+// that would otherwise send what the bare key sends) arrive as CSI 27;m;c~, while Ctrl and
+// Alt with letters keep their usual bytes. Giving the terminal up puts the resource back.
+void TerminalConsole::ReportModifiedKeys(bool on) {
+  if (!modified_keys_wanted_ || on == modified_keys_on_ || tty_fd_ < 0) return;
+  WriteTty(on ? "\x1b[>4;1m" : "\x1b[>4m");
+  modified_keys_on_ = on;
+}
+
+// Puts back the size found at start when this program asked for another one.
+void TerminalConsole::RestoreSize() {
+  if (!resize_asked_ || tty_fd_ < 0) return;
+  resize_asked_ = false;
+  TermSize now = DeviceSize();
+  if (ShouldRestoreSize(found_size_, asked_size_, now)) WriteTty(ResizeRequest(found_size_));
 }
 
 Status TerminalConsole::InstallSignals() {
@@ -323,12 +358,14 @@ void TerminalConsole::Close() {
       delscreen(curses_);
       curses_ = nullptr;
     }
+    ReportModifiedKeys(false);
     if (curses_out_ != nullptr) fclose(curses_out_);
     if (curses_in_ != nullptr) fclose(curses_in_);
     curses_out_ = curses_in_ = nullptr;
     open_ = false;
     suspended_ = false;
   }
+  RestoreSize();
   RestoreSignals();
   {
     std::lock_guard lock(wake_mu_);
@@ -419,7 +456,7 @@ void TerminalConsole::DrawSmallNotice() {
     curs_set(0);
     shown_cursor_ = 0;
   }
-  std::vector<std::string> lines = NoticeLines(term_cols_, term_rows_);
+  std::vector<std::string> lines = SmallNoticeLines({term_cols_, term_rows_});
   for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(term_rows_); ++row) {
     mvwaddnstr(stdscr, static_cast<int>(row), 0, lines[row].c_str(), term_cols_);
   }
@@ -556,6 +593,7 @@ void TerminalConsole::Suspend() {
   std::lock_guard lock(out_mu_);
   if (!open_ || suspended_) return;
   endwin();
+  ReportModifiedKeys(false);
   suspended_ = true;
   decoder_.Reset();
 }
@@ -578,6 +616,7 @@ void TerminalConsole::Resume() {
   if (!open_ || !suspended_) return;
   TakeForeground();
   reset_prog_mode();
+  ReportModifiedKeys(true);
   suspended_ = false;
   shown_cursor_ = -1;
   UpdateSize();

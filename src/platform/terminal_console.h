@@ -2,9 +2,13 @@
 // screen) and comes back on Close; in between the terminal is in raw mode without echo.
 // Output goes through ncursesw: the 80 x 25 cells at the top left, each CP437 code as its
 // Unicode glyph, colour pairs for 16 foregrounds x 8 backgrounds, bit 7 as blink; a terminal
-// without colour is drawn as a monochrome adapter would show it. A terminal smaller than
-// 80 x 25 shows a one-line notice instead until it is made large enough.
-// Input bypasses ncurses: bytes are read from the terminal and decoded by a KeyDecoder.
+// without colour is drawn as a monochrome adapter would show it. A terminal found smaller
+// than 80 x 25 at Open is asked to grow (and put back to its size at Close); Open refuses one
+// that stays small, and one that cannot address the cursor. A terminal made smaller while
+// open shows a one-line notice instead until it is made large enough.
+// Input bypasses ncurses: bytes are read from the terminal and decoded by a KeyDecoder. An
+// xterm-like terminal is asked to report modified keys (modifyOtherKeys), so that Ctrl-Enter
+// differs from Enter; the request is taken back whenever the terminal is given up.
 // Open sets LC_CTYPE to a UTF-8 locale (the environment's, else C.UTF-8) and Close puts the
 // earlier one back; the other locale categories are left alone.
 //
@@ -27,6 +31,7 @@
 #include "base/status.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_size.h"
 
 // ncurses' own type, kept out of this header so its macros stay out of the program.
 struct screen;
@@ -39,10 +44,15 @@ class TerminalConsole : public Console {
     std::string tty_path = "/dev/tty";  // the controlling terminal
     std::string term_type;              // terminfo name; empty: $TERM
     int esc_timeout_ms = KeyDecoder::kEscTimeoutMs;
+    // How long a terminal found too small has to answer the request to grow.
+    int resize_wait_ms = kResizeWaitMs;
   };
+  // A window manager takes a few tens of milliseconds to resize an emulator's window; a
+  // second leaves room for a slow one without keeping a refused start waiting long.
+  static constexpr int kResizeWaitMs = 1000;
 
   // Takes over the terminal. On failure returns null with the reason in *status and leaves
-  // the terminal as it was.
+  // the terminal as it was (its size too).
   static std::unique_ptr<TerminalConsole> Open(Status* status, const Options& options);
   static std::unique_ptr<TerminalConsole> Open(Status* status) { return Open(status, {}); }
 
@@ -57,6 +67,7 @@ class TerminalConsole : public Console {
   // and WaitInput only waits on the extra descriptors. Lines that must stay visible after the
   // program ends (fatal messages) are printed to stdout after Close: the cells go with the
   // alternate screen.
+  // A size this console asked for at Open is put back here, after the alternate screen.
   void Close();
 
   ScreenBuffer& Screen() override { return screen_; }
@@ -89,8 +100,16 @@ class TerminalConsole : public Console {
  private:
   enum class Palette { kMono, kColor8Tight, kColor8, kColor16 };
 
+  // How often the size is read again while waiting for the terminal to grow.
+  static constexpr int kResizeRecheckMs = 20;
+
   TerminalConsole() = default;
   Status Start(const Options& options);
+  TermSize DeviceSize() const;
+  void WriteTty(const std::string& bytes);
+  void AskToGrow(int wait_ms);
+  void RestoreSize();
+  void ReportModifiedKeys(bool on);
   Status InstallSignals();
   void RestoreSignals();
   void SetUpColours();
@@ -144,6 +163,12 @@ class TerminalConsole : public Console {
   bool hung_up_ = false;
   int term_cols_ = 0, term_rows_ = 0;
   bool too_small_ = false;
+  // The size found at Open and the one asked for, while a restore is owed.
+  bool resize_asked_ = false;
+  TermSize found_size_, asked_size_;
+  // Whether the terminal type takes xterm's modifyOtherKeys request, and whether it is on.
+  bool modified_keys_wanted_ = false;
+  bool modified_keys_on_ = false;
 
   // Wake-up descriptor, guarded by wake_mu_ so WakeUp never races Close.
   std::mutex wake_mu_;

@@ -21,6 +21,7 @@ namespace mx {
 namespace {
 
 constexpr uint8_t kEscChar = 27;
+constexpr const char* kReportFile = "REPORT.TXT";
 
 // Menus read plain keys: no idle work while they wait.
 platform::KeyWord ReadKey(Station& st) {
@@ -74,6 +75,16 @@ bool OpenPrinter(Station& st) {
   return true;
 }
 
+// After a report to the file: where it is and how long, so the operator can find it. The
+// notice waits as the fixed windows do (packet and clock work go on).
+void TellReportWritten(Station& st, uint64_t lines) {
+  std::string text = "The report was written to " + st.current_dir + kReportFile + ": " +
+                     std::to_string(lines) + (lines == 1 ? " line." : " lines.");
+  display::ConsoleKeyWaiter plain(st.platform.console);
+  display::MessageBox(st.platform.console, st.wait_key ? *st.wait_key : plain, text, false, "",
+                      "");
+}
+
 // Option 5: the totals rebuild without a report.
 void RebuildTotalsForMenu(Station& st) { EndOnIoError(RebuildTotals(st, false)); }
 
@@ -124,7 +135,7 @@ void SendOutputTo(Station& st, PrintKind kind, int country) {
   platform::KeyWord k = MessageBox(st, "Send output to Printer?", true, "  Y/N", "");
   if (platform::CharOf(k) == kEscChar) return;
   if (std::toupper(platform::CharOf(k)) == 'N') {
-    if (!out.OpenFile(st.platform.fs, "REPORT.TXT").ok()) return;
+    if (!out.OpenFile(st.platform.fs, kReportFile).ok()) return;
     out.to_file = true;
     out.output_kind = kOutputKindFile;
   } else if (!OpenPrinter(st)) {
@@ -137,7 +148,10 @@ void SendOutputTo(Station& st, PrintKind kind, int country) {
     case kPrintLabels: if (st.modules) st.modules->Labels(st, out.to_file); break;
   }
   (void)country;
+  bool to_file = out.to_file;
+  uint64_t lines = out.LinesWritten();
   out.Close();
+  if (to_file && lines > 0) TellReportWritten(st, lines);
 }
 
 void LogPrintMenu(Station& st) {

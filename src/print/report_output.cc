@@ -11,6 +11,8 @@ ReportOutput::~ReportOutput() { Close(); }
 Status ReportOutput::OpenFile(platform::FileSystem& fs, const std::string& path) {
   Close();
   file_offset_ = 0;
+  lines_ = 0;
+  in_line_ = false;
   return fs.Open(path, platform::OpenMode::kCreateTruncate, &file_);
 }
 
@@ -18,6 +20,15 @@ void ReportOutput::UsePrinter(std::unique_ptr<platform::Printer> printer) {
   Close();
   printer_ = std::move(printer);
   last_error_ = 0;
+  lines_ = 0;
+  in_line_ = false;
+}
+
+void ReportOutput::CountLines(std::string_view text) {
+  for (char c : text) {
+    if (c == '\n') ++lines_;
+  }
+  if (!text.empty()) in_line_ = text.back() != '\n';
 }
 
 bool ReportOutput::IsOpen() const { return file_ != nullptr || printer_ != nullptr; }
@@ -25,7 +36,10 @@ bool ReportOutput::IsOpen() const { return file_ != nullptr || printer_ != nullp
 Status ReportOutput::Write(std::string_view text) {
   if (file_) {
     Status s = file_->WriteAt(file_offset_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    if (s.ok()) file_offset_ += text.size();
+    if (s.ok()) {
+      file_offset_ += text.size();
+      CountLines(text);
+    }
     return s;
   }
   if (!printer_) return Status::Error(StatusCode::kInvalid, "no report output is open");

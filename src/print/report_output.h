@@ -45,16 +45,22 @@ class ReportOutput {
   uint8_t SendRawToPrinter(uint8_t byte);
   // The printer's status byte (absent when the output is not the printer).
   uint8_t PrinterStatus();
+  // Lines written since the output was opened (a last line without CR LF counts).
+  uint64_t LinesWritten() const { return lines_ + (in_line_ ? 1 : 0); }
   // Closes the file or ends the print job.
   void Close();
   // Status byte of the last printer write that failed (0 when none).
   uint8_t last_printer_error() const { return last_error_; }
 
  private:
+  void CountLines(std::string_view text);
+
   std::unique_ptr<platform::File> file_;
   uint64_t file_offset_ = 0;
   std::unique_ptr<platform::Printer> printer_;
   uint8_t last_error_ = 0;
+  uint64_t lines_ = 0;
+  bool in_line_ = false;
 };
 
 }  // namespace mx

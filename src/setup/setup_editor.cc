@@ -8,6 +8,7 @@
 #include "kit/pick_list.h"
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "setup/radio_models.h"
 
 namespace mx {
 namespace {
@@ -205,6 +206,41 @@ void SetupEditor::ShowHelp(size_t index) {
   screen.SetCursorShape(cursor.shape);
 }
 
+// F2 on the radio family: the radios by make and model, and last the protocol families for
+// any other radio. A radio chosen fills its settings on the page and says what is left to set
+// on the radio.
+bool SetupEditor::PickRadio(std::string* letter) {
+  std::span<const RadioModel> models = RadioModels();
+  const ConfigRecord& c = doc_.model.config;
+  std::vector<std::string> items;
+  int initial = static_cast<int>(models.size());
+  for (const RadioModel& r : models) {
+    bool current = c.RadioFamily == std::string(1, r.family) && c.RadioBaud == r.baud &&
+                   c.RadioStopBits == r.stop_bits;
+    if (current && initial == static_cast<int>(models.size()))
+      initial = static_cast<int>(items.size());
+    items.push_back(RadioModelItem(r));
+  }
+  items.push_back("Other radio: choose its protocol family");
+  display::PickListSpec spec;
+  spec.frame.left = 14;
+  spec.frame.right = 66;
+  spec.frame.top = 4;
+  spec.frame.bottom = 21;
+  spec.frame.title = " Radio by make and model ";
+  spec.frame.window_attr = spec.frame.frame_attr = spec.frame.title_attr = Attr(0x30, 0x0F);
+  spec.item_attr = Attr(0x30, 0x0F);
+  spec.select_attr = 0x70;
+  display::PickResult r = display::PickFromList(console_, keys_, spec, items, initial);
+  if (!r.chosen()) return false;
+  if (r.index == static_cast<int>(models.size())) return PickFamily(letter);
+  const RadioModel& radio = models[static_cast<size_t>(r.index)];
+  ApplyRadioModel(radio, doc_.model.config);
+  *letter = doc_.model.config.RadioFamily;
+  status_ = RadioModelSummary(radio);
+  return true;
+}
+
 bool SetupEditor::PickFamily(std::string* letter) {
   std::vector<std::string> items;
   int initial = 0;
@@ -309,7 +345,7 @@ SetupOutcome SetupEditor::Run() {
       continue;
     }
     if (action == kList) {
-      if (f.has_list && PickFamily(&text) && ApplyField(f, doc_.model, text).empty()) DrawPage();
+      if (f.has_list && PickRadio(&text) && ApplyField(f, doc_.model, text).empty()) DrawPage();
       continue;
     }
     std::string message = ApplyField(f, doc_.model, text);

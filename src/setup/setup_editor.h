@@ -2,7 +2,8 @@
 // of fields at a time (PgUp/PgDn change page; Enter, Tab and Down go to the next field, Up
 // and Shift-Tab back). Each field is checked when it is left: a value the logger would
 // misread keeps the cursor there with the message beside the field. F1 explains the field
-// under the cursor (Down and Up stay in its column of fields), F2 opens the radio-family list, F10
+// under the cursor (Down and Up stay in its column of fields), F2 opens the list of radios by
+// make and model (and from it the radio-family list), F10
 // checks every field and saves, Esc leaves and asks first when there are unsaved changes.
 #pragma once
 
@@ -79,6 +80,7 @@ class SetupEditor {
   void DrawStatus();
   void ShowFieldMessage(size_t index, const std::string& message);
   void ShowHelp(size_t index);
+  bool PickRadio(std::string* letter);
   bool PickFamily(std::string* letter);
   bool ConfirmDiscard();
   bool Save();  // false when a field is refused (the cursor is put there)

@@ -326,9 +326,11 @@ void AddRadioPage(std::vector<SetupField>& f) {
                          "switches it while the logger runs."));
   SetupField family = Letter({p, 5, "Radio family (F2: list)"}, &ConfigRecord::RadioFamily,
                              "ABCDEFGHIJKLMNOPQRSTUVWX",
-                             "The letter of the transceiver's computer-control protocol. Press "
-                             "F2 for the list naming each letter's protocol kind. D to S are "
-                             "the addressed-frame radios, one letter per radio address.");
+                             "The letter of the transceiver's computer-control protocol. F2 "
+                             "lists common radios by make and model and fills this page's "
+                             "settings for the one chosen; its last entry lists the letters "
+                             "and their protocol kinds for any other radio. D to S are the "
+                             "addressed-frame (CI-V) radios, one letter per radio address.");
   family.set = [](SetupModel& s, const std::string& t) -> std::string {
     if (t.size() != 1 || RadioFamilyKind(t[0]).empty()) return "a letter from A to X (F2: list)";
     s.config.RadioFamily = t;

@@ -44,6 +44,7 @@ struct Station : display::Screen {
   bool ErrorBeepOn() const override;
 
   std::string program_dir;  // empty or ending in '/'
+  std::string current_dir;  // where the program was started (REPORT.TXT goes there); '/'-ended
   bool has_parameters = false;  // the program was started with command-line parameters
 
   ConfigRecord config;

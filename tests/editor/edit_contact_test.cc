@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browse_station.h"
+#include "platform/key_decoder.h"
 #include "radio/band_mode.h"
 
 namespace mx::testing {
@@ -222,6 +223,48 @@ TEST_F(EditContactTest, CtrlKThenCtrlDSavesAndCtrlKThenAnotherKeyGoesOn) {
   Edit();
   EXPECT_EQ(Stored().Name().substr(0, 4), "ANN ");
   EXPECT_EQ(t_.console.KeysLeft(), 0u);
+}
+
+// Every form a terminal sends the save key in, decoded as the terminal console decodes it:
+// Ctrl+Enter reported by modifyOtherKeys or in the CSI-u form, Ctrl-J (what most terminals
+// give for Ctrl+Enter and Enter alike is CR; LF is Ctrl-J), and F10.
+TEST_F(EditContactTest, EverySaveKeyATerminalSendsSaves) {
+  const struct {
+    const char* name;
+    const char* bytes;
+  } cases[] = {{"xterm modifyOtherKeys", "\x1b[27;5;13~"},
+               {"CSI-u", "\x1b[13;5u"},
+               {"Ctrl-J", "\n"},
+               {"F10", "\x1b[21~"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string name = "OP" + std::to_string(++n);
+    Retype(10, 20, name);
+    platform::KeyDecoder decoder;
+    std::vector<platform::KeyWord> keys;
+    decoder.Feed(std::string_view(c.bytes), 0, keys);
+    decoder.Expire(platform::KeyDecoder::kEscTimeoutMs, keys);
+    ASSERT_EQ(keys.size(), 1u) << c.name;
+    t_.console.Press(keys[0]);
+    Edit();
+    EXPECT_EQ(Stored().Name(), name + std::string(20 - name.size(), ' ')) << c.name;
+    EXPECT_EQ(t_.console.KeysLeft(), 0u) << c.name;
+    record_ = Stored();
+  }
+}
+
+// F1 lists the form's keys over it; any key goes back to the field, with the form as it was.
+TEST_F(EditContactTest, F1ShowsTheSaveKeysAndReturnsToTheForm) {
+  t_.console.Press(key::F(1)).Press(platform::KeyForChar(' ')).Press(key::kEsc);
+  Edit();
+  ASSERT_EQ(t_.spy.screens.size(), 3u);
+  std::string help;
+  for (int row = 10; row <= 21; ++row) help += GridText(t_.spy.screens[1], 30, row, 33) + "\n";
+  EXPECT_NE(help.find(" Editor Keys "), std::string::npos) << help;
+  EXPECT_NE(help.find("Save: Ctrl+Enter, Ctrl-J, F10"), std::string::npos) << help;
+  EXPECT_NE(help.find("Leave without saving: Esc"), std::string::npos) << help;
+  EXPECT_EQ(t_.spy.screens[2], t_.spy.screens[0]);
+  EXPECT_EQ(GridText(t_.spy.screens[2], 27, 21, 28), " ESC-Exit    CTL+Enter-SAVE ");
 }
 
 TEST_F(EditContactTest, ZoneOutsideOneToFortyKeepsTheCursorInTheField) {

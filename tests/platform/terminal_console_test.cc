@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,11 +45,34 @@ class Pty {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   void Resize(int cols, int rows) {
+    SetSize(cols, rows);
+    raise(SIGWINCH);  // the pty is not our controlling terminal, so the kernel sends none
+  }
+  // What an emulator does when it honours a window-size request: the size changes, and (the
+  // pty being nobody's controlling terminal here) no signal comes.
+  void SetSize(int cols, int rows) {
     winsize ws = {};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &ws);
-    raise(SIGWINCH);  // the pty is not our controlling terminal, so the kernel sends none
+  }
+  std::pair<int, int> Size() const {
+    winsize ws = {};
+    ioctl(master_, TIOCGWINSZ, &ws);
+    return {ws.ws_col, ws.ws_row};
+  }
+  // Reads what the program writes until text has come (true) or ms have passed.
+  bool ReadUntil(std::string_view text, int ms, std::string* seen) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (seen->find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      pollfd p = {master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) seen->append(buf, static_cast<size_t>(n));
+    }
+    return true;
   }
   // The terminal window is closed.
   void HangUp() {
@@ -161,6 +185,100 @@ TEST_F(TerminalConsoleTest, OpenFailsCleanlyOnAnUnknownTerminalType) {
   EXPECT_NE(status.message().find("no-such-terminal-type"), std::string::npos);
   EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_));
   EXPECT_TRUE(OpenConsole() != nullptr) << "a failed open must not keep the terminal";
+}
+
+// A terminal without cursor addressing gets one clear line and nothing drawn on it.
+TEST_F(TerminalConsoleTest, ATerminalThatCannotAddressTheCursorIsRefused) {
+  for (const char* type : {"dumb"}) {
+    Status status;
+    TerminalConsole::Options options;
+    options.tty_path = pty_.path();
+    options.term_type = type;
+    EXPECT_EQ(TerminalConsole::Open(&status, options), nullptr) << type;
+    EXPECT_NE(status.message().find(std::string("\"") + type + "\" cannot move the cursor"),
+              std::string::npos)
+        << status.message();
+    EXPECT_NE(status.message().find("TERM=xterm-256color"), std::string::npos);
+    EXPECT_EQ(pty_.Output(), "") << type << ": the terminal was written to";
+    EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_));
+  }
+}
+
+class SmallTerminalTest : public TerminalConsoleTest {
+ protected:
+  Status OpenSmall(int wait_ms, std::unique_ptr<TerminalConsole>* console) {
+    Status status;
+    TerminalConsole::Options options;
+    options.tty_path = pty_.path();
+    options.term_type = "xterm-256color";
+    options.resize_wait_ms = wait_ms;
+    *console = TerminalConsole::Open(&status, options);
+    return status;
+  }
+};
+
+// An emulator that honours the request: the program opens at 80 x 25 and the terminal is
+// asked back to 80 x 24 at exit.
+TEST_F(SmallTerminalTest, ATerminalThatGrowsWhenAskedIsUsedAndPutBackAtClose) {
+  pty_.SetSize(80, 24);
+  std::string seen;
+  std::thread emulator([&] {
+    if (pty_.ReadUntil("\x1b[8;25;80t", 5000, &seen)) pty_.SetSize(80, 25);
+  });
+  std::unique_ptr<TerminalConsole> console;
+  Status status = OpenSmall(5000, &console);
+  emulator.join();
+  ASSERT_TRUE(console) << status.ToString();
+  EXPECT_NE(seen.find("\x1b[8;25;80t"), std::string::npos) << "no window-size request";
+  EXPECT_FALSE(console->TooSmall());
+  EXPECT_EQ(console->TerminalRows(), 25);
+  console->Screen().WriteText(1, 25, "BOTTOM ROW", 0x1F);
+  console->Present();
+  EXPECT_NE(pty_.Output().find("BOTTOM ROW"), std::string::npos);
+
+  console->Close();
+  std::string closed = pty_.Output();
+  size_t left = closed.find("\x1b[?1049l"), restore = closed.find("\x1b[8;24;80t");
+  ASSERT_NE(restore, std::string::npos) << "the old size was not asked for at exit";
+  EXPECT_LT(left, restore) << "the size must be restored on the terminal's own screen";
+  EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_));
+}
+
+// A terminal that ignores the request (tmux, the Linux console) is refused with the size it
+// has and how to get 80 x 25; a too-narrow one is asked for width only, never fewer rows.
+TEST_F(SmallTerminalTest, ATerminalThatStaysSmallIsRefusedAndLeftAsFound) {
+  pty_.SetSize(60, 30);
+  std::unique_ptr<TerminalConsole> console;
+  Status status = OpenSmall(300, &console);
+  EXPECT_EQ(console, nullptr);
+  EXPECT_EQ(status.code(), StatusCode::kUnsupported);
+  EXPECT_NE(status.message().find("this one is 60 x 30\nand did not grow when asked"),
+            std::string::npos)
+      << status.message();
+  EXPECT_NE(status.message().find("at least 80 columns wide and\n25 rows high"),
+            std::string::npos);
+  std::string out = pty_.Output();
+  EXPECT_NE(out.find("\x1b[8;30;80t"), std::string::npos) << "asked for the wrong size";
+  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "alternate screen not left";
+  EXPECT_EQ(pty_.Size(), std::make_pair(60, 30));
+  EXPECT_TRUE(SameModes(pty_.Modes(), found_modes_));
+  pty_.SetSize(80, 25);
+  EXPECT_TRUE(OpenConsole() != nullptr) << "a refused open must not keep the terminal";
+}
+
+// The restore asks for the old size only when the terminal is still as this program left it
+// (or as it was found, an answer may come late): never over a size the operator chose since.
+TEST(TerminalSize, TheOldSizeIsRestoredUnlessTheOperatorResizedSince) {
+  const TermSize found{80, 24}, asked{80, 25};
+  struct Case {
+    TermSize now;
+    bool restore;
+  } cases[] = {{{80, 25}, true}, {{80, 24}, true}, {{120, 40}, false}, {{0, 0}, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShouldRestoreSize(found, asked, c.now), c.restore) << c.now.cols << "x" << c.now.rows;
+  }
+  EXPECT_EQ(GrownToScreen({100, 24}), (TermSize{100, 25}));
+  EXPECT_EQ(ResizeRequest({100, 25}), "\x1b[8;25;100t");
 }
 
 TEST_F(TerminalConsoleTest, CellsAreDrawnAsGlyphsAndControlCodesNeverReachTheTerminal) {
@@ -319,6 +437,30 @@ TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(out.find("LOGBOOK"), std::string::npos);
   EXPECT_FALSE(pty_.Modes().c_lflag & (ECHO | ICANON));
+}
+
+// xterm reports Ctrl-Enter apart from Enter only when asked (modifyOtherKeys); the request is
+// taken back whenever the terminal is handed over, and only xterm-like types get it.
+TEST_F(TerminalConsoleTest, ModifiedKeysAreAskedForAndTakenBackWithTheTerminal) {
+  constexpr std::string_view kOn = "\x1b[>4;1m", kOff = "\x1b[>4m";
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  EXPECT_NE(pty_.Output().find(kOn), std::string::npos) << "modifyOtherKeys not asked for";
+  pty_.Type("\x1b[27;5;13~");
+  EXPECT_EQ(NextKey(*console), key::kCtrlEnter);
+
+  console->Suspend();
+  std::string handed = pty_.Output();
+  EXPECT_NE(handed.find(kOff), std::string::npos) << "a child would get modified keys";
+  console->Resume();
+  EXPECT_NE(pty_.Output().find(kOn), std::string::npos) << "not asked again after the child";
+  console->Close();
+  EXPECT_NE(pty_.Output().find(kOff), std::string::npos) << "left on at exit";
+
+  console = OpenConsole("linux");
+  ASSERT_TRUE(console);
+  console->Close();
+  EXPECT_EQ(pty_.Output().find("\x1b[>4"), std::string::npos) << "sent to a non-xterm type";
 }
 
 TEST_F(TerminalConsoleTest, AttributesBecomeTheRightColoursAndRenditions) {

@@ -8,6 +8,7 @@
 #include "modules/linked_modules.h"
 #include "platform/printer_device.h"
 #include "print/report_output.h"
+#include "snapshot_keys.h"
 #include "test_station.h"
 #include "windows/window_stack.h"
 
@@ -22,7 +23,7 @@ class RecordingModules : public LinkedModules {
  public:
   void LogReport(Station& st, LogOrder order, int country) override {
     calls.push_back("log " + std::to_string(order) + " " + std::to_string(country));
-    (void)st.report->WriteLine("report " + std::to_string(order));
+    for (int i = 0; i < lines; ++i) (void)st.report->WriteLine("report " + std::to_string(order));
   }
   void SelectedLogReport(Station&, bool a, bool b) override {
     calls.push_back(std::string("selected ") + (a ? "1" : "0") + (b ? "1" : "0"));
@@ -42,6 +43,7 @@ class RecordingModules : public LinkedModules {
     st.menu_close = close_menu;
   }
   bool close_menu = false;
+  int lines = 1;  // written by each log report
   std::vector<std::string> calls;
 };
 
@@ -109,7 +111,7 @@ TEST_F(PrintTest, AnswerNWritesReportTxtAnewWithCrLf) {
     std::ofstream old(t.dir + "REPORT.TXT");
     old << "an earlier report that is much longer than the new one\n";
   }
-  t.console.Type("N").Type("1");  // to file; log menu option 1: whole log
+  t.console.Type("N").Type("1").Press(kEnter);  // to file; log menu 1: whole log; the notice
   SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_EQ(ReportFile(), "report 55\r\n");
   EXPECT_EQ(modules.calls, std::vector<std::string>{"log 55 291"});
@@ -192,10 +194,46 @@ TEST_F(PrintTest, SetUpCodesGoOnlyToThePrinterOncePerReport) {
     t.console.Type("Y").Type("1");
     SendOutputTo(*t.station, kPrintLog, 291);
     EXPECT_EQ(Printed(), "\r" + c.sent + "report 55\r\n") << '"' << c.codes << '"';
-    t.console.Type("N").Type("1");
+    t.console.Type("N").Type("1").Press(kEnter);
     SendOutputTo(*t.station, kPrintLog, 291);
     EXPECT_EQ(ReportFile(), "report 55\r\n") << c.codes;
   }
+}
+
+// A report to the file ends with a notice of where it went and how many lines it has; a report
+// that wrote nothing (the order menu left with Esc) and one to the printer end without it.
+TEST_F(PrintTest, AReportToTheFileSaysWhereItWentAndItsLength) {
+  testing::SnapshotKeys keys(t.console);
+  t.station->wait_key = &keys;
+  auto notice = [&] {  // the text of a box on the last screen waited on, its wrapping undone
+    std::string text;
+    for (int row = 11; row <= 16; ++row) {
+      for (int col = 31; col <= 60; ++col) {
+        uint8_t ch = keys.screens.empty() ? ' ' : keys.screens.back()[(row - 1) * 80 + col - 1].ch;
+        if (ch != ' ') text += static_cast<char>(ch);
+      }
+    }
+    return text;
+  };
+  auto without_blanks = [](std::string s) {
+    std::erase(s, ' ');
+    return s;
+  };
+  modules.lines = 57;
+  t.console.Type("N").Type("1").Press(kEnter);
+  SendOutputTo(*t.station, kPrintLog, 291);
+  ASSERT_EQ(keys.screens.size(), 1u);
+  std::string said = without_blanks("The report was written to " + t.dir + "REPORT.TXT: 57 lines.");
+  EXPECT_EQ(notice().substr(0, said.size()), said) << notice();
+  EXPECT_EQ(t.station->report->IsOpen(), false);
+  EXPECT_EQ(t.station->windows->Depth(), 0u);
+
+  keys.screens.clear();
+  t.console.Type("N").Press(kEsc).Type("Y").Type("1");  // nothing written; then the printer
+  SendOutputTo(*t.station, kPrintLog, 291);
+  SendOutputTo(*t.station, kPrintLog, 291);
+  EXPECT_EQ(t.console.KeysLeft(), 0u);
+  EXPECT_TRUE(keys.screens.empty()) << "a notice without a report to the file";
 }
 
 TEST(PrinterStatus, ReadyMeansNotBusyAndNoErrorBits) {
@@ -219,6 +257,7 @@ TEST_F(PrintTest, LogMenuKeysHandTheirOrders) {
   for (const auto& c : cases) {
     modules.calls.clear();
     t.console.Type("N").Type(std::string(1, c.key));
+    if (c.call.starts_with("log")) t.console.Press(kEnter);  // the written report's notice
     SendOutputTo(*t.station, kPrintLog, 291);
     EXPECT_EQ(modules.calls, std::vector<std::string>{c.call}) << c.key;
   }

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/fake_console.h"
 #include "platform/file_system.h"
+#include "setup/radio_models.h"
 #include "setup_test_util.h"
 
 namespace mx {
@@ -139,10 +140,44 @@ TEST_F(SetupEditorTest, F1ExplainsTheFieldUnderTheCursor) {
   EXPECT_NE(screen.find("Press any key to continue"), std::string::npos) << screen;
 }
 
+// F2 lists radios by make and model; the one chosen fills family, rate, format, terminator and
+// variant, and the status line says what to set on the radio itself.
+TEST_F(SetupEditorTest, ARadioChosenByMakeAndModelFillsTheRadioPage) {
+  ConfigRecord c = DefaultConfig({41.714775, -72.72726}, 5);
+  c.RadioVariant = 1;
+  WriteRecord(c);
+  std::span<const RadioModel> models = RadioModels();
+  size_t at = 0;
+  while (std::string(models[at].model) != "IC-7300") ++at;
+  for (int i = 0; i < 5; ++i) console_.Press(key::kPgDn);
+  console_.Press(key::kDown).Press(key::F(2)).Press(key::kHome);
+  Down(static_cast<int>(at));
+  console_.Press(key::kEnter).Press(key::F(10)).Press(key::kEsc);
+  EXPECT_EQ(Run(), SetupOutcome::kLeft);
+  std::string list;  // the list as first drawn
+  for (const std::string& screen : keys_.screens)
+    if (list.empty() && screen.find("Radio by make and model") != std::string::npos) list = screen;
+  EXPECT_NE(list.find("Kenwood TS-590S, TS-590SG"), std::string::npos) << list;
+  const std::string told =
+      "IC-7300: family D, 19200 8N1; on the radio: CI-V address 1E, USB Echo Back on";
+  bool said = false;
+  for (const std::string& screen : keys_.screens) said = said || screen.find(told) != std::string::npos;
+  EXPECT_TRUE(said) << "the status line never said: " << told;
+  ConfigRecord saved = Saved();
+  EXPECT_EQ(saved.RadioFamily, "D");
+  EXPECT_EQ(saved.RadioBaud, 19200);
+  EXPECT_EQ(saved.RadioParity, 0);
+  EXPECT_EQ(saved.RadioStopBits, 1);
+  EXPECT_EQ(saved.RadioTerminator, 0xFD);
+  EXPECT_EQ(saved.RadioVariant, 0);
+  EXPECT_EQ(saved.RadioPort, c.RadioPort);
+}
+
+// Any other radio: the list's last entry leads to the families by protocol kind.
 TEST_F(SetupEditorTest, TheRadioFamilyIsChosenFromTheListOfProtocolKinds) {
   WriteRecord(DefaultConfig({41.714775, -72.72726}, 5));
   for (int i = 0; i < 5; ++i) console_.Press(key::kPgDn);
-  console_.Press(key::kDown).Press(key::F(2));
+  console_.Press(key::kDown).Press(key::F(2)).Press(key::kEnd).Press(key::kEnter);
   for (int i = 0; i < 3; ++i) console_.Press(key::kDown);  // A -> D
   console_.Press(key::kEnter).Press(key::kEnter).Press(key::F(10)).Press(key::kEsc);
   EXPECT_EQ(Run(), SetupOutcome::kLeft);

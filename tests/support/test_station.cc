@@ -17,6 +17,7 @@ TestStation::TestStation() {
   if (chdir(dir.c_str()) != 0) std::abort();
   station = std::make_unique<Station>(platform::PlatformSeams{console, clock, ticks, speaker, fs});
   station->program_dir = dir;
+  station->current_dir = dir;
   station->config = DefaultConfig({41.714775, -72.727260}, 5);
   station->config.ExplodingWindows = "N";
   station->printers = &printers;

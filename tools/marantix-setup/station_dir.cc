@@ -32,20 +32,50 @@ Status RunTool(const std::string& path, std::vector<std::string> args) {
   return Status::Ok();
 }
 
-}  // namespace
+// Makes dir and every missing directory above it, as mkdir -p does.
+Status MakeDirs(const std::string& dir) {
+  for (size_t at = dir.find('/', 1); ; at = dir.find('/', at + 1)) {
+    std::string part = dir.substr(0, at);
+    struct stat st;
+    if (!part.empty() && stat(part.c_str(), &st) != 0) {
+      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+        return Status::FromErrno(errno, "cannot make the directory " + part);
+    } else if (!part.empty() && !S_ISDIR(st.st_mode)) {
+      return Status::Error(StatusCode::kInvalid, part + " is a file, not a directory");
+    }
+    if (at == std::string::npos) return Status::Ok();
+  }
+}
 
-Status MakeStationDir(const StationDirOptions& o, std::string* report) {
-  platform::PosixFileSystem fs;
-  if (mkdir(o.dir.c_str(), 0755) != 0 && errno != EEXIST) return Status::FromErrno(errno, "mkdir " + o.dir);
-  std::string dir = o.dir.back() == '/' ? o.dir : o.dir + "/";
-
-  std::string link = dir + "marantix";
-  std::string target = o.tools_dir + "marantix";
+// Links the station's name for a program to the program itself, replacing an older link.
+Status LinkProgram(const std::string& dir, const std::string& tools_dir, const char* name,
+                   std::string* report) {
+  std::string link = dir + name;
+  std::string target = tools_dir + name;
   char real[4096];
   if (realpath(target.c_str(), real)) target = real;
   unlink(link.c_str());
   if (symlink(target.c_str(), link.c_str()) != 0) return Status::FromErrno(errno, "symlink " + link);
   *report += "linked " + link + " -> " + target + "\n";
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status MakeStationDir(const StationDirOptions& o, std::string* report) {
+  platform::PosixFileSystem fs;
+  if (Status s = MakeDirs(o.dir); !s.ok()) return s;
+  std::string dir = o.dir.back() == '/' ? o.dir : o.dir + "/";
+
+  // The logger, and every tool beside it, so that each runs as ./NAME in the station.
+  if (Status s = LinkProgram(dir, o.tools_dir, "marantix", report); !s.ok()) return s;
+  for (const char* tool : kStationTools) {
+    if (access((o.tools_dir + tool).c_str(), X_OK) != 0) {
+      *report += std::string(tool) + " not found beside marantix-setup; not linked\n";
+    } else if (Status s = LinkProgram(dir, o.tools_dir, tool, report); !s.ok()) {
+      return s;
+    }
+  }
 
   std::string config = dir + "CONFIG.REC";
   if (!fs.Exists(config)) {

@@ -1,5 +1,6 @@
-// Making a ready station directory: a link to the program, a default CONFIG.REC (kept when one
-// is there) and the country tables built by marantix-countries (kept when present).
+// Making a ready station directory (and the directories above it that are missing): links to
+// the program and to each tool, a default CONFIG.REC (kept when one is there) and the country
+// tables built by marantix-countries (kept when present).
 #pragma once
 
 #include <string>
@@ -8,6 +9,10 @@
 #include "config/default_config.h"
 
 namespace mx {
+
+// The tools linked beside the program, so an operator runs each as ./NAME in the station.
+inline constexpr const char* kStationTools[] = {"marantix-setup", "marantix-log",
+                                                "marantix-countries", "marantix-windows"};
 
 struct StationDirOptions {
   std::string dir;
