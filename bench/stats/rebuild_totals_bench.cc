@@ -106,7 +106,7 @@ struct BenchStation {
     station.config.ExplodingWindows = "N";
     station.config.DateOrder = "M";
     station.windows =
-        std::make_shared<display::WindowStack>(console, clock, speaker, station);
+        std::make_shared<display::WindowStack>(console, clock, *station.tones, station);
     std::unique_ptr<platform::File> file;
     if (!posix.Open(dir + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok()) std::exit(1);
     station.countries = std::make_shared<CountryTables>(std::move(file), AssignTable());

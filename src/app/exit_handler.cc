@@ -5,6 +5,7 @@
 #include "packet/tnc_setup.h"
 #include "platform/clock.h"
 #include "platform/tick_source.h"
+#include "platform/tone_schedule.h"
 #include "radio/radio_control.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
@@ -24,6 +25,7 @@ void ExitHandler(Station& station) {
     station.platform.ticks.Stop();  // the ID timer is off from here on
   } catch (...) {
   }
+  if (station.tones) station.tones->Silence();
   try {
     station.log.reset();  // closes and flushes the file pair
   } catch (...) {

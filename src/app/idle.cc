@@ -8,18 +8,40 @@
 
 namespace mx::app {
 
-KeyWaits::KeyWaits(Station& station, IdleDuties& duties) : station_(station), duties_(duties) {}
+KeyWaits::KeyWaits(Station& station, IdleDuties& duties) : station_(station), duties_(duties) {
+  station_.serving_pause = [this](int ms) { Pause(ms); };
+}
 
-bool KeyWaits::WaitOnce() {
+KeyWaits::~KeyWaits() {
+  station_.serving_pause = nullptr;
+}
+
+bool KeyWaits::WaitOnce(bool threshold_wanted) {
   auto& console = station_.platform.console;
   auto& clock = station_.platform.clock;
   EntryState& e = station_.entry;
   if (last_ms_ < 0) last_ms_ = clock.MonotonicMs();
-  int64_t due = e.idle_counter >= e.idle_threshold ? 0 : e.idle_threshold - e.idle_counter;
+  int64_t due = -1;  // nothing wanted at the threshold: sleep until a key or a byte
+  if (threshold_wanted)
+    due = std::max<int64_t>(
+        e.idle_counter >= e.idle_threshold ? 0 : e.idle_threshold - e.idle_counter, 1);
   std::vector<int> fds = duties_.WaitFds();
-  bool key = console.WaitInput(fds, static_cast<int>(std::max<int64_t>(due, 1)));
+  bool key = console.WaitInput(fds, static_cast<int>(due));
   if (console.QuitRequested()) throw QuitRequested();
   return key;
+}
+
+void KeyWaits::Pause(int ms) {
+  auto& console = station_.platform.console;
+  auto& clock = station_.platform.clock;
+  const int64_t end = clock.MonotonicMs() + ms;
+  for (int64_t left = ms; left > 0; left = end - clock.MonotonicMs()) {
+    std::vector<int> fds;
+    if (int fd = duties_.PacketFd(); fd >= 0 && station_.config.TncEnabled) fds.push_back(fd);
+    console.Sleep(fds, static_cast<int>(left));
+    if (console.QuitRequested()) return;  // the next key wait leaves through the exit handler
+    if (station_.config.TncEnabled) duties_.PacketIdle();
+  }
 }
 
 bool KeyWaits::CountPass() {
@@ -37,9 +59,10 @@ platform::KeyWord KeyWaits::WaitKeyImpl::WaitKey() {
   Station& s = w_.station_;
   auto& console = s.platform.console;
   while (!console.KeyReady()) {
-    w_.WaitOnce();
+    const bool clock = s.entry.autopilot && !s.entry.clock_suspend;
+    w_.WaitOnce(clock);
     if (s.config.TncEnabled) w_.duties_.PacketIdle();
-    if (w_.CountPass() && s.entry.autopilot && !s.entry.clock_suspend) w_.duties_.UpdateClock();
+    if (w_.CountPass() && clock) w_.duties_.UpdateClock();
   }
   return *console.TakeKey();
 }
@@ -48,12 +71,13 @@ platform::KeyWord KeyWaits::IdleReadImpl::WaitKey() {
   Station& s = w_.station_;
   auto& console = s.platform.console;
   while (!console.KeyReady()) {
-    w_.WaitOnce();
+    const bool clock = s.entry.autopilot && !s.entry.display_blanked;
+    w_.WaitOnce(clock || w_.duties_.RadioPollWanted());
     if (s.config.TncEnabled) w_.duties_.PacketIdle();
     if (s.config.RadioAutoInfo && s.entry.autopilot && s.config.RadioEnabled) w_.duties_.RadioAutoInfo();
     if (w_.CountPass()) {
       w_.duties_.PeriodicRadioPoll();
-      if (s.entry.autopilot && !s.entry.display_blanked) w_.duties_.UpdateClock();
+      if (clock) w_.duties_.UpdateClock();
     }
   }
   if (s.entry.display_blanked) {

@@ -94,7 +94,7 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
     } else if (IsDamagedFile(e)) {
       return Stop(DamagedLines(log, detail));
     } else {
-      if (!RebuildLog(st.platform.console, st.platform.clock, log, true)) {
+      if (!RebuildLog(st, log, true)) {
         result.lines = {"There has been a critical error rebuilding the database",
                         "Please copy your current backup MARANTIX.DAT file into",
                         "your current Marantix directory and restart Marantix"};

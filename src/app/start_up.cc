@@ -186,7 +186,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   st.wait_key = &waits.WaitKey();
   st.idle_read = &waits.IdleRead();
   st.windows = std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock,
-                                                      st.platform.speaker, st);
+                                                      *st.tones, st);
   st.windows->SetKeyWaiter(st.wait_key);
   st.contact = ContactRecord{};
   st.has_parameters = !args.args.empty();

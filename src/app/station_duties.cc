@@ -14,11 +14,16 @@ namespace mx::app {
 
 std::vector<int> StationDuties::WaitFds() {
   std::vector<int> fds;
-  // The packet port wakes the wait only while PacketIdle will take its bytes.
-  if (station_.config.TncEnabled && station_.packet_port && station_.packet_port->IsOpen())
-    fds.push_back(station_.packet_port->WakeFd());
+  if (int fd = PacketFd(); fd >= 0) fds.push_back(fd);
   if (int fd = RadioWakeFd(station_); fd >= 0) fds.push_back(fd);
   return fds;
+}
+
+int StationDuties::PacketFd() {
+  // The packet port wakes a wait only while PacketIdle will take its bytes.
+  if (station_.config.TncEnabled && station_.packet_port && station_.packet_port->IsOpen())
+    return station_.packet_port->WakeFd();
+  return -1;
 }
 
 void StationDuties::PacketIdle() { mx::PacketIdle(station_); }
@@ -42,6 +47,8 @@ void StationDuties::PeriodicRadioPoll() {
   AdjustModeColumn(station_);
   screen.SetCursor(cursor.col, cursor.row);
 }
+
+bool StationDuties::RadioPollWanted() { return RadioPollActive(station_); }
 
 void StationDuties::UpdateClock() { UpdateClockFields(station_); }
 

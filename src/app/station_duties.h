@@ -9,9 +9,11 @@ class StationDuties : public IdleDuties {
  public:
   explicit StationDuties(Station& station) : station_(station) {}
   std::vector<int> WaitFds() override;
+  int PacketFd() override;
   void PacketIdle() override;
   void RadioAutoInfo() override;
   void PeriodicRadioPoll() override;
+  bool RadioPollWanted() override;
   void UpdateClock() override;
   void Unblank() override;
 

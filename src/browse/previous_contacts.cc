@@ -122,7 +122,7 @@ void TogglePacketDisplay(Station& station, bool redraw_only) {
   if (!redraw_only) {
     e.packet_display_on = true;
     SendToTnc(station, kXon);
-    station.platform.clock.SleepMs(100);
+    Pause(station, 100);
   }
 }
 

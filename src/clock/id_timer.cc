@@ -5,13 +5,20 @@
 
 #include "clock/clock_fields.h"
 #include "clock/handler_slots.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "platform/tick_source.h"
+#include "platform/tone_schedule.h"
 #include "station/entry_layout.h"
 #include "station/station.h"
 
 namespace mx {
+
+namespace {
+// Five times 800 Hz then 600 Hz, 100 ms each.
+constexpr platform::Tone kIdAlarm[] = {{800, 100}, {600, 100}, {800, 100}, {600, 100},
+                                       {800, 100}, {600, 100}, {800, 100}, {600, 100},
+                                       {800, 100}, {600, 100}};
+}  // namespace
 
 void IdTimer::ResetCountdown() {
   tick_count_ = 10920;
@@ -39,21 +46,30 @@ void IdTimer::Remove(HandlerSlots& slots) {
 
 bool IdTimer::Toggle(bool monochrome) {
   platform::ScreenBuffer& screen = console_.Screen();
-  std::lock_guard lock(mu_);
-  if (on_) {
-    on_ = false;
-    screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF    ", monochrome ? 15 : 52);  // also clears the countdown
-  } else {
-    screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "ON ", monochrome ? 15 : 48);
-    ResetCountdown();
-    on_ = true;
+  bool on;
+  {
+    std::lock_guard lock(mu_);
+    if (on_) {
+      on_ = false;
+      screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF    ", monochrome ? 15 : 52);  // also clears the countdown
+    } else {
+      screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "ON ", monochrome ? 15 : 48);
+      ResetCountdown();
+      on_ = true;
+    }
+    on = on_;
   }
-  return on_;
+  // Outside the lock: stopping waits for a tick in progress, which takes the lock.
+  ticks_.SetNeeded(on);
+  return on;
 }
 
 void IdTimer::SwitchOff() {
-  std::lock_guard lock(mu_);
-  on_ = false;
+  {
+    std::lock_guard lock(mu_);
+    on_ = false;
+  }
+  ticks_.SetNeeded(false);
 }
 
 void IdTimer::SetDisplaySuspended(bool suspended) {
@@ -96,22 +112,11 @@ void IdTimer::Tick() {
     seconds = seconds_;
     suspended = display_suspended_;
   }
-  // The alarm and the drawing run outside the lock: the alarm's delays let further ticks in
-  // (on a fake clock, on this very thread), and the busy flag turns them away.
-  if (alarm) SoundAlarm();
+  // The drawing runs outside the lock; the busy flag turns away a tick that comes meanwhile.
+  if (alarm) tones_.Play(kIdAlarm);
   if (!suspended) DrawCountdown(minutes, seconds, console_.Monochrome());
   std::lock_guard lock(mu_);
   busy_ = false;
-}
-
-void IdTimer::SoundAlarm() {
-  for (int i = 0; i < 5; ++i) {
-    speaker_.Sound(800);
-    clock_.SleepMs(100);
-    speaker_.Sound(600);
-    clock_.SleepMs(100);
-  }
-  speaker_.NoSound();
 }
 
 void IdTimer::DrawCountdown(int minutes, int seconds, bool monochrome) {
@@ -129,8 +134,8 @@ IdTimer& TimerOf(Station& station) {
   if (!station.handler_slots)
     station.handler_slots = std::make_shared<HandlerSlots>(station.platform.ticks);
   if (!station.id_timer)
-    station.id_timer = std::make_shared<IdTimer>(station.platform.console, station.platform.speaker,
-                                                 station.platform.clock);
+    station.id_timer = std::make_shared<IdTimer>(station.platform.console, *station.tones,
+                                                 station.platform.ticks);
   return *station.id_timer;
 }
 

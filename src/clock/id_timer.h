@@ -1,8 +1,10 @@
 // The ten-minute identification timer: a timer-tick handler counting down 9:59 to 0:00 on the
 // status line (row 25, column 75) and sounding the alarm at each wrap. Seconds alternate 18
-// and 19 ticks (18.2 a second), the first second after a reset lasting 18. The handler runs on
-// the tick source's thread; its state is locked, the screen buffer locks itself, and a busy
-// flag keeps a slow draw or the alarm from being entered twice.
+// and 19 ticks (18.2 a second), the first second after a reset lasting 18. The tick source
+// runs only while the timer is on. The handler runs on the tick source's thread; its state is
+// locked, the screen buffer locks itself, and a busy flag keeps a slow draw from being entered
+// twice. The alarm is scheduled on the tone schedule, so neither the tick nor the program
+// waits for it.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,8 @@
 
 namespace mx::platform {
 class Console;
-class Speaker;
-class Clock;
+class TickSource;
+class ToneSchedule;
 }  // namespace mx::platform
 
 namespace mx {
@@ -23,8 +25,8 @@ constexpr int kIdTimerSlot = 16;
 
 class IdTimer {
  public:
-  IdTimer(platform::Console& console, platform::Speaker& speaker, platform::Clock& clock)
-      : console_(console), speaker_(speaker), clock_(clock) {}
+  IdTimer(platform::Console& console, platform::ToneSchedule& tones, platform::TickSource& ticks)
+      : console_(console), tones_(tones), ticks_(ticks) {}
   IdTimer(const IdTimer&) = delete;
   IdTimer& operator=(const IdTimer&) = delete;
 
@@ -33,8 +35,8 @@ class IdTimer {
   void Install(HandlerSlots& slots);
   // RemoveIdTimer: unhooks the tick (before a shell or an external program).
   void Remove(HandlerSlots& slots);
-  // On: resets the countdown, "ON " at row 25, column 72. Off: "OFF    " there.
-  // Returns the new on flag.
+  // On: resets the countdown, "ON " at row 25, column 72, and the ticks are needed. Off:
+  // "OFF    " there, and the ticks stop. Returns the new on flag.
   bool Toggle(bool monochrome);
   void SwitchOff();
   // Set while the help window or the totals window covers the status line.
@@ -52,12 +54,11 @@ class IdTimer {
 
  private:
   void ResetCountdown();  // callers hold mu_
-  void SoundAlarm();
   void DrawCountdown(int minutes, int seconds, bool monochrome);
 
   platform::Console& console_;
-  platform::Speaker& speaker_;
-  platform::Clock& clock_;
+  platform::ToneSchedule& tones_;
+  platform::TickSource& ticks_;
   mutable std::mutex mu_;
   bool on_ = false;
   uint16_t tick_count_ = 10920;  // ten minutes of ticks; counted down, read by nothing

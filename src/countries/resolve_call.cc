@@ -5,9 +5,8 @@
 #include "countries/country_tables.h"
 #include "countries/location.h"
 #include "logdb/contact_record.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 #include "station/station.h"
 #include "windows/window_ids.h"
 #include "windows/window_stack.h"
@@ -103,10 +102,7 @@ Status CollectCandidates(CountryTables& tables, int row, std::vector<Candidate>*
 }
 
 void AttentionBeep(Station& station) {
-  if (station.config.ErrorBeep != "Y") return;
-  station.platform.speaker.Sound(440);
-  station.platform.clock.SleepMs(100);
-  station.platform.speaker.NoSound();
+  if (station.config.ErrorBeep == "Y") station.tones->Play(platform::kAttentionBeep);
 }
 
 }  // namespace

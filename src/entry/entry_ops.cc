@@ -42,13 +42,12 @@ void DefaultFrequency(Station& station, std::string_view band, std::string& freq
 
 void CheckRadioWarning(Station& station) {
   platform::ScreenBuffer& screen = station.platform.console.Screen();
+  // Each phase is shown by the pause (it presents first) while the TNC goes on being read.
   for (int i = 0; i < 3; ++i) {
     screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, "Check Radio", 78);
-    station.platform.console.Present();
-    station.platform.clock.SleepMs(200);
+    Pause(station, 200);
     screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, std::string(11, ' '), 78);
-    station.platform.console.Present();
-    station.platform.clock.SleepMs(200);
+    Pause(station, 200);
   }
   screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, std::string(11, ' '), 30);
 }

@@ -131,7 +131,7 @@ bool CallAddContact(Station& station, ContactRecord& contact) {
 
 bool CallRebuildLog(Station& station) {
   return !station.log ||
-         RebuildLog(station.platform.console, station.platform.clock, *station.log, false);
+         RebuildLog(station, *station.log, false);
 }
 
 void CallShowWorkedConfirmedTotals(Station& station) {

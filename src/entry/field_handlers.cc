@@ -207,7 +207,7 @@ int FrequencyField(Station& s) {
     e.visit[kVisitFreq] = false;
     if (s.config.RadioEnabled) {
       SendRadioMode(s);
-      s.platform.clock.SleepMs(300);
+      Pause(s, 300);
       CallSetRadioFrequency(s, C(s).Freq());
     }
     std::string band = CallBandOfFrequencyText(C(s).Freq());

@@ -1,8 +1,8 @@
 #include "logdb/rebuild.h"
 
 #include "kit/job_window.h"
+#include "kit/screen.h"
 #include "logdb/log_store.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 
 namespace mx {
@@ -27,8 +27,8 @@ void ReportFailure(platform::Console& console, const LogStore& log, const std::s
 
 }  // namespace
 
-bool RebuildLog(platform::Console& console, platform::Clock& clock, LogStore& log,
-                bool at_start_up) {
+bool RebuildLog(display::Screen& screen, LogStore& log, bool at_start_up) {
+  platform::Console& console = screen.platform.console;
   if (!at_start_up) log.CloseLogStore();
   if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(true);
   platform::CursorState cursor = console.Screen().Cursor();
@@ -52,7 +52,7 @@ bool RebuildLog(platform::Console& console, platform::Clock& clock, LogStore& lo
   bool ok = rebuilt && log.WriteVersionLabel() && log.Open(&detail);
   if (!ok) ReportFailure(console, log, detail);
   console.Screen().SetCursorShape(cursor.shape);
-  clock.SleepMs(3000);
+  display::Pause(screen, 3000);  // the result stays in view; the TNC goes on being read
   return ok;
 }
 

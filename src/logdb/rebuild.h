@@ -6,10 +6,9 @@
 
 #include <string>
 
-namespace mx::platform {
-class Console;
-class Clock;
-}  // namespace mx::platform
+namespace mx::display {
+struct Screen;
+}
 
 namespace mx {
 
@@ -18,8 +17,8 @@ class LogStore;
 // at_start_up: the store is not open yet (otherwise it is closed first).
 // Returns true when the store was rebuilt and reopened. On false the screen has been cleared
 // and the failure report written ("isam error was " ..., the key table, and the fault of a
-// damaged data file); the caller writes its own lines and stops. Waits 3 s before returning.
-bool RebuildLog(platform::Console& console, platform::Clock& clock, LogStore& log,
-                bool at_start_up);
+// damaged data file); the caller writes its own lines and stops. Pauses 3 s (the packet
+// port served) before returning.
+bool RebuildLog(display::Screen& screen, LogStore& log, bool at_start_up);
 
 }  // namespace mx

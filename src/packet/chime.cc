@@ -1,9 +1,8 @@
 #include "packet/chime.h"
 
 #include "packet/packet_state.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 #include "station/station.h"
 
 namespace mx {
@@ -11,6 +10,8 @@ namespace mx {
 namespace {
 constexpr uint8_t kNote = 0x0E;
 constexpr int kIndicatorCol = 79, kIndicatorRow = 25;
+constexpr platform::Tone kChime[] = {{800, 100}, {600, 100}, {400, 100}, {800, 100}, {600, 100},
+                                     {400, 100}, {800, 100}, {600, 100}, {400, 100}};
 }  // namespace
 
 void ShowChimeIndicator(Station& station) {
@@ -25,16 +26,7 @@ void ToggleChime(Station& station) {
 }
 
 void Chime(Station& station) {
-  if (!PacketOf(station).chime_on) return;
-  auto& speaker = station.platform.speaker;
-  auto& clock = station.platform.clock;
-  for (int i = 0; i < 3; ++i) {
-    for (int hz : {800, 600, 400}) {
-      speaker.Sound(hz);
-      clock.SleepMs(100);
-    }
-  }
-  speaker.NoSound();
+  if (PacketOf(station).chime_on) station.tones->Play(kChime);
 }
 
 }  // namespace mx

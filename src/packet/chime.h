@@ -10,7 +10,8 @@ struct Station;
 void ToggleChime(Station& station);
 // Writes the indicator for the chime's current state.
 void ShowChimeIndicator(Station& station);
-// When the chime is on: 800, 600 and 400 Hz for 100 ms each, three times, then silence.
+// When the chime is on: 800, 600 and 400 Hz for 100 ms each, three times, then silence,
+// scheduled (the call returns at once; the stream goes on being read while it sounds).
 void Chime(Station& station);
 
 }  // namespace mx

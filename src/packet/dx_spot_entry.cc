@@ -9,9 +9,8 @@
 #include "packet/packet_state.h"
 #include "packet/spot_radio.h"
 #include "packet/tnc_setup.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
 

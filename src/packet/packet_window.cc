@@ -6,7 +6,6 @@
 #include "packet/packet_state.h"
 #include "packet/packet_stream.h"
 #include "packet/tnc_setup.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "serial/serial_port.h"
 #include "station/station.h"
@@ -26,34 +25,33 @@ class WindowLoop {
   explicit WindowLoop(Station& station)
       : station_(station), screen_(station.platform.console.Screen()) {}
 
-  // Handles one key; false when it ends the window.
+  // Handles one key; false when it ends the window. The echo is drawn before the byte goes,
+  // so it shows while the 50 ms pause after the byte paces the TNC.
   bool Key(platform::KeyWord key) {
     uint8_t ch = platform::CharOf(key), scan = platform::ScanOf(key);
     if (ch == 0x1B) return false;
-    Send(scan == kScanTab && ch == 0x09 ? 0x1B : ch);
-    bool enter = scan == kScanEnter;
+    bool enter = scan == kScanEnter, full = false;
     if (ch == 0x08) {
       if (input_col_ > 1) --input_col_;
       screen_.Put(input_col_ + 1, kInputRow, {' ', kWindowAttr});
     } else if (ch >= 0x20 && ch <= 0x7E) {
       screen_.Put(input_col_ + 1, kInputRow, {ch, kEchoAttr});
-      if (++input_col_ == 79) {
-        Send(kCr);  // a full row: Enter is assumed
-        enter = true;
-      }
+      full = ++input_col_ == 79;  // a full row: Enter is assumed
     }
-    if (enter) {
+    if (enter || full) {
       screen_.Fill(2, kInputRow, 78, 1, {' ', kWindowAttr});
       input_col_ = 1;
     }
     screen_.SetCursor(input_col_ + 1, kInputRow);
+    Send(scan == kScanTab && ch == 0x09 ? 0x1B : ch);
+    if (full) Send(kCr);
     return true;
   }
 
  private:
   void Send(uint8_t byte) {
     SendToTnc(station_, byte);
-    station_.platform.clock.SleepMs(50);
+    Pause(station_, 50);  // received lines go on scrolling meanwhile
   }
 
   Station& station_;
@@ -87,7 +85,7 @@ void PacketWindow(Station& station) {
   screen.SetCursor(2, kInputRow);
   DrawHistory(station, 23, 2);
   SendToTnc(station, kXon);
-  station.platform.clock.SleepMs(100);
+  Pause(station, 100);
 
   // Whatever ends the loop (Escape, a quit request, a test console running dry), the region
   // and the window go back.

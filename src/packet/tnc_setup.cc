@@ -21,7 +21,9 @@ drivers::SerialPort* Port(Station& station) {
   return station.packet_port.get();
 }
 
-void Pause(Station& station, int ms) {
+// The set-up and shell sequences run on timing alone and read nothing from the TNC (they come
+// before the loop reads the port again); the receive ring keeps what arrives meanwhile.
+void SetUpPause(Station& station, int ms) {
   station.platform.clock.SleepMs(ms);
 }
 
@@ -74,9 +76,9 @@ void SendSetupFile(Station& station) {
   for (const std::string& line : TncSetupLines(text)) {
     WaitRoom(station);
     SendLine(station, line);
-    Pause(station, 100);
+    SetUpPause(station, 100);
   }
-  Pause(station, 200);
+  SetUpPause(station, 200);
 }
 
 }  // namespace
@@ -112,21 +114,21 @@ void SendTncSetup(Station& station) {
   port->FlushReceive();
   Send(station, "\x03***");
   WaitTncDrained(station);
-  Pause(station, 50);
+  SetUpPause(station, 50);
   SendToTnc(station, kXon);
   WaitTncDrained(station);
-  Pause(station, 50);
+  SetUpPause(station, 50);
   SendLine(station, "TC");
   WaitTncDrained(station);
-  Pause(station, 50);
+  SetUpPause(station, 50);
   platform::DateTime now = station.platform.clock.Now();
   SendLine(station, "DA " + TwoDigits(now.year) + TwoDigits(now.month) + TwoDigits(now.day) +
                         TwoDigits(now.hour) + TwoDigits(now.minute));
   WaitTncDrained(station);
-  Pause(station, 50);
+  SetUpPause(station, 50);
   SendSetupFile(station);
   SendLine(station, "MYCALL " + ReadStationCall(station));
-  Pause(station, 200);
+  SetUpPause(station, 200);
   for (const char* cmd : {"FlOW OFF", "XFLOW ON", "XON $11", "XOFF $13"}) {
     WaitRoom(station);
     SendLine(station, cmd);
@@ -136,14 +138,14 @@ void SendTncSetup(Station& station) {
     SendLine(station, cmd);
   }
   WaitTncDrained(station);
-  Pause(station, 500);
+  SetUpPause(station, 500);
   SendLine(station, "TC");
   WaitTncDrained(station);
-  Pause(station, 500);
+  SetUpPause(station, 500);
   port->FlushReceive();
   port->FlushTransmit();
   SendToTnc(station, kXon);
-  Pause(station, 50);
+  SetUpPause(station, 50);
   p.set_up_sent = true;
 }
 
@@ -184,7 +186,7 @@ void ClosePacket(Station& station) {
 void PacketBeforeShell(Station& station) {
   if (drivers::SerialPort* port = Port(station)) port->DropDtr();
   SendToTnc(station, kXoff);
-  Pause(station, 100);
+  SetUpPause(station, 100);
   ClosePacket(station);
 }
 
@@ -196,7 +198,7 @@ bool PacketAfterShell(Station& station, bool final_pause) {
   station.packet_port->RaiseDtr();
   SendToTnc(station, kXon);
   WaitTncDrained(station);
-  if (final_pause) Pause(station, 100);
+  if (final_pause) SetUpPause(station, 100);
   return true;
 }
 

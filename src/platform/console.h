@@ -4,6 +4,7 @@
 // WakeUp() and Bell(), which any thread may call.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -11,6 +12,16 @@
 #include "platform/screen_buffer.h"
 
 namespace mx::platform {
+
+// Work that must be done on time whichever wait the program is in (the tone schedule): every
+// console wait wakes for it and runs it, then goes on waiting as its caller asked.
+class TimedWork {
+ public:
+  virtual ~TimedWork() = default;
+  // Milliseconds until RunDue has something to do (0: now), or nothing scheduled.
+  virtual std::optional<int64_t> MsUntilDue() = 0;
+  virtual void RunDue() = 0;
+};
 
 class Console {
  public:
@@ -26,6 +37,12 @@ class Console {
   // Blocks until a key is ready, one of extra_fds is readable, or timeout_ms has passed
   // (negative: no limit). Returns true when a key is ready. Presents the screen first.
   virtual bool WaitInput(std::span<const int> extra_fds, int timeout_ms) = 0;
+  // A pause that keys do not end: blocks until one of extra_fds is readable or timeout_ms has
+  // passed. Keys typed meanwhile are kept for the next read. Presents the screen first.
+  virtual void Sleep(std::span<const int> extra_fds, int timeout_ms) = 0;
+  // The work both waits run on time (not owned; null for none).
+  void SetTimedWork(TimedWork* work) { timed_ = work; }
+  TimedWork* GetTimedWork() const { return timed_; }
   // Puts a key into the keyboard buffer ahead of what is typed.
   virtual void PushKey(KeyWord key) = 0;
 
@@ -48,8 +65,15 @@ class Console {
   // away); the program checks it after each wait and leaves through its exit handler.
   virtual bool QuitRequested() const { return false; }
 
+ protected:
+  // timeout_ms (negative: none) shortened to when the timed work is due.
+  int64_t UntilTimedWork(int64_t timeout_ms) const;
+  // Runs the timed work when it is due.
+  void RunTimedWork();
+
  private:
   bool insert_ = true;
+  TimedWork* timed_ = nullptr;
 };
 
 }  // namespace mx::platform

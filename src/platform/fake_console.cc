@@ -41,18 +41,11 @@ void FakeConsole::PushKey(KeyWord key) { script_.push_front({false, key, 0}); }
 
 bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
   Present();
+  RunTimedWork();
   if (KeyReady()) return true;
-  // Real descriptors (pty peers in tests) get a short real wait, so their bytes can arrive.
-  if (!extra_fds.empty()) {
-    std::vector<pollfd> fds;
-    for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
-    int real_ms = timeout_ms < 0 ? 20 : std::min(timeout_ms, 20);
-    if (poll(fds.data(), fds.size(), real_ms) > 0) {
-      clock_.Advance(1);
-      return false;
-    }
-  }
-  int64_t step = timeout_ms < 0 ? 1000 : timeout_ms;
+  if (PollReal(extra_fds, timeout_ms)) return false;
+  int64_t step = UntilTimedWork(timeout_ms < 0 ? 1000 : timeout_ms);
+  if (step_limit_ms_ > 0) step = std::min(step, step_limit_ms_);
   if (!script_.empty() && script_.front().is_pause) {
     step = std::min<int64_t>(step, script_.front().ms);
     script_.front().ms -= step;
@@ -66,7 +59,43 @@ bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
     idle_ms_ += std::max<int64_t>(step, 1);
   }
   clock_.Advance(std::max<int64_t>(step, 1));
+  RunTimedWork();
   return KeyReady();
+}
+
+void FakeConsole::Sleep(std::span<const int> extra_fds, int timeout_ms) {
+  Present();
+  RunTimedWork();
+  // Time passes for the key script too: a key due meanwhile waits for the next read.
+  int64_t left = timeout_ms < 0 ? 1000 : timeout_ms;
+  while (left > 0) {
+    if (PollReal(extra_fds, static_cast<int>(left))) return;
+    int64_t step = std::max<int64_t>(UntilTimedWork(left), 1);
+    if (step_limit_ms_ > 0) step = std::min(step, step_limit_ms_);
+    if (!script_.empty() && script_.front().is_pause) {
+      step = std::min<int64_t>(step, script_.front().ms);
+      if ((script_.front().ms -= step) <= 0) script_.pop_front();
+    }
+    clock_.Advance(step);
+    RunTimedWork();
+    left -= step;
+  }
+}
+
+bool FakeConsole::PollReal(std::span<const int> extra_fds, int timeout_ms) {
+  // Real descriptors (pty peers in tests) get a short real wait, so their bytes can arrive.
+  if (extra_fds.empty()) return false;
+  std::vector<pollfd> fds;
+  for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
+  int real_ms = timeout_ms < 0 ? 20 : std::min(timeout_ms, 20);
+  if (step_limit_ms_ > 0) real_ms = 1;  // the peer is paced by the fake clock: bytes are sent
+  if (poll(fds.data(), fds.size(), real_ms) <= 0) return false;
+  // The millisecond passes for the key script too, so keys come on time while bytes arrive.
+  if (!script_.empty() && script_.front().is_pause && --script_.front().ms <= 0)
+    script_.pop_front();
+  clock_.Advance(1);
+  RunTimedWork();
+  return true;
 }
 
 }  // namespace mx::platform

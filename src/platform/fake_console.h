@@ -28,6 +28,10 @@ class FakeConsole : public Console {
   FakeConsole& Pause(int ms);                // the next key waits this long in fake time
   size_t KeysLeft() const;
   void set_idle_limit_ms(int64_t ms) { idle_limit_ms_ = ms; }
+  // A wait lets fake time pass in steps of at most ms (returning after each), so a peer paced
+  // by the clock delivers its bytes within the wait, as a real link would; the real wait for
+  // such a peer's bytes is then a millisecond (they were written as the clock passed).
+  void set_step_limit_ms(int64_t ms) { step_limit_ms_ = ms; }
   // When the script is used up, the next wait reports a termination request (as a SIGTERM
   // would) instead of throwing ScriptEnded.
   void QuitWhenScriptEnds() { quit_at_end_ = true; }
@@ -44,6 +48,7 @@ class FakeConsole : public Console {
   std::optional<KeyWord> TakeKey() override;
   bool KeyReady() override;
   bool WaitInput(std::span<const int> extra_fds, int timeout_ms) override;
+  void Sleep(std::span<const int> extra_fds, int timeout_ms) override;
   void PushKey(KeyWord key) override;
   bool Monochrome() const override { return monochrome_; }
   void Bell() override { ++bells_; }
@@ -61,12 +66,16 @@ class FakeConsole : public Console {
     KeyWord key;
     int64_t ms;
   };
+  // A short real poll of extra_fds; true (one fake millisecond passed) when one is readable.
+  bool PollReal(std::span<const int> extra_fds, int timeout_ms);
+
   FakeClock& clock_;
   bool monochrome_;
   ScreenBuffer screen_;
   std::deque<Step> script_;
   int64_t idle_limit_ms_ = 60 * 60 * 1000;
   int64_t idle_ms_ = 0;
+  int64_t step_limit_ms_ = 0;  // 0: none
   bool quit_at_end_ = false;
   bool quit_ = false;
   int presents_ = 0, bells_ = 0, suspends_ = 0, resumes_ = 0;

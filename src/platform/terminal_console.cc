@@ -532,6 +532,7 @@ void TerminalConsole::PollNow() {
   bool extra = false, woke = false;
   PollOnce({}, 0, &extra, &woke);
   ExpireDecoder();
+  RunTimedWork();
   if (woke) Present();
 }
 
@@ -557,17 +558,13 @@ bool TerminalConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) 
   const int64_t start = NowMs();
   for (;;) {
     ExpireDecoder();
+    RunTimedWork();
     if (!keys_.empty()) return true;
     if (QuitRequested()) return false;
-    int64_t now = NowMs();
-    int64_t wait = -1;
-    if (timeout_ms >= 0) wait = std::max<int64_t>(0, start + timeout_ms - now);
-    if (std::optional<int64_t> deadline = decoder_.Deadline()) {
-      int64_t until = std::max<int64_t>(0, *deadline - now);
-      wait = wait < 0 ? until : std::min(wait, until);
-    }
+    int64_t left = timeout_ms < 0 ? -1 : std::max<int64_t>(0, start + timeout_ms - NowMs());
     bool extra = false, woke = false;
-    PollOnce(extra_fds, static_cast<int>(std::min<int64_t>(wait, 1 << 30)), &extra, &woke);
+    PollOnce(extra_fds, WaitSlice(left), &extra, &woke);
+    RunTimedWork();
     if (woke) Present();
     if (!keys_.empty()) return true;
     if (extra || woke) return false;
@@ -576,6 +573,34 @@ bool TerminalConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) 
       return !keys_.empty();
     }
   }
+}
+
+void TerminalConsole::Sleep(std::span<const int> extra_fds, int timeout_ms) {
+  Present();
+  const int64_t start = NowMs();
+  for (;;) {
+    ExpireDecoder();
+    RunTimedWork();
+    if (QuitRequested()) return;
+    int64_t left = timeout_ms < 0 ? -1 : std::max<int64_t>(0, start + timeout_ms - NowMs());
+    if (left == 0) return;
+    bool extra = false, woke = false;
+    PollOnce(extra_fds, WaitSlice(left), &extra, &woke);  // keys read here wait in the queue
+    RunTimedWork();
+    if (woke) Present();
+    if (extra) return;
+  }
+}
+
+// left (negative: no limit) shortened to the key decoder's Esc deadline and the timed work.
+int TerminalConsole::WaitSlice(int64_t left) {
+  int64_t wait = left;
+  if (std::optional<int64_t> deadline = decoder_.Deadline()) {
+    int64_t until = std::max<int64_t>(0, *deadline - NowMs());
+    wait = wait < 0 ? until : std::min(wait, until);
+  }
+  wait = UntilTimedWork(wait);
+  return static_cast<int>(std::min<int64_t>(wait, 1 << 30));
 }
 
 bool TerminalConsole::Monochrome() const {

@@ -79,6 +79,7 @@ class TerminalConsole : public Console {
   // until a key is decoded (true), an extra descriptor is readable, the timeout passes, a
   // WakeUp() comes or a quit signal arrives (false). Resizes are handled inside.
   bool WaitInput(std::span<const int> extra_fds, int timeout_ms) override;
+  void Sleep(std::span<const int> extra_fds, int timeout_ms) override;
   void PushKey(KeyWord key) override;
   bool Monochrome() const override;
   // Rings the terminal's bell; any thread.
@@ -130,6 +131,7 @@ class TerminalConsole : public Console {
   void PollOnce(std::span<const int> extra_fds, int timeout_ms, bool* extra_ready, bool* woke);
   // Takes what the terminal has sent without waiting.
   void PollNow();
+  int WaitSlice(int64_t left);
 
   ScreenBuffer screen_;
   KeyDecoder decoder_;

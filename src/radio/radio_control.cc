@@ -47,7 +47,7 @@ void WaitSent(Station& s) {
   Port(s).WaitTransmitEmpty(kTransmitWaitMs);
 }
 void CommandDelay(Station& s) {
-  s.platform.clock.SleepMs(s.config.RadioDelay);
+  Pause(s, s.config.RadioDelay);
 }
 
 // True when a byte is waiting, at the latest by deadline (a time on the station's clock).
@@ -299,7 +299,7 @@ void SetRadioMode(Station& s, std::string_view mode) {
 
 void TuneRadio(Station& s, std::string_view digits, std::string_view mode) {
   SetRadioMode(s, mode);
-  s.platform.clock.SleepMs(kTunePauseMs);
+  Pause(s, kTunePauseMs);
   SetRadioFrequency(s, digits);
 }
 
@@ -396,8 +396,12 @@ bool RadioIdle(Station& s) {
   return changed;
 }
 
+bool RadioPollActive(const Station& s) {
+  return s.config.RadioEnabled && Family(s) == 'T' && s.config.RadioVariant;
+}
+
 bool PeriodicRadioPoll(Station& s) {
-  if (!s.config.RadioEnabled || Family(s) != 'T' || !s.config.RadioVariant) return false;
+  if (!RadioPollActive(s)) return false;
   return ReadRadio(s, s.contact, &RadioStateOf(s).remembered_frequency, false);
 }
 

@@ -77,6 +77,9 @@ bool RadioIdle(Station& station);
 // radio frequency). Returns true when a reading was taken and succeeded; the caller then
 // shows band, frequency and mode and adjusts the mode column.
 bool PeriodicRadioPoll(Station& station);
+// Whether PeriodicRadioPoll reads the radio at all (family T with the variant, radio enabled),
+// so an idle wait wakes at the threshold for it only then.
+bool RadioPollActive(const Station& station);
 
 // The descriptor a key wait may poll for radio input: readable while bytes wait. -1 unless
 // RadioIdle would consume them (RadioAutoInfo, RadioEnabled, Autopilot, port open), so an

@@ -105,9 +105,9 @@ class SerialPort {
   // Count 0, both indices 1, and what the device holds unread is discarded with the ring:
   // after it, only bytes that arrive later are read.
   void FlushReceive();
-  void FlushTransmit();          // count 0, both indices 1
-  void RaiseDtr();               // no effect when not open
-  void DropDtr();                // no effect when not open (the program uses it on the TNC)
+  void FlushTransmit();  // count 0, both indices 1
+  void RaiseDtr();       // no effect when not open
+  void DropDtr();        // no effect when not open (the program uses it on the TNC)
 
   // Blocking waits without busy looping. WaitReceive: true as soon as a byte is waiting,
   // false after timeout_ms (or at once when closed). WaitTransmitEmpty: true when the ring

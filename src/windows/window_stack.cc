@@ -11,7 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 #include "windows/window_catalogue.h"
 #include "windows/window_effects.h"
 #include "windows/window_ids.h"
@@ -23,8 +23,6 @@ using platform::CursorShape;
 
 namespace {
 constexpr int kAfterWindowDelayMs = 8;
-constexpr int kBeepHz = 440;
-constexpr int kBeepMs = 100;
 
 // Step delay set by each effect; nullopt keeps the current one (effect 3 and effect 0).
 std::optional<int> EffectDelayMs(int effect) {
@@ -52,13 +50,13 @@ bool BeepsForWindow(int number) {
 }  // namespace
 
 struct WindowStack::Impl {
-  Impl(platform::Console& console, platform::Clock& clock, platform::Speaker& speaker,
+  Impl(platform::Console& console, platform::Clock& clock, platform::ToneSchedule& tones,
        const WindowSettings& settings)
-      : console(console), clock(clock), speaker(speaker), settings(settings) {}
+      : console(console), clock(clock), tones(tones), settings(settings) {}
 
   platform::Console& console;
   platform::Clock& clock;
-  platform::Speaker& speaker;
+  platform::ToneSchedule& tones;
   const WindowSettings& settings;
 
   std::array<std::optional<WindowImage>, kWindowCount + 1> images;
@@ -122,16 +120,11 @@ struct WindowStack::Impl {
         EncodeImage(region, compress_saved ? StorageKind::kCompressed : StorageKind::kPlain));
   }
 
-  void Beep() {
-    speaker.Sound(kBeepHz);
-    clock.SleepMs(kBeepMs);
-    speaker.NoSound();
-  }
 };
 
 WindowStack::WindowStack(platform::Console& console, platform::Clock& clock,
-                         platform::Speaker& speaker, const WindowSettings& settings)
-    : impl_(std::make_unique<Impl>(console, clock, speaker, settings)) {}
+                         platform::ToneSchedule& tones, const WindowSettings& settings)
+    : impl_(std::make_unique<Impl>(console, clock, tones, settings)) {}
 
 WindowStack::~WindowStack() = default;
 
@@ -155,7 +148,8 @@ uint8_t WindowStack::ShowWindow(int number, int effect, bool wait, bool remove_a
     m.Draw(*image, effect);
     if (wait) {
       m.ShowCursor();
-      if (m.settings.ErrorBeepOn() && BeepsForWindow(number)) m.Beep();
+      // The beep is scheduled: it sounds while the window waits for its key.
+      if (m.settings.ErrorBeepOn() && BeepsForWindow(number)) m.tones.Play(platform::kAttentionBeep);
       platform::KeyWord key = ReadKey();
       m.last_key = static_cast<uint8_t>(std::toupper(platform::CharOf(key)));
       m.delay_ms = kAfterWindowDelayMs;

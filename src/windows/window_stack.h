@@ -20,7 +20,7 @@
 namespace mx::platform {
 class Console;
 class Clock;
-class Speaker;
+class ToneSchedule;
 }  // namespace mx::platform
 
 namespace mx::display {
@@ -33,7 +33,7 @@ class KeyWaiter {
 
 class WindowStack {
  public:
-  WindowStack(platform::Console& console, platform::Clock& clock, platform::Speaker& speaker,
+  WindowStack(platform::Console& console, platform::Clock& clock, platform::ToneSchedule& tones,
               const WindowSettings& settings);
   ~WindowStack();
   WindowStack(const WindowStack&) = delete;

@@ -14,10 +14,15 @@ class IdTimerTest : public ::testing::Test {
   Station& st() { return *t_.station; }
   std::string Countdown() { return t_.console.Screen().RowText(25).substr(74, 4); }
   std::string Status() { return t_.console.Screen().RowText(25).substr(71, 7); }
-  // Advances the fake clock in small steps (the way time passes for a waiting program).
+  // Lets time pass the way it does for a waiting program: in the console's waits, which also
+  // run the tone schedule.
+  void Wait(int64_t ms) {
+    for (; ms > 0; ms -= 10) t_.console.Sleep({}, 10);
+  }
   void AdvanceTicks(int64_t ticks) {
+    ASSERT_TRUE(t_.ticks.Running()) << "no tick comes while the timer is off";
     int64_t target = t_.ticks.TicksDelivered() + ticks;
-    while (t_.ticks.TicksDelivered() < target) t_.clock.Advance(10);
+    while (t_.ticks.TicksDelivered() < target) Wait(10);
   }
   testing::TestStation t_;
 };
@@ -49,11 +54,17 @@ TEST_F(IdTimerTest, WrapsAfterTenMinutesWithTheAlarm) {
   EXPECT_TRUE(t_.speaker.Events().empty());
   AdvanceTicks(19);
   EXPECT_EQ(Countdown(), "9:59");
+  // The alarm is scheduled: the tick goes on counting while it sounds, and it has its tones
+  // and lengths whole.
+  AdvanceTicks(18);
+  EXPECT_EQ(Countdown(), "9:58");
+  Wait(100);  // a second of alarm
   std::vector<int> tones;
   for (const auto& e : t_.speaker.Events()) tones.push_back(e.hz);
   EXPECT_EQ(tones, (std::vector<int>{800, 600, 800, 600, 800, 600, 800, 600, 800, 600, 0}));
   auto events = t_.speaker.Events();
-  EXPECT_EQ(events[1].at_ms - events[0].at_ms, 100);
+  for (size_t i = 1; i < events.size(); ++i)
+    EXPECT_EQ(events[i].at_ms - events[i - 1].at_ms, 100) << i;
 }
 
 TEST_F(IdTimerTest, OffClearsTheCountdownAndStopsCounting) {
@@ -63,7 +74,10 @@ TEST_F(IdTimerTest, OffClearsTheCountdownAndStopsCounting) {
   ToggleIdTimer(st());
   EXPECT_EQ(Status(), "OFF    ");
   EXPECT_EQ(t_.console.Screen().Get(72, 25).attr, 52);
-  AdvanceTicks(40);
+  EXPECT_FALSE(t_.ticks.Running());
+  int64_t delivered = t_.ticks.TicksDelivered();
+  Wait(3000);
+  EXPECT_EQ(t_.ticks.TicksDelivered(), delivered);
   EXPECT_EQ(Status(), "OFF    ");
   ToggleIdTimer(st());  // on again: the countdown restarts from 9:59
   AdvanceTicks(18);
@@ -95,9 +109,26 @@ TEST_F(IdTimerTest, RemoveUnhooksAndInstallRestartsTheCountdown) {
   EXPECT_EQ(Countdown(), "9:58");
 }
 
+TEST_F(IdTimerTest, TheTickSourceRunsOnlyWhileTheTimerIsOn) {
+  EXPECT_TRUE(st().handler_slots->InUse(kIdTimerSlot));  // hooked at start, off
+  EXPECT_FALSE(t_.ticks.Running());
+  ToggleIdTimer(st());
+  EXPECT_TRUE(t_.ticks.Running());
+  RemoveIdTimer(st());  // a shell: unhooked, the timer stays on
+  EXPECT_FALSE(t_.ticks.Running());
+  InstallIdTimer(st());
+  EXPECT_TRUE(t_.ticks.Running());
+  ToggleIdTimer(st());
+  EXPECT_FALSE(t_.ticks.Running());
+  RemoveIdTimer(st());
+  InstallIdTimer(st());  // back from a shell with the timer off: still no ticks
+  EXPECT_FALSE(t_.ticks.Running());
+}
+
 TEST(HandlerSlotsTest, SlotRulesAndChaining) {
   platform::FakeClock clock;
   platform::FakeTickSource ticks(clock);
+  ticks.SetNeeded(true);
   HandlerSlots slots(ticks);
   std::vector<int> order;
   EXPECT_FALSE(slots.InstallHandler(kTimerTickInterrupt, 0, [] {}));

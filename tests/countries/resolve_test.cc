@@ -173,6 +173,7 @@ TEST_F(ResolveTest, AttentionBeepWhenErrorBeepIsOn) {
   st().config.ErrorBeep = "Y";
   ts.console.Press(K::kEnter);
   Resolve("K1ABC");
+  ts.console.Sleep({}, 200);  // the beep is scheduled: it ends in a later wait
   auto ev = ts.speaker.Events();
   ASSERT_EQ(ev.size(), 2u);
   EXPECT_EQ(ev[0].hz, 440);

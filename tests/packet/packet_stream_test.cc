@@ -138,7 +138,7 @@ TEST_F(PacketDisplay, LinesAreStoredButNotDrawnWhileHiddenOrCovered) {
   }
   station.entry.display_blanked = false;
   station.entry.packet_display_on = true;
-  station.windows = std::make_shared<display::WindowStack>(console, clock, speaker, station);
+  station.windows = std::make_shared<display::WindowStack>(console, clock, *station.tones, station);
   station.windows->ShowWindow(1, 0, false);
   ASSERT_EQ(station.windows->Depth(), 1u);
   platform::CellGrid with_window = screen.Snapshot();
@@ -166,7 +166,8 @@ TEST_F(PacketDisplay, ChimeToggleShowsTheNote) {
 }
 
 TEST_F(PacketDisplay, ChimePlaysThreeFallingTriplesThenSilence) {
-  Chime(station);
+  Chime(station);  // returns at once; the console's waits play it
+  console.Sleep({}, 2000);
   auto ev = speaker.Events();
   ASSERT_EQ(ev.size(), 10u);
   const int tones[] = {800, 600, 400};

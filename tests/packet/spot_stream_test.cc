@@ -128,7 +128,16 @@ TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
   std::vector<std::string> listed = spots.OldestFirst();
   ASSERT_EQ(listed.size(), 50u);
   EXPECT_EQ(SpotWord(listed.back(), 1), "JA297X") << "the newest listed spot last";
-  EXPECT_EQ(speaker.Events().size(), static_cast<size_t>(10 * needed));
+  // The chimes were scheduled while the bytes were taken: whole chimes, at least one and at
+  // most one a needed spot (a burst queues only a few).
+  console.Sleep({}, 10000);
+  std::vector<int> hz;
+  for (const auto& e : speaker.Events()) hz.push_back(e.hz);
+  ASSERT_EQ(hz.size() % 10, 0u);
+  EXPECT_GE(hz.size() / 10, 1u);
+  EXPECT_LE(hz.size() / 10, static_cast<size_t>(needed));
+  for (size_t i = 0; i < hz.size(); ++i)
+    EXPECT_EQ(hz[i], i % 10 == 9 ? 0 : 800 - 200 * static_cast<int>(i % 10 % 3)) << i;
   EXPECT_EQ(needed + had, 180);
   for (int row = 8; row <= 15; ++row) {
     for (int col = 2; col <= 79; ++col) {

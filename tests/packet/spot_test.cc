@@ -225,6 +225,7 @@ TEST_F(Spots, NeededSpotsChimeThroughTheStream) {
   Feed(ClusterLine("W3LPL", "14025.0", "K1ABC") + "\r\n");
   EXPECT_TRUE(speaker.Events().empty()) << "a Have! spot is silent";
   Feed(ClusterLine("W3LPL", "14025.0", "JA1ABC") + "\r\n");
+  console.Sleep({}, 1000);
   EXPECT_EQ(speaker.Events().size(), 10u);
   ASSERT_EQ(Listed().size(), 2u);
   EXPECT_EQ(Listed()[0].substr(33), " Have! ");

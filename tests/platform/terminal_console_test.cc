@@ -3,6 +3,10 @@
 // writes after the console's own bytes, so no read has to guess when drawing has finished.
 #include "platform/terminal_console.h"
 
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -363,6 +367,33 @@ TEST_F(TerminalConsoleTest, WaitInputEndsOnTimeoutExtraDescriptorAndWakeUp) {
   EXPECT_FALSE(console->WaitInput({}, 5000));
   ticker.join();
   EXPECT_NE(pty_.Output().find("9:58"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, TimedWorkRunsInTheWaitsAndASleepKeepsTheKeys) {
+  auto console = OpenConsole();
+  ASSERT_TRUE(console);
+  RealClock clock;
+  FakeSpeaker speaker(clock);
+  ToneSchedule tones(speaker, clock, [&] { console->WakeUp(); });
+  console->SetTimedWork(&tones);
+  // A tone begun on another thread (the ID timer's tick) while the program waits: the wait
+  // takes the tone's end as a deadline of its own and silences it on time.
+  const Tone tone[] = {{800, 60}};
+  std::thread ticker([&] { tones.Play(tone); });
+  ticker.join();
+  for (int i = 0; i < 3 && tones.Sounding(); ++i) console->WaitInput({}, 400);
+  EXPECT_FALSE(tones.Sounding());
+  auto ev = speaker.Events();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[1].hz, 0);
+  EXPECT_GE(ev[1].at_ms - ev[0].at_ms, 60);
+  EXPECT_LT(ev[1].at_ms - ev[0].at_ms, 350) << "ended inside the 400 ms wait, not after it";
+
+  // A sleep is not ended by a key; the key waits for the next read.
+  pty_.Type("a");
+  console->Sleep({}, 50);
+  EXPECT_EQ(NextKey(*console), KeyForChar('a'));
+  console->SetTimedWork(nullptr);
 }
 
 TEST_F(TerminalConsoleTest, BellFromAnotherThreadRingsOnce) {

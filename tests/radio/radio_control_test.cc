@@ -420,7 +420,7 @@ class RowKeeper : public display::KeyWaiter {
 
 TEST_F(RadioControlTest, FailedOpenShowsItsWindowAndSwitchesTheRadioOff) {
   station.windows =
-      std::make_shared<display::WindowStack>(console, fake_clock, speaker, station);
+      std::make_shared<display::WindowStack>(console, fake_clock, *station.tones, station);
   RowKeeper keeper(console);
   station.windows->SetKeyWaiter(&keeper);
   struct Case {

@@ -109,7 +109,7 @@ TEST_F(StatisticsWindows, AnyOtherKeyLeavesWithoutTheStates) {
 }
 
 TEST_F(StatisticsWindows, IdTimerCountdownIsNotDrawnOverTheTotals) {
-  st.id_timer = std::make_shared<IdTimer>(t.console, t.speaker, t.clock);
+  st.id_timer = std::make_shared<IdTimer>(t.console, *st.tones, t.ticks);
   st.id_timer->Toggle(false);
   auto second = [&] {
     for (int i = 0; i < 19; ++i) st.id_timer->Tick();

@@ -34,7 +34,7 @@ TestStation::~TestStation() {
 }
 
 void TestStation::InstallWindows() {
-  station->windows = std::make_shared<display::WindowStack>(console, clock, speaker, *station);
+  station->windows = std::make_shared<display::WindowStack>(console, clock, *station->tones, *station);
   station->windows->SetKeyWaiter(&keys);
 }
 

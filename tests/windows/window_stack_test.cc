@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/speaker.h"
 #include "platform/tick_source.h"
+#include "platform/tone_schedule.h"
 #include "station/station.h"
 #include "windows/window_catalogue.h"
 #include "windows/window_effects.h"
@@ -27,7 +28,7 @@ class StackTest : public ::testing::Test {
     config.ErrorBeep = "Y";
   }
   WindowStack& Stack() {
-    if (!stack_) stack_ = std::make_unique<WindowStack>(console, clock, speaker, station);
+    if (!stack_) stack_ = std::make_unique<WindowStack>(console, clock, *station.tones, station);
     return *stack_;
   }
   platform::ScreenBuffer& Screen() { return console.Screen(); }
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(CompressedAndPlain, SaveKindTest, ::testing::Bool());
 
 TEST_F(StackTest, MonochromeDisplayMapsTheImageOnce) {
   platform::FakeConsole mono(clock, true);
-  WindowStack stack(mono, clock, speaker, station);
+  WindowStack stack(mono, clock, *station.tones, station);
   mono.Screen().Fill(1, 1, 80, 25, Cell{'X', 0x1F});
   stack.ShowWindow(3, 0, false);
   EXPECT_EQ(mono.Screen().Get(29, 6).attr, 0x07);   // frame 4E
@@ -114,6 +115,7 @@ TEST_F(StackTest, WaitReadsAnUpperCaseKeyAndBeeps) {
   console.Type("y");
   EXPECT_EQ(Stack().ShowWindow(32, 0, true), 'Y');
   EXPECT_EQ(Stack().Depth(), 1u);
+  console.Sleep({}, 200);  // the beep goes on sounding through the next wait
   auto events = speaker.Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].hz, 440);
