@@ -10,11 +10,11 @@
 #include "logdb/log_store.h"
 #include "modules/adif_transfer.h"
 #include "modules/dxcc_table.h"
-#include "modules/import_country.h"
 #include "platform/file_system.h"
 #include "stats/country_tally_table.h"
 #include "stats/master_totals.h"
 #include "stats/totals_update.h"
+#include "stats/unasked_country.h"
 
 namespace mx {
 namespace {
@@ -96,7 +96,7 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   if (t.countries) rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
   if (t.have_assign)
     rules.country_of = [&](const std::string& call, int) {
-      return ImportCountryOf(t.assign, call);
+      return UnaskedCountryOf(t.assign, call);
     };
   CountFn count;
   CountryTallyTable* table = nullptr;

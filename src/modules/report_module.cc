@@ -10,13 +10,13 @@
 #include "kit/line_editor.h"
 #include "kit/screen.h"
 #include "logdb/log_store.h"
-#include "modules/import_country.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
 #include "platform/keys.h"
 #include "print/report_output.h"
 #include "radio/band_mode.h"
 #include "station/station.h"
+#include "stats/unasked_country.h"
 #include "windows/window_stack.h"
 
 namespace mx {
@@ -94,8 +94,8 @@ std::optional<int> AskCountryByPrefix(Station& station) {
   ShowWin(station, win::kPrtprev5, 2, false);
   std::optional<int> country;
   while (auto prefix = EditInWindow(station, 32, 17, 5, "", true)) {
-    int n = ImportCountryOf(station.countries->assign(), *prefix + "1A");
-    if (n == 0) n = ImportCountryOf(station.countries->assign(), *prefix);
+    int n = UnaskedCountryOf(station.countries->assign(), *prefix + "1A");
+    if (n == 0) n = UnaskedCountryOf(station.countries->assign(), *prefix);
     if (station.countries->IsCountryNumber(n)) {
       country = n;
       break;

@@ -16,7 +16,6 @@
 #include "modules/contact_adif.h"
 #include "modules/dbase.h"
 #include "modules/dxcc_table.h"
-#include "modules/import_country.h"
 #include "modules/module_prompt.h"
 #include "modules/reports.h"
 #include "platform/clock.h"
@@ -24,6 +23,7 @@
 #include "platform/file_system.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
+#include "stats/unasked_country.h"
 #include "windows/window_stack.h"
 
 namespace mx {
@@ -185,7 +185,7 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
   if (station.countries) {
     rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
     rules.country_of = [&](const std::string& call, int) {
-      return ImportCountryOf(station.countries->assign(), call);
+      return UnaskedCountryOf(station.countries->assign(), call);
     };
   }
   CountFn count;

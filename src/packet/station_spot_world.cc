@@ -1,7 +1,8 @@
 // The spot rules and spot commands over the station: the band tables' sub-band rule, the
-// silent walk of the prefix table, the country file's tallies, and the radio control. None
-// of these touch the country buffer or draw anything, so a spot arriving while the operator
-// types changes nothing on the entry screen.
+// silent walk of the prefix table (a choice of one country's states is that country), the
+// country file's tallies, and the radio control. None of these touch the country buffer or
+// draw anything, so a spot arriving while the operator types changes nothing on the entry
+// screen.
 #include <algorithm>
 
 #include "countries/call_walk.h"
@@ -14,6 +15,7 @@
 #include "radio/radio_control.h"
 #include "radio/radio_state.h"
 #include "station/station.h"
+#include "stats/unasked_country.h"
 
 namespace mx {
 
@@ -30,7 +32,10 @@ class StationSpotWorld : public SpotWorld {
   }
   int ResolveSilent(const std::string& call) override {
     if (!station_.countries) return 0;
-    return mx::ResolveSilent(station_.countries->assign(), call);
+    const AssignTable& table = station_.countries->assign();
+    // A US or Canadian call area is a choice of its states: the spot counts for the country.
+    if (int country = UnaskedCountryOf(table, call); country != 0) return country;
+    return mx::ResolveSilent(table, call);
   }
   bool ReadTally(int country, SpotTally* tally) override {
     if (!station_.countries) return false;

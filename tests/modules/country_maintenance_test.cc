@@ -131,37 +131,6 @@ TEST(CountryMaintenanceScreen, AddedCountryGetsItsRecordAndPrefix) {
   EXPECT_TRUE(t.fs.Exists(t.dir + "PICKLIST.DAT"));
 }
 
-}  // namespace
-}  // namespace mx
-
-#include "modules/import_country.h"
-
-namespace mx {
-namespace {
-
-TEST(ImportCountry, ChoiceOfStatesGivesTheirCountry) {
-  AssignTable t;
-  const int w = CharIndex('W'), k = CharIndex('K'), v = CharIndex('V');
-  // Choice-list rows hold plain country numbers.
-  t.SetEntry(w, CharIndex('1'), kFirstChoiceRow);  // W1: a choice of New England states
-  t.SetEntry(kFirstChoiceRow, 1, 330);
-  t.SetEntry(kFirstChoiceRow, 2, 331);
-  t.SetEntry(k, CharIndex('1'), kFirstChoiceRow + 1);  // a choice of unrelated countries
-  t.SetEntry(kFirstChoiceRow + 1, 1, 330);
-  t.SetEntry(kFirstChoiceRow + 1, 2, 120);
-  t.SetEntry(v, CharIndex('E'), kCountryEntryBase + 324);
-  EXPECT_EQ(ImportCountryOf(t, "W1AW"), 314);
-  EXPECT_EQ(ImportCountryOf(t, "K1ABC"), 0);
-  EXPECT_EQ(ImportCountryOf(t, "VE3ABC"), 324);
-  EXPECT_EQ(ImportCountryOf(t, "ZZ1ZZ"), 0);
-}
-
-}  // namespace
-}  // namespace mx
-
-namespace mx {
-namespace {
-
 TEST(CountryMaintenanceScreen, EditKeepsTheCountersAndAOneLetterPrefix) {
   testing::TestStation t;
   {

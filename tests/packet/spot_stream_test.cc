@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "countries/country_tables.h"
@@ -14,8 +15,8 @@
 #include "packet/tnc_setup.h"
 #include "packet_fixture.h"
 #include "serial/serial_port.h"
-#include "tnc_peer.h"
 #include "temp_dir.h"
+#include "tnc_peer.h"
 
 namespace mx {
 namespace {
@@ -66,8 +67,9 @@ TEST_F(SpotStream, ABurstLargerThanTheRingIsTakenWhole) {
     PacketIdle(station);
   }
   ASSERT_EQ(PacketHistory(station).Count(), 20);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(PacketHistory(station).Newest(i).substr(0, 77), lines[19 - i]);
-  EXPECT_LE(passes, 10);  // a pass takes what waits, not one byte
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(PacketHistory(station).Newest(i).substr(0, 77), lines[19 - i]);
+  EXPECT_LE(passes, 10);               // a pass takes what waits, not one byte
   for (int row = 8; row <= 15; ++row)  // the packet area shows the last eight
     EXPECT_EQ(console.Screen().RowText(row).substr(1, 77), lines[12 + row - 8]) << row;
 }
@@ -148,41 +150,77 @@ TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
   EXPECT_EQ(PacketHistory(station).Newest(1).substr(0, 10), "WWV de VE7");
 }
 
-// A two-country COUNTRY.PBF and a prefix table in which "JA" is country 1 and "DL" country 2.
-TEST(StationSpotWorld, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
+// A country file and a prefix table as the station's own: the records 1..n with the prefixes
+// given (the others blank), and the table's entries.
+class StationSpotWorldTest : public ::testing::Test {
+ protected:
+  ~StationSpotWorldTest() override { f.station.countries.reset(); }
+  void UseCountries(const std::map<int, CountryRecord>& records, const AssignTable& table) {
+    {
+      std::ofstream out(dir.path + "COUNTRY.PBF", std::ios::binary);
+      for (int n = 1; n <= records.rbegin()->first; ++n) {
+        auto it = records.find(n);
+        CountryRecord r = it == records.end() ? CountryRecord() : it->second;
+        out.write(reinterpret_cast<const char*>(r.bytes.data()), kCountryRecordSize);
+      }
+    }
+    std::unique_ptr<platform::File> file;
+    ASSERT_TRUE(f.fs.Open(dir.path + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
+    f.station.countries = std::make_shared<CountryTables>(std::move(file), table);
+    f.packet().world = nullptr;  // the station's own
+  }
+  SpotOutcome Spot(const char* call, const char* freq = "14025.0") {
+    return ParseSpotLine(f.station.config, SpotWorldOf(f.station), f.packet().spots,
+                         ClusterLine("W3LPL", freq, call));
+  }
+  static CountryRecord Prefixed(const char* prefix) {
+    CountryRecord r;
+    r.SetPrefix(prefix);
+    return r;
+  }
+
   testing::PacketFixture f;
   testing::TempDir dir;
-  CountryRecord ja, dl;
-  ja.SetPrefix("JA");
-  dl.SetPrefix("DL");
+};
+
+// "JA" is country 1 and "DL" country 2, worked on 20 m CW.
+TEST_F(StationSpotWorldTest, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
+  CountryRecord dl = Prefixed("DL");
   dl.SetWorked(5, 1, 3);
-  {
-    std::ofstream out(dir.path + "COUNTRY.PBF", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(ja.bytes.data()), kCountryRecordSize);
-    out.write(reinterpret_cast<const char*>(dl.bytes.data()), kCountryRecordSize);
-  }
-  std::unique_ptr<platform::File> file;
-  ASSERT_TRUE(
-      f.fs.Open(dir.path + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
   AssignTable table;
   table.SetEntry(CharIndex('J'), CharIndex('A'), kCountryEntryBase + 1);
   table.SetEntry(CharIndex('D'), CharIndex('L'), kCountryEntryBase + 2);
-  f.station.countries = std::make_shared<CountryTables>(std::move(file), table);
+  UseCountries({{1, Prefixed("JA")}, {2, dl}}, table);
   f.station.countries->buffer.SetPrefix("XX");
-  f.packet().world = nullptr;  // the station's own
 
-  SpotList& list = f.packet().spots;
-  EXPECT_EQ(ParseSpotLine(f.station.config, SpotWorldOf(f.station), list,
-                          ClusterLine("W3LPL", "14025.0", "JA1ABC")),
-            SpotOutcome::kNeed);
-  EXPECT_EQ(ParseSpotLine(f.station.config, SpotWorldOf(f.station), list,
-                          ClusterLine("W3LPL", "14025.0", "DL1ABC")),
-            SpotOutcome::kHave);
-  EXPECT_EQ(ParseSpotLine(f.station.config, SpotWorldOf(f.station), list,
-                          ClusterLine("W3LPL", "14025.0", "ZZ1ABC")),
-            SpotOutcome::kDropped);
+  EXPECT_EQ(Spot("JA1ABC"), SpotOutcome::kNeed);
+  EXPECT_EQ(Spot("DL1ABC"), SpotOutcome::kHave);
+  EXPECT_EQ(Spot("ZZ1ABC"), SpotOutcome::kDropped);
   EXPECT_EQ(f.station.countries->buffer.Prefix(), "XX") << "the entry's country buffer is kept";
-  f.station.countries.reset();
+}
+
+// W1 is a choice of New England states, as the built tables have it: the spot is judged by the
+// United States' tally and listed. A choice that mixes countries decides nothing.
+TEST_F(StationSpotWorldTest, ACallAreaOfStatesIsListedAsItsCountry) {
+  CountryRecord usa = Prefixed("K");
+  usa.SetWorked(5, 1, 1);  // 20 m CW
+  AssignTable table;
+  table.SetEntry(CharIndex('W'), CharIndex('1'), kFirstChoiceRow);
+  table.SetEntry(kFirstChoiceRow, 1, 330);
+  table.SetEntry(kFirstChoiceRow, 2, 331);
+  table.SetEntry(CharIndex('K'), CharIndex('1'), kFirstChoiceRow + 1);
+  table.SetEntry(kFirstChoiceRow + 1, 1, 330);
+  table.SetEntry(kFirstChoiceRow + 1, 2, 2);
+  UseCountries({{2, Prefixed("DL")}, {314, usa}, {330, Prefixed("W1")}, {331, Prefixed("W1")}},
+               table);
+
+  EXPECT_EQ(Spot("W1AW"), SpotOutcome::kHave);
+  EXPECT_EQ(Spot("W1AW", "14195.0"), SpotOutcome::kNeed) << "20 m SSB not worked in the USA";
+  EXPECT_EQ(Spot("K1ABC"), SpotOutcome::kDropped);
+  std::vector<std::string> listed = f.packet().spots.OldestFirst();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(SpotWord(listed[0], 1), "W1AW");
+  EXPECT_EQ(listed[1].substr(33), " NEED! ");
 }
 
 }  // namespace

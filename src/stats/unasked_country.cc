@@ -1,4 +1,4 @@
-#include "modules/import_country.h"
+#include "stats/unasked_country.h"
 
 #include "countries/assign_table.h"
 #include "countries/call_walk.h"
@@ -6,7 +6,7 @@
 
 namespace mx {
 
-int ImportCountryOf(const AssignTable& table, std::string_view call) {
+int UnaskedCountryOf(const AssignTable& table, std::string_view call) {
   Walk w = WalkCall(table, call);
   if (w.kind == Walk::kCountry) return w.value;
   if (w.kind != Walk::kChoiceList) return 0;
