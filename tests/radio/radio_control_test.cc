@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "eventually.h"
 #include "platform/clock.h"
 #include "platform/fake_console.h"
 #include "platform/file_system.h"
@@ -30,8 +31,12 @@ struct FamilyCase;
 
 class RadioControlTest : public ::testing::Test {
  protected:
+  // The command delay: families V and W take the radio's answers within it, and the peer is
+  // a thread that a loaded machine (the sanitizers, tests in parallel) may not run for tens of
+  // milliseconds.
+  static constexpr int kDelayMs = 150;
   void Configure(const char* family, uint8_t terminator = 0xFD) {
-    peer.Attach(station, family, 30, terminator);
+    peer.Attach(station, family, kDelayMs, terminator);
     station.config.DigitalModePref = "P";
   }
   // The entry as a failed reading must leave it.
@@ -190,8 +195,8 @@ TEST_F(RadioControlTest, RememberKeepsTheSideBandAndTuneSendsModeThenFrequency) 
   int64_t start = Ms();
   TuneRadio(station, "00014025000", "CW ");
   EXPECT_GE(Ms() - start, 200);
-  EXPECT_EQ(peer.ReceivedAtLeast(17), B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x1E, 0xE0, 0x00,
-                            0x00, 0x50, 0x02, 0x14, 0xFD}));
+  EXPECT_EQ(peer.ReceivedAtLeast(17), B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x1E,
+                                         0xE0, 0x00, 0x00, 0x50, 0x02, 0x14, 0xFD}));
   EXPECT_EQ(station.contact.Mode(), "CW ");
   EXPECT_EQ(station.contact.Freq(), "14.025");
   EXPECT_EQ(station.contact.Band(), "20 ");
@@ -261,6 +266,14 @@ TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
     station.entry.radio_port_open = false;
     peer.SetResponder(nullptr);
     Prefill();
+    // Until every byte this family's port has sent has reached the radio: a frame still in
+    // the pty when the responder changes would be taken as the start of the next reading's.
+    const size_t heard_before = peer.Received().size();
+    auto all_heard = [&] {
+      return station.radio_port->WaitTransmitEmpty(2000) && testing::Eventually([&] {
+               return peer.Received().size() - heard_before == station.radio_port->BytesSent();
+             });
+    };
     ASSERT_TRUE(OpenRadio(station));
     std::thread flood([&] { peer.Flood(std::string(100 * 1024, 'Z')); });
     int64_t start = Ms();
@@ -268,13 +281,13 @@ TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
     EXPECT_LT(Ms() - start, 1500);
     ExpectUntouched();
     flood.join();
-    // The failed reading's last frames have left; the new responder answers what follows.
-    ASSERT_TRUE(station.radio_port->WaitTransmitEmpty(2000));
+    ASSERT_TRUE(all_heard());
     peer.SetResponder(family[0] == 'C'   ? testing::TextPeer("00014025000", '3')
                       : family[0] == 'D' ? testing::AddressedPeer(0x1E, "00014025000", 0x03)
                                          : testing::EchoPeer('V', "00014025000", 0x03));
     EXPECT_TRUE(ReadRadio(station));
     EXPECT_EQ(station.contact.Freq(), "14.025");
+    ASSERT_TRUE(all_heard());  // nothing of this family's on its way when the next one opens
     CloseRadio(station);
   }
 }
