@@ -20,7 +20,7 @@ constexpr double kDegToRad = 0.0174532925199;
 constexpr double kRadToDeg = 57.2957795131;
 constexpr double kKmPerDegree = 111.136;
 constexpr double kMilesPerDegree = 69.057;
-constexpr uint8_t kDivider = 0xBA;  // the boxes' double vertical line
+constexpr uint8_t kDivider = 0xBA;             // the boxes' double vertical line
 constexpr int kNameCol = 30, kNameWidth = 13;  // the country name in the location row
 
 // Characters only: the entry screen image owns the attributes of the row.

@@ -17,7 +17,8 @@ using platform::key::kEsc;
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A station directory with the program, a default configuration and two small country
@@ -125,7 +126,8 @@ TEST_F(StartUpTest, MissingTotalsFileIsCreatedAndAnEmptyLogMade) {
 
 TEST_F(StartUpTest, EscThenNReturnsToTheSameFieldAndEscThenYEnds) {
   // Autopilot is on at start, so the cursor begins on the call-sign field.
-  t.console.Type(" ").Press(kEsc).Type("N").Type("W1AW").Press(kEsc).Type("x").Press(kEsc).Type("y");
+  t.console.Type(" ").Press(kEsc).Type("N").Type("W1AW").Press(kEsc).Type("x").Press(kEsc).Type(
+      "y");
   RunOutcome out = Run();
   EXPECT_EQ(out.exit_code, 0);
   EXPECT_EQ(t.console.KeysLeft(), 0u);

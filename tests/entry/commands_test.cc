@@ -234,7 +234,7 @@ TEST_F(EntryScreenTest, FailedRadioOpenTurnsTheMarkOff) {
     st().radio_port = std::make_shared<drivers::SerialPort>(
         drivers::kRadioReceiveSize, [this](int) { return t_.dir + "no-such-device"; });
     console().Type(" ");  // the window's key
-    Init(true);  // its first reading opens the port
+    Init(true);           // its first reading opens the port
     EXPECT_TRUE(spy_.Saw(c.window_text));
     EXPECT_EQ(console().KeysLeft(), 0u);
     EXPECT_EQ(st().config.RadioEnabled, 0);
