@@ -1,5 +1,6 @@
 #include "isam/isam_rebuild.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -39,8 +40,8 @@ class SlotWriter {
     PutU8(header_, H::kUnsaved, 1);
   }
   int Start(const std::string& path) {
-    if (int e = Check(fs_.Open(path, platform::OpenMode::kCreateTruncate, &file_), kErrCreate,
-                      cause_))
+    if (int e =
+            Check(fs_.Open(path, platform::OpenMode::kCreateTruncate, &file_), kErrCreate, cause_))
       return e;
     return Check(file_->WriteAt(0, header_), kErrDataWrite, cause_);
   }
@@ -77,10 +78,15 @@ class SlotWriter {
   int32_t count_ = 0;
 };
 
+// A slot of nothing but zero bytes is a hole a power cut left in the file (a later append
+// reached the disk before an earlier one did), never a record.
+bool IsHole(std::span<const uint8_t> slot) {
+  return std::all_of(slot.begin(), slot.end(), [](uint8_t b) { return b == 0; });
+}
+
 // Calls visit(slot number, bytes) for slots 1..slots-1 of a file, read in chunks.
 int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
-                const std::function<int(int32_t, std::span<const uint8_t>)>& visit,
-                Status* cause) {
+                const std::function<int(int32_t, std::span<const uint8_t>)>& visit, Status* cause) {
   std::vector<uint8_t> buf;
   for (uint64_t first = 1; first < slots; first += kChunkSlots) {
     uint64_t n = std::min<uint64_t>(kChunkSlots, slots - first);
@@ -88,8 +94,8 @@ int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
     size_t got = 0;
     Status s = f.ReadAt(first * len, buf, &got);
     if (s.ok() && got != buf.size())
-      s = Status::Error(StatusCode::kCorrupt, "the data file ended before slot " +
-                                                  std::to_string(first + got / len));
+      s = Status::Error(StatusCode::kCorrupt,
+                        "the data file ended before slot " + std::to_string(first + got / len));
     if (int e = Check(s, kErrDataRead, cause)) return e;
     for (uint64_t i = 0; i < n; ++i) {
       std::span<const uint8_t> slot(buf.data() + i * len, len);
@@ -120,15 +126,16 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   int nkeys = static_cast<int>(keys.size());
   std::vector<KeyIndex::Batch> batches;
   for (int k = 1; k <= nkeys; ++k) batches.push_back(index->NewBatch(k));
-  int e = ForEachSlot(*f, len, static_cast<uint64_t>(count) + 1,
-                      [&](int32_t recno, std::span<const uint8_t> slot) {
-                        for (int k = 1; k <= nkeys; ++k) {
-                          batches[k - 1].Add(build_key(slot, k), recno);
-                          if (progress) progress(k, recno);
-                        }
-                        return kIsamOk;
-                      },
-                      cause);
+  int e = ForEachSlot(
+      *f, len, static_cast<uint64_t>(count) + 1,
+      [&](int32_t recno, std::span<const uint8_t> slot) {
+        for (int k = 1; k <= nkeys; ++k) {
+          batches[k - 1].Add(build_key(slot, k), recno);
+          if (progress) progress(k, recno);
+        }
+        return kIsamOk;
+      },
+      cause);
   if (e) return e;
   {
     std::vector<std::thread> sorters;
@@ -146,8 +153,8 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   }
   index.reset();
   uint8_t clear = 0;
-  if (int err = Check(f->WriteAt(H::kUnsaved, std::span<const uint8_t>(&clear, 1)), kErrDataWrite,
-                      cause))
+  if (int err =
+          Check(f->WriteAt(H::kUnsaved, std::span<const uint8_t>(&clear, 1)), kErrDataWrite, cause))
     return err;
   return Check(f->Sync(), kErrDataSync, cause);
 }
@@ -193,7 +200,7 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
     e = ForEachSlot(
         *src, len, size / len,
         [&](int32_t slotno, std::span<const uint8_t> slot) {
-          int err = GetI32(slot, 0) == 0 ? out.Add(slot) : kIsamOk;
+          int err = GetI32(slot, 0) == 0 && !IsHole(slot) ? out.Add(slot) : kIsamOk;
           if (progress) progress(0, slotno);
           return err;
         },
@@ -276,7 +283,8 @@ void ForEachSlotTolerant(
       Status s;
       if (!whole) {
         s = f.ReadAt((first + i) * len, slot, &got);
-        if (s.ok() && got != len) s = Status::Error(StatusCode::kCorrupt, "the file ends inside it");
+        if (s.ok() && got != len)
+          s = Status::Error(StatusCode::kCorrupt, "the file ends inside it");
       }
       visit(static_cast<int32_t>(first + i), slot, s);
     }
@@ -305,8 +313,8 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
   std::vector<uint8_t> header(len, 0);
   size_t got = 0;
   if (src->ReadAt(0, header, &got).ok() && got >= H::kMinSize) {
-    (void)CheckHeader(DecodeHeader(header), size, slot_length, static_cast<int>(keys.size()),
-                      false, &report->header_fault);
+    (void)CheckHeader(DecodeHeader(header), size, slot_length, static_cast<int>(keys.size()), false,
+                      &report->header_fault);
   } else {
     report->header_fault = "the header cannot be read";
   }
@@ -317,8 +325,8 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
   ForEachSlotTolerant(*src, len, size / len,
                       [&](int32_t slotno, std::span<const uint8_t> slot, const Status& read) {
                         std::string why = read.message();
-                        SalvageSlot kind = read.ok() ? sort(slotno, slot, &why)
-                                                     : SalvageSlot::kDamaged;
+                        SalvageSlot kind =
+                            read.ok() ? sort(slotno, slot, &why) : SalvageSlot::kDamaged;
                         if (kind == SalvageSlot::kKeep && !e) {
                           e = out.Add(slot);
                           ++report->kept;
@@ -330,8 +338,7 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
                       });
   if (!e) e = out.Finish();
   if (!e) e = Check(fs.SyncDir(platform::DirName(paths.data)), kErrDataSync, cause);
-  if (!e)
-    e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
+  if (!e) e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
   if (e) {
     (void)fs.Remove(paths.data);  // nothing half made is left beside the damaged file
     (void)fs.Remove(paths.index);

@@ -133,15 +133,26 @@ bool BatchAdd::LoadKeys() {
   return true;
 }
 
+std::string BatchAdd::FailureText() const {
+  return finish_failure_.empty() ? store_.FailureText() : finish_failure_;
+}
+
+bool BatchAdd::Noted(bool ok) {
+  if (!ok && finish_failure_.empty()) finish_failure_ = store_.FailureText();
+  return ok;
+}
+
 bool BatchAdd::Finish() {
   fs_.SetDeferring(false);
-  bool ok = fs_.SyncDeferred().ok();
-  if (bulk_ && added_ > 0) ok = LoadKeys() && ok;
+  Status synced = fs_.SyncDeferred();
+  if (!synced.ok()) finish_failure_ = synced.message();
+  bool ok = synced.ok();
+  if (bulk_ && added_ > 0) ok = Noted(LoadKeys()) && ok;
   batches_.clear();
   store_.FlushLog();
-  ok = store_.Ok() && ok;
-  store_.CloseLogStore();
-  return store_.Ok() && ok;
+  ok = Noted(store_.Ok()) && ok;
+  store_.CloseLogStore();  // a close that goes through clears the store's failure
+  return Noted(store_.Ok()) && ok;
 }
 
 }  // namespace mx

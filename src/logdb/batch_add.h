@@ -67,15 +67,20 @@ class BatchAdd {
   bool Finish();
   LogStore& Store() { return store_; }
   int IsamError() const { return store_.IsamError(); }
+  // The operator's text of the failure (a full disk, an I/O error, with the file): Finish's
+  // first, which a later step that went through does not wipe out, else the store's last.
+  std::string FailureText() const;
   int added() const { return added_; }
 
  private:
   bool LoadKeys();
+  bool Noted(bool ok);  // keeps the store's failure text of the first step of Finish that failed
 
   DeferredSyncFileSystem fs_;
   LogStore store_;
   int added_ = 0;
   bool bulk_ = false;
+  std::string finish_failure_;
   std::vector<drivers::KeyIndex::Batch> batches_;  // keys 1..3 at [0..2], when bulk_
   std::vector<int32_t> new_records_;               // the slots added, when bulk_
 };

@@ -1,6 +1,5 @@
 #include "modules/adif_transfer.h"
 
-#include "isam/isam_errors.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
@@ -15,10 +14,10 @@ std::string RejectedRecord::Text() const {
 
 namespace {
 
-Status StoreFailure(const char* what, int isam_error) {
-  return Status::Error(StatusCode::kIoError,
-                       std::string(what) + ": " + drivers::IsamErrorText(isam_error) +
-                           " (ISAM Error = " + std::to_string(isam_error) + ")");
+// The store's own text names the cause (the file, the system's reason); an error number
+// alone says nothing when the failure was the system's.
+Status StoreFailure(const char* what, const std::string& failure_text) {
+  return Status::Error(StatusCode::kIoError, std::string(what) + ": " + failure_text);
 }
 
 }  // namespace
@@ -54,12 +53,12 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   BatchAdd batch(fs, base);
   std::string detail;
   if (!batch.Open(accepted.size(), &detail)) {
-    out.status = StoreFailure("the log cannot be opened", batch.IsamError());
+    out.status = StoreFailure("the log cannot be opened", batch.FailureText());
     return out;
   }
   for (const ContactRecord& c : accepted) {
     if (!batch.Add(c)) {
-      out.status = StoreFailure("a contact could not be stored", batch.IsamError());
+      out.status = StoreFailure("a contact could not be stored", batch.FailureText());
       break;
     }
     ++out.stored;
@@ -71,7 +70,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
     }
   }
   if (!batch.Finish() && out.status.ok())
-    out.status = StoreFailure("the log could not be made durable", batch.IsamError());
+    out.status = StoreFailure("the log could not be made durable", batch.FailureText());
   return out;
 }
 
@@ -82,7 +81,8 @@ Status ExportAdif(LogStore& log, const DxccTable* dxcc,
   if (Status s = sink(AdifHeaderText()); !s.ok()) return s;
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
-    if (!log.ReadContact(recno, &c)) return StoreFailure("the log cannot be read", log.IsamError());
+    if (!log.ReadContact(recno, &c))
+      return StoreFailure("the log cannot be read", log.FailureText());
     if (c.DeleteMark() != 0) continue;
     int entity = dxcc ? dxcc->EntityOfCall(c.Call()) : 0;
     std::string name = country_name ? country_name(c.Country()) : std::string();
