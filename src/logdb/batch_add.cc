@@ -1,5 +1,7 @@
 #include "logdb/batch_add.h"
 
+#include "isam/isam_errors.h"
+
 namespace mx {
 
 struct DeferredSyncFileSystem::Entry {
@@ -9,6 +11,11 @@ struct DeferredSyncFileSystem::Entry {
 };
 
 namespace {
+
+// A failed call on the file pair itself (the batch's bulk path goes round the store).
+Status BlockFailure(const drivers::IsamFileBlock& file, const std::string& what) {
+  return drivers::IsamStatus(file.Error(), file.Result().cause, what);
+}
 
 class DeferredFile : public platform::File {
  public:
@@ -76,12 +83,12 @@ BatchAdd::~BatchAdd() {
   (void)fs_.SyncDeferred();
 }
 
-bool BatchAdd::Open(size_t expected, std::string* detail) {
-  if (!store_.Open(detail)) return false;
+Status BatchAdd::Open(size_t expected) {
+  if (!store_.Open()) return store_.Failure("the log cannot be opened");
   // Loading a key's index costs about as much per existing entry as per new one, but a
   // hundred times less than inserting a key on its own.
   bulk_ = expected >= 64 && expected * 16 >= static_cast<size_t>(store_.ContactCount());
-  if (!bulk_) return true;
+  if (!bulk_) return Status::Ok();
   drivers::KeyIndex& index = store_.FileBlock()->Index();
   for (int k = 1; k <= kKeyCount; ++k) {
     batches_.push_back(index.NewBatch(k));
@@ -96,63 +103,63 @@ bool BatchAdd::Open(size_t expected, std::string* detail) {
       break;
     }
   }
-  return true;
+  return Status::Ok();
 }
 
-bool BatchAdd::Add(const ContactRecord& contact) {
+Status BatchAdd::Add(const ContactRecord& contact) {
   if (!bulk_) {
-    if (!store_.AddContact(contact, contact.Country(), 0, true, false)) return false;
+    if (!store_.AddContact(contact, contact.Country(), 0, true, false))
+      return store_.Failure("a contact could not be stored");
   } else {
     ContactRecord copy = contact;
     copy.SetDeleteMark(0);
     int32_t recno = 0;
-    if (!store_.FileBlock()->AddRecord(copy.bytes, &recno)) return false;
+    drivers::IsamFileBlock& file = *store_.FileBlock();
+    if (!file.AddRecord(copy.bytes, &recno))
+      return BlockFailure(file, "a contact could not be stored");
     for (int k = 1; k <= kKeyCount; ++k) batches_[k - 1].Add(BuildKey(copy, k), recno);
     new_records_.push_back(recno);
   }
   // Only after the first durable add is the unsaved-changes flag on disk.
   fs_.SetDeferring(true);
   ++added_;
-  return true;
+  return Status::Ok();
 }
 
-bool BatchAdd::LoadKeys() {
+Status BatchAdd::LoadKeys() {
   drivers::IsamFileBlock& file = *store_.FileBlock();
   bool loaded = true;
   for (drivers::KeyIndex::Batch& b : batches_) loaded = loaded && file.Index().Load(b) == 0;
-  if (loaded) return true;
+  if (loaded) return Status::Ok();
   // A failed load leaves that key's index as it was: put the new keys in one by one (a key
   // already there from a load that went through is no fault).
   for (int32_t recno : new_records_) {
     ContactRecord c;
-    if (!file.GetRec(recno, c.bytes)) return false;
+    if (!file.GetRec(recno, c.bytes))
+      return BlockFailure(file, "the new contacts' keys could not be stored");
     for (int k = 1; k <= kKeyCount; ++k)
       if (!file.AddKey(k, recno, BuildKey(c, k)) && file.Error() != drivers::kErrDuplicateEntry)
-        return false;
+        return BlockFailure(file, "the new contacts' keys could not be stored");
   }
-  return true;
+  return Status::Ok();
 }
 
-std::string BatchAdd::FailureText() const {
-  return finish_failure_.empty() ? store_.FailureText() : finish_failure_;
-}
-
-bool BatchAdd::Noted(bool ok) {
-  if (!ok && finish_failure_.empty()) finish_failure_ = store_.FailureText();
-  return ok;
-}
-
-bool BatchAdd::Finish() {
+Status BatchAdd::Finish() {
+  const char* what = "the log could not be made durable";
   fs_.SetDeferring(false);
-  Status synced = fs_.SyncDeferred();
-  if (!synced.ok()) finish_failure_ = synced.message();
-  bool ok = synced.ok();
-  if (bulk_ && added_ > 0) ok = Noted(LoadKeys()) && ok;
+  // The syncs held back are those of the data file's slots and header.
+  Status s = fs_.SyncDeferred();
+  if (!s.ok()) s = drivers::IsamStatus(drivers::kErrDataSync, s, what);
+  if (bulk_ && added_ > 0) {
+    Status loaded = LoadKeys();
+    if (s.ok()) s = loaded;
+  }
   batches_.clear();
   store_.FlushLog();
-  ok = Noted(store_.Ok()) && ok;
-  store_.CloseLogStore();  // a close that goes through clears the store's failure
-  return Noted(store_.Ok()) && ok;
+  if (s.ok() && !store_.Ok()) s = store_.Failure(what);
+  store_.CloseLogStore();
+  if (s.ok() && !store_.Ok()) s = store_.Failure(what);
+  return s;
 }
 
 }  // namespace mx

@@ -48,7 +48,8 @@ class DeferredSyncFileSystem : public platform::FileSystem {
 };
 
 // One batch over the pair named base. Add stores a contact the caller has checked; Finish must
-// be called for the batch to be durable and returns false when it could not be.
+// be called for the batch to be durable and fails when it could not be. A failure of the store
+// carries its IsamError in the Status.
 //
 // Keys: a batch that is small beside the log adds each contact's keys as it goes; a large one
 // writes only the data slots as it goes and loads each key's whole index at Finish in one
@@ -62,19 +63,14 @@ class BatchAdd {
   BatchAdd& operator=(const BatchAdd&) = delete;
 
   // expected: about how many contacts will be added (chooses how the keys are written).
-  bool Open(size_t expected, std::string* detail = nullptr);
-  bool Add(const ContactRecord& contact);
-  bool Finish();
+  Status Open(size_t expected);
+  Status Add(const ContactRecord& contact);
+  Status Finish();
   LogStore& Store() { return store_; }
-  int IsamError() const { return store_.IsamError(); }
-  // The operator's text of the failure (a full disk, an I/O error, with the file): Finish's
-  // first, which a later step that went through does not wipe out, else the store's last.
-  std::string FailureText() const;
   int added() const { return added_; }
 
  private:
-  bool LoadKeys();
-  bool Noted(bool ok);  // keeps the store's failure text of the first step of Finish that failed
+  Status LoadKeys();
 
   DeferredSyncFileSystem fs_;
   LogStore store_;

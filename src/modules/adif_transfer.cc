@@ -12,16 +12,6 @@ std::string RejectedRecord::Text() const {
          (call.empty() ? "" : ", " + call) + "): " + reason;
 }
 
-namespace {
-
-// The store's own text names the cause (the file, the system's reason); an error number
-// alone says nothing when the failure was the system's.
-Status StoreFailure(const char* what, const std::string& failure_text) {
-  return Status::Error(StatusCode::kIoError, std::string(what) + ": " + failure_text);
-}
-
-}  // namespace
-
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
                          const AdifReadRules& rules, const CountFn& count) {
   AdifFile file;
@@ -51,16 +41,9 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   }
   if (accepted.empty()) return out;
   BatchAdd batch(fs, base);
-  std::string detail;
-  if (!batch.Open(accepted.size(), &detail)) {
-    out.status = StoreFailure("the log cannot be opened", batch.FailureText());
-    return out;
-  }
+  if (out.status = batch.Open(accepted.size()); !out.status.ok()) return out;
   for (const ContactRecord& c : accepted) {
-    if (!batch.Add(c)) {
-      out.status = StoreFailure("a contact could not be stored", batch.FailureText());
-      break;
-    }
+    if (out.status = batch.Add(c); !out.status.ok()) break;
     ++out.stored;
     if (count) {
       if (Status s = count(c); !s.ok()) {
@@ -69,8 +52,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
       }
     }
   }
-  if (!batch.Finish() && out.status.ok())
-    out.status = StoreFailure("the log could not be made durable", batch.FailureText());
+  if (Status s = batch.Finish(); out.status.ok()) out.status = s;
   return out;
 }
 
@@ -81,8 +63,7 @@ Status ExportAdif(LogStore& log, const DxccTable* dxcc,
   if (Status s = sink(AdifHeaderText()); !s.ok()) return s;
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
-    if (!log.ReadContact(recno, &c))
-      return StoreFailure("the log cannot be read", log.FailureText());
+    if (!log.ReadContact(recno, &c)) return log.Failure("the log cannot be read");
     if (c.DeleteMark() != 0) continue;
     int entity = dxcc ? dxcc->EntityOfCall(c.Call()) : 0;
     std::string name = country_name ? country_name(c.Country()) : std::string();

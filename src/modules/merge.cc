@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/bytes.h"
+#include "base/unwind.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/module_prompt.h"
@@ -81,14 +82,14 @@ void RunMerge(Station& station, int /*country*/) {
   station.log->CloseLogStore();
   {
     BatchAdd batch(station.platform.fs, station.log->Base());
-    if (batch.Open(fresh.size())) {
+    if (batch.Open(fresh.size()).ok()) {
       for (const ContactRecord& c : fresh) {
-        if (!batch.Add(c)) break;
+        if (!batch.Add(c).ok()) break;
         ++added;
         if (count) EndOnIoError(CountContact(station, c, false));
       }
     }
-    if (!batch.Finish() || added < static_cast<int>(fresh.size()))
+    if (!batch.Finish().ok() || added < static_cast<int>(fresh.size()))
       s = Status::Error(StatusCode::kIoError, "the log could not take every contact");
   }
   std::string detail;
