@@ -1,11 +1,11 @@
 #include "app/start_up.h"
-#include "base/unwind.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "app/idle.h"
+#include "base/unwind.h"
 #include "config/default_config.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
