@@ -148,9 +148,7 @@ bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
       ResumePacketDisplay(st);
   };
   st.log->hooks.fatal = [&st] {
-    throw RunTimeIoError(
-        Status::Error(StatusCode::kIoError,
-                      "the log store could not undo a failed change: " + st.log->FailureText()));
+    throw RunTimeIoError(st.log->Failure("the log store could not undo a failed change"));
   };
   return true;
 }
