@@ -5,8 +5,8 @@
 //    needed spots at a set rate into the real packet port (its receiver and 1 024-byte ring);
 //    the field editor's key wait (the program's own KeyWaits and idle duties, on a terminal
 //    console over a second pseudo-terminal, the real clock and tick source) takes them, with
-//    the chime on or off. Counters: lines lost, bytes the full ring discarded, and the time
-//    from a line's CR leaving the TNC to the line being taken (mean and worst).
+//    the chime on or off. Counters: lines lost, and the time from a line's CR leaving the TNC
+//    to the line being taken (mean and worst).
 // A 9600 bit/s link delivers about 960 bytes a second.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -140,12 +140,16 @@ class TimedDuties : public mx::app::StationDuties {
     mx::ScrollBack& h = mx::PacketOf(station_).history;
     int before = h.Index();
     StationDuties::PacketIdle();
-    if (h.Index() == before) return;
-    const std::string& line = h.Newest(0);
-    size_t at = line.find(" JA");
-    if (at == std::string::npos) return;
-    size_t i = static_cast<size_t>(std::atoi(line.c_str() + at + 3));
-    if (i < taken_->size() && (*taken_)[i] == Clock::time_point{}) (*taken_)[i] = Clock::now();
+    // One pass takes up to a ring's worth: every line it completed is noted.
+    int added = (h.Index() - before + mx::ScrollBack::kSlots) % mx::ScrollBack::kSlots;
+    auto now = Clock::now();
+    for (int n = 0; n < added; ++n) {
+      const std::string& line = h.Newest(n);
+      size_t at = line.find(" JA");
+      if (at == std::string::npos) continue;
+      size_t i = static_cast<size_t>(std::atoi(line.c_str() + at + 3));
+      if (i < taken_->size() && (*taken_)[i] == Clock::time_point{}) (*taken_)[i] = now;
+    }
   }
 
  private:
@@ -177,8 +181,8 @@ void BM_ReceiveThroughKeyWait(benchmark::State& state) {
   station.config.TncEnabled = 1;
   station.config.TncPort = 2;
   std::string path = tnc->SlavePath();
-  station.packet_port = std::make_shared<mx::drivers::SerialPort>(
-      mx::drivers::kPacketReceiveSize, [path](int) { return path; });
+  station.packet_port = std::make_shared<mx::drivers::SerialPort>(mx::drivers::kPacketReceiveSize,
+                                                                  [path](int) { return path; });
   mx::PacketOf(station).set_up_sent = true;
   if (!mx::StartPacket(station, false)) return state.SkipWithError("packet port");
   mx::PacketOf(station).chime_on = chime;
@@ -186,12 +190,11 @@ void BM_ReceiveThroughKeyWait(benchmark::State& state) {
   station.entry.autopilot = true;
   station.entry.idle_threshold = 800;
 
-  double lost = 0, discarded = 0, mean_ms = 0, worst_ms = 0;
+  double lost = 0, mean_ms = 0, worst_ms = 0;
   for (auto _ : state) {
     std::vector<Clock::time_point> sent(kLines), taken(kLines);
     TimedDuties duties(station, &taken);
     mx::app::KeyWaits waits(station, duties);
-    uint64_t discarded_before = station.packet_port->BytesDiscarded();
     std::thread link([&] {
       auto start = Clock::now();
       size_t bytes = 0;
@@ -226,12 +229,10 @@ void BM_ReceiveThroughKeyWait(benchmark::State& state) {
       worst = std::max(worst, ms);
     }
     lost = kLines - got;
-    discarded = static_cast<double>(station.packet_port->BytesDiscarded() - discarded_before);
     mean_ms = got ? sum / got : 0;
     worst_ms = worst;
   }
   state.counters["lines_lost"] = lost;
-  state.counters["bytes_discarded"] = discarded;
   state.counters["cr_to_taken_ms"] = mean_ms;
   state.counters["worst_ms"] = worst_ms;
   mx::ClosePacket(station);

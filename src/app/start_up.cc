@@ -40,6 +40,10 @@
 namespace mx::app {
 namespace {
 
+// How long FILEERR.WIN stays when no key is pressed (nobody at the terminal), before the run
+// ends and the terminal is handed back.
+constexpr int kFileErrorShownMs = 5000;
+
 // A start-up that cannot go on: the screen is cleared and the lines written on it.
 struct Fatal {
   std::vector<std::string> lines;
@@ -59,6 +63,23 @@ void WriteFatal(Station& st, const Fatal& f) {
     screen.WriteText(1, row++, line, 0x07);
   }
   st.platform.console.Present();
+}
+
+// The run is about to end and hand the terminal back, which takes the screen away: the window
+// stays until a key is pressed (the key is used up), kFileErrorShownMs at most.
+void KeepUntilSeen(Station& st) {
+  platform::Console& console = st.platform.console;
+  platform::Clock& clock = st.platform.clock;
+  const int64_t end = clock.MonotonicMs() + kFileErrorShownMs;
+  for (;;) {
+    if (console.KeyReady()) {
+      console.TakeKey();
+      return;
+    }
+    const int64_t left = end - clock.MonotonicMs();
+    if (left <= 0 || console.QuitRequested()) return;
+    console.WaitInput({}, static_cast<int>(left));
+  }
 }
 
 bool ConvertRequested(const std::vector<std::string>& args) {
@@ -187,6 +208,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   Fatal fatal;
   auto fail = [&](const Fatal& f) {
     WriteFatal(st, f);
+    if (f.show_file_error) KeepUntilSeen(st);
     out.lines = f.lines;
     ExitHandler(st);
     return out;

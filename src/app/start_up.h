@@ -1,7 +1,8 @@
 // Start-up in its fixed order, the run of the entry loop, and the normal shutdown.
 // A fatal start-up error clears the screen, writes its plain lines there and ends the run
 // with exit code 0; the lines are also returned, so the program can print them to the
-// terminal once it is restored (the operator's shell would otherwise never show them).
+// terminal once it is restored (the operator's shell would otherwise never show them). A
+// missing file's FILEERR.WIN stays on the screen until a key is pressed, 5 s at most.
 #pragma once
 
 #include <string>

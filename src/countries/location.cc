@@ -20,7 +20,8 @@ constexpr double kDegToRad = 0.0174532925199;
 constexpr double kRadToDeg = 57.2957795131;
 constexpr double kKmPerDegree = 111.136;
 constexpr double kMilesPerDegree = 69.057;
-constexpr uint8_t kDivider = 0xBA;  // the boxes' double vertical line
+constexpr uint8_t kDivider = 0xBA;             // the boxes' double vertical line
+constexpr int kNameCol = 30, kNameWidth = 13;  // the country name in the location row
 
 // Characters only: the entry screen image owns the attributes of the row.
 void Put(Station& station, int col, int row, std::string_view text) {
@@ -28,6 +29,13 @@ void Put(Station& station, int col, int row, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     screen.PutChar(col + static_cast<int>(i), row, static_cast<uint8_t>(text[i]));
   }
+}
+
+// The name field blanked, then text: a shorter text ("NONE") leaves nothing of a longer
+// name before it.
+void PutName(Station& station, std::string_view text) {
+  Put(station, kNameCol, kLocationRow, std::string(kNameWidth, ' '));
+  Put(station, kNameCol, kLocationRow, text);
 }
 
 void PutNumber(Station& station, int col, int width, long value) {
@@ -118,7 +126,7 @@ Status ShowCountry(Station& station, int n, ContactRecord& contact) {
                        : n == kMaritimeCountry ? "MARITIME MOB."
                        : n == kMarsCountry     ? "MARS CONTACT "
                                                : "   UNKNOWN   ";
-    Put(station, 30, kLocationRow, text);
+    PutName(station, text);
     return Status::Ok();
   }
   bool found = false;
@@ -132,8 +140,7 @@ Status ShowCountry(Station& station, int n, ContactRecord& contact) {
   if (draw) {
     BearingDistance(station, lat, lon, slat, slon, true);
     BearingDistance(station, slat, slon, lat, lon, false);
-    Put(station, 30, kLocationRow, std::string(13, ' '));
-    Put(station, 30, kLocationRow, c.CountryName());
+    PutName(station, c.CountryName());
     Put(station, 44, kLocationRow, "  ");
     ShowBandMarks(station, contact, c);
   }

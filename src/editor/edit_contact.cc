@@ -189,7 +189,9 @@ class Editor {
       f.label = d.prompt;
       f.label_col = kAreaCol + d.prompt_col;
       f.picture = d.picture;
-      f.mode = display::EditMode::kEditInPlace;
+      // The entry screen's rule: a printable first key replaces the old value, so typing 40
+      // over a Band of "20 " gives "40 ", not "402".
+      f.mode = display::EditMode::kTypeOver;
       f.value = Original(static_cast<int>(i));
       originals_.push_back(f.value);
       Check check = d.check;

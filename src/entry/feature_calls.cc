@@ -79,6 +79,10 @@ bool CallReadRadio(Station& station) {
   return ReadRadio(station);
 }
 
+void CallShowRadioMark(Station& station) {
+  ShowRadioMark(station);
+}
+
 // A radio that refuses a setting (CI-V's FA) or does not acknowledge it gets the same flash
 // as a failed reading.
 void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq) {

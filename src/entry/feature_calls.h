@@ -36,7 +36,8 @@ void CallShowCountryContacts(Station& station, int country);
 bool CallEditPreviousContacts(Station& station, int key_number);  // previous-found result
 
 // Radio.
-bool CallReadRadio(Station& station);  // fills Freq, Mode and Band; false when no reading
+bool CallReadRadio(Station& station);      // fills Freq, Mode and Band; false when no reading
+void CallShowRadioMark(Station& station);  // row 25, column 80, as RadioEnabled says
 // The mode sent for "SSB" is LSB or USB by the frequency text.
 void CallSetRadioMode(Station& station, const std::string& mode, const std::string& freq);
 // Sent as the frequency digits of the text (7.0400 as 00007040000).

@@ -35,11 +35,14 @@ void ShowClusterState(Station& station, ClusterLink& link) {
 void PacketIdle(Station& station) {
   if (ClusterLink* link = PacketOf(station).cluster.get()) {
     if (link->TakeStateChange()) ShowClusterState(station, *link);
-    if (link->ByteWaiting()) PacketReceiveByte(station, link->ReadByte());
+    for (int n = 0; n < drivers::kPacketReceiveSize && link->ByteWaiting(); ++n)
+      PacketReceiveByte(station, link->ReadByte());
     return;
   }
-  if (!PacketByteWaiting(station)) return;
-  PacketReceiveByte(station, station.packet_port->ReadByte());
+  // Every byte waiting, but at most one ring's worth: the receiver refills the ring as it is
+  // read, and a TNC that never pauses must not keep the wait from the operator's keys.
+  for (int n = 0; n < drivers::kPacketReceiveSize && PacketByteWaiting(station); ++n)
+    PacketReceiveByte(station, station.packet_port->ReadByte());
 }
 
 void PacketReceiveByte(Station& station, uint8_t byte) {

@@ -1,10 +1,11 @@
-// The packet stream, from the TNC or from a cluster node (packet/cluster_link.h): bytes are taken
-// one per idle pass, built into lines, kept in the scroll-back, offered to the DX spot parser and,
-// when the packet area is showing and nothing covers the screen, scrolled into the display region.
+// The packet stream, from the TNC or from a cluster node (packet/cluster_link.h): the bytes
+// waiting are taken in each idle pass, built into lines, kept in the scroll-back, offered to the
+// DX spot parser and, when the packet area is showing and nothing covers the screen, scrolled
+// into the display region.
 //
 // Entry points for the rest of the program:
-//   PacketIdle(station)      - one waiting byte from the packet port; call from every key wait
-//                              while the TNC is enabled (does nothing when no byte waits).
+//   PacketIdle(station)      - the waiting bytes from the packet port; call from every key
+//                              wait while the TNC is enabled (does nothing when none waits).
 //   DrawHistory(station, bottom, top) - the scroll-back into rows bottom..top (newest at the
 //                              bottom), for the packet data display and the packet window.
 //   PacketHistory(station)   - the scroll-back itself, read-only.
@@ -18,8 +19,8 @@ namespace mx {
 struct Station;
 class ScrollBack;
 
-// Takes one byte with ReadByte from the packet port and handles it; nothing when the port is
-// missing or no byte is waiting.
+// Takes every byte waiting in the packet port (at most one ring's worth, 1024) with ReadByte
+// and handles each; nothing when the port is missing or no byte is waiting.
 void PacketIdle(Station& station);
 // True when the packet port (or the cluster node's ring) holds a received byte.
 bool PacketByteWaiting(Station& station);

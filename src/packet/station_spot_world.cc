@@ -1,11 +1,14 @@
 // The spot rules and spot commands over the station: the band tables' sub-band rule, the
-// silent walk of the prefix table, the country file's tallies, and the radio control. None
-// of these touch the country buffer or draw anything, so a spot arriving while the operator
-// types changes nothing on the entry screen.
+// silent walk of the prefix table (a choice of one country's states is that country), the
+// country file's tallies, and the radio control. None of these touch the country buffer or
+// draw anything, so a spot arriving while the operator types changes nothing on the entry
+// screen.
 #include <algorithm>
 
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
+#include "countries/exact_calls.h"
+#include "countries/unasked_country.h"
 #include "logdb/contact_record.h"
 #include "packet/packet_state.h"
 #include "packet/spot_radio.h"
@@ -30,7 +33,11 @@ class StationSpotWorld : public SpotWorld {
   }
   int ResolveSilent(const std::string& call) override {
     if (!station_.countries) return 0;
-    return mx::ResolveSilent(station_.countries->assign(), station_.countries->exact_calls(), call);
+    const AssignTable& table = station_.countries->assign();
+    const ExactCalls& exact = station_.countries->exact_calls();
+    // A US or Canadian call area is a choice of its states: the spot counts for the country.
+    if (int country = UnaskedCountry(table, exact, call); country != 0) return country;
+    return mx::ResolveSilent(table, exact, call);
   }
   bool ReadTally(int country, SpotTally* tally) override {
     if (!station_.countries) return false;

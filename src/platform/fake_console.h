@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -37,7 +38,13 @@ class FakeConsole : public Console {
   bool QuitRequested() const override { return quit_; }
 
   ScreenBuffer& Screen() override { return screen_; }
-  void Present() override { ++presents_; }
+  void Present() override {
+    ++presents_;
+    if (on_present) on_present(screen_);
+  }
+  // Called at each Present with the cells as a terminal would show them, so a test sees
+  // every frame (progress counters, what a long job showed on its way).
+  std::function<void(const ScreenBuffer&)> on_present;
   std::optional<KeyWord> TakeKey() override;
   bool KeyReady() override;
   bool WaitInput(std::span<const int> extra_fds, int timeout_ms) override;

@@ -153,14 +153,10 @@ void SerialDevice::SetModemLine(int bit, bool on) {
 
 ssize_t SerialDevice::Read(uint8_t* buf, size_t n) {
   for (;;) {
+    // A raw terminal (VMIN and VTIME 0) answers 0 when nothing waits, also right after a flush
+    // took what poll() had seen; a device whose other end has gone says so by a hang-up.
     ssize_t r = ::read(fd_, buf, n);
-    if (r >= 0) {
-      if (r == 0 && n > 0) {
-        errno = EIO;  // end of file on a terminal: the other end is gone
-        return -1;
-      }
-      return r;
-    }
+    if (r >= 0) return r;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
     return -1;
@@ -175,6 +171,10 @@ ssize_t SerialDevice::Write(const uint8_t* buf, size_t n) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
     return -1;
   }
+}
+
+void SerialDevice::FlushInput() {
+  ::tcflush(fd_, TCIFLUSH);
 }
 
 Status PtyPair::Open(std::unique_ptr<PtyPair>* out) {

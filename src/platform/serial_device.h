@@ -64,10 +64,13 @@ class SerialDevice {
   // Whether DTR was on when the device was opened (false for a device without modem lines).
   bool DtrFoundOn() const { return has_lines_ && (saved_lines_ & TIOCM_DTR_BIT); }
 
-  // Non-blocking transfers: the byte count, 0 when nothing could move (EAGAIN), -1 on a device
-  // failure (errno set), for example EIO once the other end of a pty has gone.
+  // Non-blocking transfers: the byte count, 0 when nothing could move, -1 on a device failure
+  // (errno set), for example EIO once the other end of a pty has gone. A read of 0 with a
+  // hang-up (POLLHUP) reported is the other end gone.
   ssize_t Read(uint8_t* buf, size_t n);
   ssize_t Write(const uint8_t* buf, size_t n);
+  // Discards what the device has received and nobody has read yet.
+  void FlushInput();
 
  private:
   static constexpr int TIOCM_DTR_BIT = 0x002;  // TIOCM_DTR

@@ -8,11 +8,13 @@
 
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "radio/band_mode.h"
 #include "radio/radio_family.h"
 #include "radio/radio_state.h"
 #include "radio/rigctld_link.h"
 #include "serial/serial_port.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 #include "windows/window_ids.h"
 #include "windows/window_stack.h"
@@ -21,6 +23,9 @@ namespace mx {
 
 namespace {
 
+// The radio mark of the status line. On: CP437 247 (≈) yellow on red; off: a blank in the
+// status line's black on cyan.
+constexpr platform::Cell kRadioMarkOn{247, 0x4E}, kRadioMarkOff{' ', 0x30};
 // Sending is not acknowledged; a device that does not drain its queue in this time is given up
 // on (the following reading then fails on its own limits).
 constexpr int kTransmitWaitMs = 2000;
@@ -274,6 +279,7 @@ bool OpenRadio(Station& s) {
                             /*wait=*/true, /*remove_after=*/true);
     }
     c.RadioEnabled = 0;
+    ShowRadioMark(s);
     s.entry.radio_port_open = false;
     return false;
   }
@@ -284,6 +290,11 @@ bool OpenRadio(Station& s) {
   st.first_byte_limit_ms = FirstByteLimitMs();
   st.inter_char_limit_ms = InterCharLimitMs(c.RadioBaud);
   return true;
+}
+
+void ShowRadioMark(Station& s) {
+  platform::Cell mark = s.config.RadioEnabled ? kRadioMarkOn : kRadioMarkOff;
+  s.platform.console.Screen().Put(entry_layout::kRadioMarkCol, entry_layout::kStatusRow, mark);
 }
 
 bool ReadRadio(Station& s, ContactRecord& target, std::string* digits, bool remember) {

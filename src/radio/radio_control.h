@@ -9,7 +9,8 @@
 // contact beyond what a failed reading is allowed to leave (see ReadRadio).
 //
 // Station::radio_port is made on first use when start-up has not made it; Station::radio
-// likewise. Nothing is drawn here except the BADPORT/UNKNOWN windows of a failed open.
+// likewise. Nothing is drawn here except the BADPORT/UNKNOWN windows of a failed open and the
+// radio mark it turns off.
 #pragma once
 
 #include <string>
@@ -27,9 +28,11 @@ RadioState& RadioStateOf(Station& station);
 // Opens the radio port with the configured number, address, IRQ, rate, parity and stop bits,
 // raises DTR and sets the exchange limits. On failure shows BADPORT.WIN (bad port number) or
 // UNKNOWN.WIN (device cannot be opened), waits for a key, and switches the radio off in
-// memory (RadioEnabled false) until the operator switches it on again. Returns success.
-// ReadRadio calls it when the port is not open.
+// memory (RadioEnabled false, the radio mark off) until the operator switches it on again.
+// Returns success. ReadRadio calls it when the port is not open.
 bool OpenRadio(Station& station);
+// The radio mark at row 25, column 80, as RadioEnabled says: on, or blank.
+void ShowRadioMark(Station& station);
 
 // First-byte and inter-character limits in milliseconds for a rate in bits per second:
 // 400, and 100 * (1000 div (rate div 10)) with rates below 10 taken as 10 and a floor of

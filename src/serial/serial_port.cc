@@ -170,11 +170,17 @@ void SerialPort::SendString(std::string_view text) {
 }
 
 uint8_t SerialPort::ReadByte() {
-  std::lock_guard<std::mutex> lock(mu_);
-  if (!open_ || rx_count_ == 0) return 0;
-  uint8_t b = rx_[rx_read_ - 1];
-  rx_read_ = Advance(rx_read_, receive_size_);
-  if (--rx_count_ == 0) SetWakeLocked(false);
+  bool was_full;
+  uint8_t b;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!open_ || rx_count_ == 0) return 0;
+    was_full = rx_count_ == receive_size_;
+    b = rx_[rx_read_ - 1];
+    rx_read_ = Advance(rx_read_, receive_size_);
+    if (--rx_count_ == 0) SetWakeLocked(false);
+  }
+  if (was_full) Kick();  // the receiver stopped reading at a full ring
   return b;
 }
 
@@ -194,10 +200,18 @@ bool SerialPort::TransmitHasRoom() const {
 }
 
 void SerialPort::FlushReceive() {
-  std::lock_guard<std::mutex> lock(mu_);
-  rx_count_ = 0;
-  rx_write_ = rx_read_ = 1;
-  SetWakeLocked(false);
+  bool was_full;
+  {
+    // Under the lock the receiver reads nothing, so no byte from before the flush can come in
+    // after it.
+    std::lock_guard<std::mutex> lock(mu_);
+    was_full = rx_count_ == receive_size_;
+    rx_count_ = 0;
+    rx_write_ = rx_read_ = 1;
+    SetWakeLocked(false);
+    if (open_) device_->FlushInput();
+  }
+  if (was_full) Kick();
 }
 
 void SerialPort::FlushTransmit() {
@@ -281,11 +295,6 @@ uint64_t SerialPort::BytesSent() const {
   return bytes_sent_;
 }
 
-uint64_t SerialPort::BytesDiscarded() const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return bytes_discarded_;
-}
-
 bool SerialPort::DeviceFailed() const {
   std::lock_guard<std::mutex> lock(mu_);
   return failed_;
@@ -316,35 +325,47 @@ void SerialPort::MarkFailedLocked() {
 }
 
 void SerialPort::StoreReceived(const uint8_t* data, size_t n) {
+  assert(rx_count_ + n <= static_cast<size_t>(receive_size_));
   for (size_t i = 0; i < n; ++i) {
-    if (rx_count_ >= receive_size_) {
-      bytes_discarded_ += n - i;  // a full ring keeps what it has
-      break;
-    }
     rx_[rx_write_ - 1] = data[i];
     rx_write_ = Advance(rx_write_, receive_size_);
-    ++rx_count_;
   }
+  rx_count_ = static_cast<uint16_t>(rx_count_ + n);
   if (rx_count_ > 0) SetWakeLocked(true);
   cv_.notify_all();
 }
 
-// The stand-in for the interrupt handler: waits on the device and the control descriptor,
-// and moves bytes between the device and the rings.
-void SerialPort::ReceiverLoop() {
+bool SerialPort::ReceiveLocked(bool trouble) {
   uint8_t buf[512];
+  size_t room = static_cast<size_t>(receive_size_ - rx_count_);
+  ssize_t n = device_->Read(buf, std::min(room, sizeof buf));
+  // A device in trouble with nothing to read would wake the loop for ever: give it up.
+  if (n < 0 || (n == 0 && trouble)) return false;
+  StoreReceived(buf, static_cast<size_t>(n));
+  return true;
+}
+
+// The stand-in for the interrupt handler: waits on the device and the control descriptor,
+// and moves bytes between the device and the rings. While the ring is full it does not wait
+// for input; taking a byte or flushing kicks it awake.
+void SerialPort::ReceiverLoop() {
   int fd = device_->Fd();  // device_ does not change while the receiver runs
+  const short trouble = POLLHUP | POLLERR | POLLNVAL;
+  bool parked = false;  // the device is in trouble while the ring is full: wait for room
   for (;;) {
-    bool want_write, failed;
+    bool want_write, failed, room;
     {
       std::lock_guard<std::mutex> lock(mu_);
       if (stop_) return;
       want_write = tx_count_ > 0;
       failed = failed_;
+      room = rx_count_ < receive_size_;
     }
-    pollfd fds[2] = {{control_fd_, POLLIN, 0},
-                     {fd, static_cast<short>(POLLIN | (want_write ? POLLOUT : 0)), 0}};
-    if (::poll(fds, failed ? 1 : 2, -1) < 0) {
+    if (room) parked = false;
+    const short events = static_cast<short>((room ? POLLIN : 0) | (want_write ? POLLOUT : 0));
+    const bool watch_device = !failed && !parked && events != 0;
+    pollfd fds[2] = {{control_fd_, POLLIN, 0}, {fd, events, 0}};
+    if (::poll(fds, watch_device ? 2 : 1, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -352,19 +373,18 @@ void SerialPort::ReceiverLoop() {
       uint64_t v;
       (void)!::read(control_fd_, &v, sizeof v);
     }
-    if (failed) continue;
-    const short trouble = POLLHUP | POLLERR | POLLNVAL;
-    if (fds[1].revents & (POLLIN | trouble)) {
-      ssize_t n = device_->Read(buf, sizeof buf);
+    if (!watch_device) continue;
+    const short got = fds[1].revents;
+    if (room && (got & (POLLIN | trouble))) {
       std::lock_guard<std::mutex> lock(mu_);
-      // A device in trouble with nothing to read would wake the loop for ever: give it up.
-      if (n < 0 || (n == 0 && (fds[1].revents & trouble))) {
+      if (!ReceiveLocked(got & trouble)) {
         MarkFailedLocked();
         continue;
       }
-      StoreReceived(buf, static_cast<size_t>(n));
+    } else if (!room && (got & trouble) && !(got & POLLOUT)) {
+      parked = true;  // what it still holds is read once the program makes room
     }
-    if (fds[1].revents & POLLOUT) DrainTransmit();
+    if (got & POLLOUT) DrainTransmit();
   }
 }
 

@@ -4,10 +4,13 @@
 // control); the device underneath is a terminal (platform/serial_device.h) set from them.
 //
 // Model: a receiver thread per open instance stands in for the UART interrupt. It moves
-// received bytes into the receive ring (discarding them while the ring is full) and drains the
-// transmit ring into the device. Rings, indices and counts are guarded by one mutex per
-// instance; every call below may be made from the program's thread while the receiver runs.
-// Indices run 1..N and wrap from N to 1, as the ring's record of state.
+// received bytes into the receive ring and drains the transmit ring into the device. It reads
+// no more than the ring has room for and stops reading while the ring is full: the rest waits
+// in the kernel's buffer of the device (and the peer's flow control, or a pty's blocking
+// writer, holds back what follows), so a burst larger than the ring is not cut while the
+// program takes it. Rings, indices and counts are guarded by one mutex per instance; every
+// call below may be made from the program's thread while the receiver runs. Indices run 1..N
+// and wrap from N to 1, as the ring's record of state.
 //
 // For poll(): WakeFd() is readable exactly while the receive ring holds bytes, so a key wait
 // can block on it. Only poll it while you will read the bytes (else poll returns at once).
@@ -94,14 +97,17 @@ class SerialPort {
   // SendByte for each character, at most 255 (the length of a text).
   void SendString(std::string_view text);
   // The oldest received byte, removed from the ring; 0 when closed or empty (nothing changes).
+  // Taking a byte from a full ring lets the receiver read on.
   uint8_t ReadByte();
   bool ReceiveEmpty() const;     // true when empty or closed
   bool TransmitEmpty() const;    // true when empty or closed
   bool TransmitHasRoom() const;  // fewer than 128 queued, or closed
-  void FlushReceive();           // count 0, both indices 1
-  void FlushTransmit();          // count 0, both indices 1
-  void RaiseDtr();               // no effect when not open
-  void DropDtr();                // no effect when not open (the program uses it on the TNC)
+  // Count 0, both indices 1, and what the device holds unread is discarded with the ring:
+  // after it, only bytes that arrive later are read.
+  void FlushReceive();
+  void FlushTransmit();  // count 0, both indices 1
+  void RaiseDtr();       // no effect when not open
+  void DropDtr();        // no effect when not open (the program uses it on the TNC)
 
   // Blocking waits without busy looping. WaitReceive: true as soon as a byte is waiting,
   // false after timeout_ms (or at once when closed). WaitTransmitEmpty: true when the ring
@@ -120,13 +126,15 @@ class SerialPort {
   int DeviceSpeed() const;  // bits per second the device was set to; 0 when closed
   RingState ReceiveRing() const;
   RingState TransmitRing() const;
-  uint64_t BytesSent() const;       // bytes the device has taken since the instance was made
-  uint64_t BytesDiscarded() const;  // bytes received while the ring was full
-  bool DeviceFailed() const;        // the device reported an error or its other end went away
+  uint64_t BytesSent() const;  // bytes the device has taken since the instance was made
+  bool DeviceFailed() const;   // the device reported an error or its other end went away
 
  private:
   void ReceiverLoop();
-  void StoreReceived(const uint8_t* data, size_t n);  // caller holds mu_
+  // Reads what the device has, up to the ring's room, into the ring; false when the device
+  // failed (its other end gone). Caller holds mu_.
+  bool ReceiveLocked(bool trouble);
+  void StoreReceived(const uint8_t* data, size_t n);  // caller holds mu_; n fits the ring
   void DrainTransmit();
   void SetWakeLocked(bool on);  // keeps wake_fd_ readable iff the ring holds bytes
   void Kick();                  // wakes the receiver out of poll
@@ -148,7 +156,7 @@ class SerialPort {
   uint8_t tx_[kTransmitSize] = {};
   uint16_t tx_write_ = 1, tx_read_ = 1, tx_count_ = 0;
   uint32_t tx_generation_ = 0;  // bumped by FlushTransmit, so an in-flight drain is not counted
-  uint64_t bytes_sent_ = 0, bytes_discarded_ = 0;
+  uint64_t bytes_sent_ = 0;
   uint16_t divisor_ = 0;
   uint8_t line_control_ = 0;
   uint8_t modem_control_ = 0;

@@ -19,6 +19,10 @@ namespace mx {
 namespace {
 
 constexpr int kCounterCol = 52, kCounterRow = 18;  // after "Working on record"
+// The counter is brought to the terminal once per this many records: at the tens of thousands
+// of records a second a rebuild runs, that is a few frames a second to a few dozen, as many as
+// a terminal shows and an operator can read, for a handful of bytes each.
+constexpr uint32_t kRecordsPerFrame = 1024;
 
 class ScreenRebuildDisplay : public RebuildDisplay {
  public:
@@ -32,6 +36,7 @@ class ScreenRebuildDisplay : public RebuildDisplay {
     st_.windows->ShowWindow(win::kRebuild, 0, false);
     Screen().SetCursorShape(platform::CursorShape::kHidden);
     counter_attr_ = -1;
+    unshown_ = 0;
   }
   void Record(uint32_t slot) override {
     // The numbers only grow, so each one covers the one before; written in the window's own
@@ -45,8 +50,10 @@ class ScreenRebuildDisplay : public RebuildDisplay {
     } while (slot != 0);
     Screen().WriteText(kCounterCol, kCounterRow, std::string_view(p, text + sizeof text - p),
                        static_cast<uint8_t>(counter_attr_));
+    if (++unshown_ >= kRecordsPerFrame) Present();
   }
   void Finished() override {
+    if (unshown_ > 0) Present();  // the last number is the last frame of the window
     st_.windows->RemoveWindow(0);
     st_.windows->RemoveWindow(0);
     Screen().SetCursorShape(platform::CursorShape::kUnderline);
@@ -58,8 +65,13 @@ class ScreenRebuildDisplay : public RebuildDisplay {
 
  private:
   platform::ScreenBuffer& Screen() { return st_.platform.console.Screen(); }
+  void Present() {
+    st_.platform.console.Present();
+    unshown_ = 0;
+  }
   Station& st_;
   int counter_attr_ = -1;
+  uint32_t unshown_ = 0;  // records written since the terminal last showed the counter
 };
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "app/start_up.h"
-#include "base/unwind.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "app/idle.h"
+#include "base/unwind.h"
 #include "config/default_config.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
@@ -96,6 +96,37 @@ TEST(StartUpFailure, ABadSettingsLineEndsTheStartNamingIt) {
   EXPECT_EQ(out.lines[out.lines.size() - 2], line);
   EXPECT_TRUE(ScreenShows(t, line));
   EXPECT_FALSE(t.fs.Exists(t.dir + "MARANTIX.DAT")) << "nothing of the log is made";
+}
+
+// FILEERR.WIN is seen before the end: it stays until a key is pressed, or for a few seconds
+// when nobody presses one.
+TEST(StartUpFailure, TheFileErrorWindowStaysUntilAKeyOrAFewSeconds) {
+  struct Case {
+    bool key;
+    int64_t min_ms, max_ms;
+  } cases[] = {{true, 1000, 1100}, {false, 5000, 5100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key ? "key" : "no key");
+    testing::TestStation t;
+    StartArgs args = PrepareStation(t);
+    std::remove((t.dir + "ASSIGN.PBF").c_str());
+    IdleDuties duties;
+    t.console.Type(" ");  // past the logo
+    if (c.key) t.console.Pause(1000).Type("x");
+    bool window_seen = false;
+    t.console.on_present = [&](const platform::ScreenBuffer&) {
+      if (ScreenShows(t, "File Open Error") && ScreenShows(t, "Assign.pbf is missing"))
+        window_seen = true;
+    };
+    const int64_t start = t.clock.MonotonicMs();
+    RunOutcome out = RunMarantix(*t.station, args, duties);
+    const int64_t waited = t.clock.MonotonicMs() - start;
+    EXPECT_EQ(out.lines.back(), "Assign.pbf is missing");
+    EXPECT_TRUE(window_seen);
+    EXPECT_EQ(t.console.KeysLeft(), 0u);
+    EXPECT_GE(waited, c.min_ms);
+    EXPECT_LE(waited, c.max_ms);
+  }
 }
 
 TEST_F(StartUpTest, MissingTotalsFileIsCreatedAndAnEmptyLogMade) {

@@ -106,7 +106,7 @@ TEST_F(LocationTest, SpecialNumbersShowTheirText) {
   struct Case {
     int n;
     const char* text;
-  } cases[] = {{0, "NONE........."},
+  } cases[] = {{0, "NONE         "},
                {999, "MARITIME MOB."},
                {998, "MARS CONTACT "},
                {251, "   UNKNOWN   "},
@@ -120,6 +120,20 @@ TEST_F(LocationTest, SpecialNumbersShowTheirText) {
     EXPECT_EQ(Row20(43, 38), std::string(38, '.')) << k.n;
   }
   EXPECT_EQ(contact.CqZone(), 33);
+}
+
+// Each special text covers the whole name shown before it ("NONE" must not leave "NONEISLE").
+TEST_F(LocationTest, SpecialTextsCoverALongerNameBeforeThem) {
+  struct Case {
+    int n;
+    const char* text;
+  } cases[] = {{0, "NONE         "}, {999, "MARITIME MOB."}, {251, "   UNKNOWN   "}};
+  for (const Case& k : cases) {
+    Show(229);
+    ASSERT_EQ(Row20(30, 13), "Asiatic Russ.");
+    Show(k.n);
+    EXPECT_EQ(Row20(30, 13), k.text) << k.n;
+  }
 }
 
 TEST_F(LocationTest, LastRecordIsAUsableCountry) {

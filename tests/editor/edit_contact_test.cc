@@ -127,6 +127,55 @@ TEST_F(EditContactTest, DayFirstDateTypedIsStoredYearFirst) {
   EXPECT_EQ(KeyRange(3, DescendingDateKey("930301", 6)).size(), 1u);
 }
 
+// The entry screen's type-over rule in every field: the first printable key replaces the old
+// value, while a cursor key first keeps it for editing in place.
+TEST_F(EditContactTest, TheFirstPrintableKeyTypesOverEachField) {
+  struct Case {
+    int field, col, row;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {0, 31, 7, "0301", "03/01/  "},
+      {1, 55, 7, "9", "9   "},
+      {2, 31, 8, "k1", "K1         "},
+      {3, 55, 8, "5", "5  "},
+      {4, 31, 9, "4", "4  "},
+      {5, 55, 9, "40", "40 "},
+      {6, 31, 10, "7.0", "7.0   "},
+      {7, 55, 10, "cw", "CW "},
+      {8, 31, 11, "5", "5   "},
+      {9, 55, 11, "3", "3 "},
+      {10, 31, 12, "Ann", "Ann                 "},
+      {11, 31, 13, "Oslo", "Oslo                          "},
+      {12, 31, 14, "Box 7", "Box 7                         "},
+      {13, 31, 15, "Kyiv", "Kyiv                          "},
+      {14, 31, 16, "FT8", "FT8                           "},
+      {15, 31, 17, "y", "Y"},
+      {16, 31, 18, "y", "Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    record_.SetPaddedAddress2("KYIV OBLAST UA");
+    record_.SetPaddedRemarks("CW CONTEST");
+    for (int i = 0; i < c.field; ++i) t_.console.Press(key::kTab);
+    t_.console.Type(c.typed).Press(key::kEsc);
+    Edit();
+    const platform::CellGrid& g = t_.spy.screens.back();  // as the Esc was waited for
+    EXPECT_EQ(GridText(g, c.col, c.row, static_cast<int>(std::string(c.shown).size())), c.shown);
+    record_ = Stored();
+  }
+}
+
+TEST_F(EditContactTest, ACursorKeyFirstEditsTheValueInPlace) {
+  Retype(5, 0, "");
+  t_.console.Press(key::kEnd).Type("m");  // Band "20 ": the cursor after "20"
+  t_.console.Press(key::kTab).Press(key::kRight).Press(key::kDel).Type("8");  // 14.200
+  t_.console.Press(key::kCtrlEnter);
+  Edit();
+  EXPECT_EQ(Stored().Band(), "20M");
+  EXPECT_EQ(Stored().Freq(), "18.200");
+}
+
 TEST_F(EditContactTest, NameOnlyRewritesTheRecordAndNoTotal) {
   std::vector<uint8_t> countries = t_.FileBytes("COUNTRY.PBF");
   std::vector<uint8_t> totals = t_.FileBytes("MASTOTL.PBF");

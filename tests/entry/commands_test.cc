@@ -6,6 +6,8 @@
 #include "entry_loop_fixture.h"
 #include "logdb/contact_record.h"
 #include "platform/keys.h"
+#include "radio/radio_control.h"
+#include "serial/serial_port.h"
 
 namespace mx::testing {
 namespace {
@@ -216,6 +218,33 @@ TEST_F(EntryScreenTest, RadioInterfaceMark) {
   console().Press(key::F(2));
   Pass();
   EXPECT_EQ(t_.console.Screen().Get(80, 25), (platform::Cell{' ', 48}));
+}
+
+// A port that cannot be opened turns the radio off: the mark goes with it, and F2 brings both
+// back for the next try.
+TEST_F(EntryScreenTest, FailedRadioOpenTurnsTheMarkOff) {
+  struct Case {
+    uint16_t port;
+    const char* window_text;
+  } cases[] = {{5, "incorrect"}, {2, "unknown error"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window_text);
+    st().config.RadioEnabled = 1;
+    st().config.RadioPort = c.port;
+    st().radio_port = std::make_shared<drivers::SerialPort>(
+        drivers::kRadioReceiveSize, [this](int) { return t_.dir + "no-such-device"; });
+    console().Type(" ");  // the window's key
+    Init(true);           // its first reading opens the port
+    EXPECT_TRUE(spy_.Saw(c.window_text));
+    EXPECT_EQ(console().KeysLeft(), 0u);
+    EXPECT_EQ(st().config.RadioEnabled, 0);
+    EXPECT_EQ(t_.console.Screen().Get(80, 25), (platform::Cell{' ', 48}));
+    entry().current_field = 3;
+    console().Press(key::F(2));
+    Pass();
+    EXPECT_EQ(st().config.RadioEnabled, 1);
+    EXPECT_EQ(t_.console.Screen().Get(80, 25), (platform::Cell{247, 78}));
+  }
 }
 
 TEST_F(EntryScreenTest, BlankedDisplayComesBackWithTheOperatorsColours) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "countries/country_tables.h"
@@ -14,8 +15,8 @@
 #include "packet/tnc_setup.h"
 #include "packet_fixture.h"
 #include "serial/serial_port.h"
-#include "tnc_peer.h"
 #include "temp_dir.h"
+#include "tnc_peer.h"
 
 namespace mx {
 namespace {
@@ -35,17 +36,42 @@ class SpotStream : public ::testing::Test, public testing::PacketFixture {
   testing::TncPeer peer;
 };
 
-TEST_F(SpotStream, PacketIdleTakesOneBytePerCall) {
-  peer.Play("ab\r");
-  ASSERT_TRUE(testing::Eventually([&] { return station.packet_port->ReceiveRing().count == 3; }));
+TEST_F(SpotStream, PacketIdleTakesEveryWaitingByte) {
+  peer.Play("ab\rcd");
+  ASSERT_TRUE(testing::Eventually([&] { return station.packet_port->ReceiveRing().count == 5; }));
   PacketIdle(station);
-  EXPECT_EQ(station.packet_port->ReceiveRing().count, 2);
-  EXPECT_EQ(packet().line.Current(), "a");
-  PacketIdle(station);
-  PacketIdle(station);
+  EXPECT_TRUE(station.packet_port->ReceiveEmpty());
+  EXPECT_EQ(packet().line.Current(), "cd");
   PacketIdle(station);  // nothing waiting: nothing happens
   EXPECT_EQ(PacketHistory(station).Newest(0).substr(0, 3), "ab ");
   EXPECT_EQ(PacketHistory(station).Count(), 1);
+}
+
+// Twenty 77-character lines ended by CR, written by the TNC in one piece (1 560 bytes, more
+// than the ring holds), as a TNC bridged over a network or a pty writes them: the idle passes
+// take them all.
+TEST_F(SpotStream, ABurstLargerThanTheRingIsTakenWhole) {
+  station.entry.packet_display_on = true;
+  std::vector<std::string> lines;
+  std::string burst;
+  for (int i = 1; i <= 20; ++i) {
+    lines.push_back("line " + std::to_string(i) + " ");
+    lines.back().resize(77, static_cast<char>('a' + i));
+    burst += lines.back() + "\r";
+  }
+  ASSERT_EQ(burst.size(), 1560u);
+  peer.Play(burst);
+  int passes = 0;
+  for (; PacketHistory(station).Count() < 20 && passes < 200; ++passes) {
+    console.WaitInput(std::vector<int>{station.packet_port->WakeFd()}, 20);
+    PacketIdle(station);
+  }
+  ASSERT_EQ(PacketHistory(station).Count(), 20);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(PacketHistory(station).Newest(i).substr(0, 77), lines[19 - i]);
+  EXPECT_LE(passes, 10);               // a pass takes what waits, not one byte
+  for (int row = 8; row <= 15; ++row)  // the packet area shows the last eight
+    EXPECT_EQ(console.Screen().RowText(row).substr(1, 77), lines[12 + row - 8]) << row;
 }
 
 TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
@@ -81,31 +107,24 @@ TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
     for (int m = 1; m <= 8; ++m) world.Worked(101, b, m, true);
   station.entry.packet_display_on = true;
 
-  std::atomic<bool> played{false};
-  std::atomic<size_t> taken{0};
-  std::thread player([&] {
-    size_t written = 0;
-    for (const auto& l : lines) {
-      // At the pace of a real link: never more in flight than the ring can hold unread.
-      testing::Eventually([&] { return written - taken < 700; });
-      peer.Play(l + "\r\n");
-      written += l.size() + 2;
-    }
-    testing::Eventually([&] { return taken == written; });
-    played = true;
-  });
-  // The key wait of the fixed windows: one byte per pass while no key is waiting.
-  while (!played || !station.packet_port->ReceiveEmpty()) {
-    if (PacketByteWaiting(station)) {
+  // The whole stream in one piece, then a last line to know it is through.
+  std::string stream;
+  for (const auto& l : lines) stream += l + "\r\n";
+  std::thread player([&] { peer.Play(stream + "END\r\n"); });
+  auto through = [&] {
+    const ScrollBack& h = PacketHistory(station);
+    return h.Count() > 0 && h.Newest(0).substr(0, 4) == "END ";
+  };
+  // The key wait of the fixed windows: the waiting bytes in each pass while no key waits.
+  for (int i = 0; i < 4000 && !through(); ++i) {
+    if (PacketByteWaiting(station))
       PacketIdle(station);
-      ++taken;
-    } else {
+    else
       console.WaitInput(std::vector<int>{station.packet_port->WakeFd()}, 5);
-    }
   }
   player.join();
+  ASSERT_TRUE(through());
 
-  EXPECT_EQ(station.packet_port->BytesDiscarded(), 0u);
   const SpotList& spots = packet().spots;
   EXPECT_TRUE(spots.Wrapped());
   std::vector<std::string> listed = spots.OldestFirst();
@@ -128,44 +147,80 @@ TEST_F(SpotStream, ClusterFloodFillsTheListAndChimesForNeededSpots) {
       EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << "row " << row << " col " << col;
     }
   }
-  EXPECT_EQ(PacketHistory(station).Newest(0).substr(0, 10), "WWV de VE7");
+  EXPECT_EQ(PacketHistory(station).Newest(1).substr(0, 10), "WWV de VE7");
 }
 
-// A two-country COUNTRY.PBF and a prefix table in which "JA" is country 1 and "DL" country 2.
-TEST(StationSpotWorld, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
+// A country file and a prefix table as the station's own: the records 1..n with the prefixes
+// given (the others blank), and the table's entries.
+class StationSpotWorldTest : public ::testing::Test {
+ protected:
+  ~StationSpotWorldTest() override { f.station.countries.reset(); }
+  void UseCountries(const std::map<int, CountryRecord>& records, const AssignTable& table) {
+    {
+      std::ofstream out(dir.path + "COUNTRY.PBF", std::ios::binary);
+      for (int n = 1; n <= records.rbegin()->first; ++n) {
+        auto it = records.find(n);
+        CountryRecord r = it == records.end() ? CountryRecord() : it->second;
+        out.write(reinterpret_cast<const char*>(r.bytes.data()), kCountryRecordSize);
+      }
+    }
+    std::unique_ptr<platform::File> file;
+    ASSERT_TRUE(f.fs.Open(dir.path + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
+    f.station.countries = std::make_shared<CountryTables>(std::move(file), table);
+    f.packet().world = nullptr;  // the station's own
+  }
+  SpotOutcome Spot(const char* call, const char* freq = "14025.0") {
+    return ParseSpotLine(f.station.config, SpotWorldOf(f.station), f.packet().spots,
+                         ClusterLine("W3LPL", freq, call));
+  }
+  static CountryRecord Prefixed(const char* prefix) {
+    CountryRecord r;
+    r.SetPrefix(prefix);
+    return r;
+  }
+
   testing::PacketFixture f;
   testing::TempDir dir;
-  CountryRecord ja, dl;
-  ja.SetPrefix("JA");
-  dl.SetPrefix("DL");
+};
+
+// "JA" is country 1 and "DL" country 2, worked on 20 m CW.
+TEST_F(StationSpotWorldTest, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
+  CountryRecord dl = Prefixed("DL");
   dl.SetWorked(5, 1, 3);
-  {
-    std::ofstream out(dir.path + "COUNTRY.PBF", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(ja.bytes.data()), kCountryRecordSize);
-    out.write(reinterpret_cast<const char*>(dl.bytes.data()), kCountryRecordSize);
-  }
-  std::unique_ptr<platform::File> file;
-  ASSERT_TRUE(
-      f.fs.Open(dir.path + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
   AssignTable table;
   table.SetEntry(CharIndex('J'), CharIndex('A'), kCountryEntryBase + 1);
   table.SetEntry(CharIndex('D'), CharIndex('L'), kCountryEntryBase + 2);
-  f.station.countries = std::make_shared<CountryTables>(std::move(file), table);
+  UseCountries({{1, Prefixed("JA")}, {2, dl}}, table);
   f.station.countries->buffer.SetPrefix("XX");
-  f.packet().world = nullptr;  // the station's own
 
-  SpotList& list = f.packet().spots;
-  EXPECT_EQ(ParseSpotLine(f.station.config, SpotWorldOf(f.station), list,
-                          ClusterLine("W3LPL", "14025.0", "JA1ABC")),
-            SpotOutcome::kNeed);
-  EXPECT_EQ(ParseSpotLine(f.station.config, SpotWorldOf(f.station), list,
-                          ClusterLine("W3LPL", "14025.0", "DL1ABC")),
-            SpotOutcome::kHave);
-  EXPECT_EQ(ParseSpotLine(f.station.config, SpotWorldOf(f.station), list,
-                          ClusterLine("W3LPL", "14025.0", "ZZ1ABC")),
-            SpotOutcome::kDropped);
+  EXPECT_EQ(Spot("JA1ABC"), SpotOutcome::kNeed);
+  EXPECT_EQ(Spot("DL1ABC"), SpotOutcome::kHave);
+  EXPECT_EQ(Spot("ZZ1ABC"), SpotOutcome::kDropped);
   EXPECT_EQ(f.station.countries->buffer.Prefix(), "XX") << "the entry's country buffer is kept";
-  f.station.countries.reset();
+}
+
+// W1 is a choice of New England states, as the built tables have it: the spot is judged by the
+// United States' tally and listed. A choice that mixes countries decides nothing.
+TEST_F(StationSpotWorldTest, ACallAreaOfStatesIsListedAsItsCountry) {
+  CountryRecord usa = Prefixed("K");
+  usa.SetWorked(5, 1, 1);  // 20 m CW
+  AssignTable table;
+  table.SetEntry(CharIndex('W'), CharIndex('1'), kFirstChoiceRow);
+  table.SetEntry(kFirstChoiceRow, 1, 330);
+  table.SetEntry(kFirstChoiceRow, 2, 331);
+  table.SetEntry(CharIndex('K'), CharIndex('1'), kFirstChoiceRow + 1);
+  table.SetEntry(kFirstChoiceRow + 1, 1, 330);
+  table.SetEntry(kFirstChoiceRow + 1, 2, 2);
+  UseCountries({{2, Prefixed("DL")}, {314, usa}, {330, Prefixed("W1")}, {331, Prefixed("W1")}},
+               table);
+
+  EXPECT_EQ(Spot("W1AW"), SpotOutcome::kHave);
+  EXPECT_EQ(Spot("W1AW", "14195.0"), SpotOutcome::kNeed) << "20 m SSB not worked in the USA";
+  EXPECT_EQ(Spot("K1ABC"), SpotOutcome::kDropped);
+  std::vector<std::string> listed = f.packet().spots.OldestFirst();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(SpotWord(listed[0], 1), "W1AW");
+  EXPECT_EQ(listed[1].substr(33), " NEED! ");
 }
 
 }  // namespace

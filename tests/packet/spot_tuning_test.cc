@@ -52,8 +52,8 @@ TEST(SpotTuning, TabTunesTheRadioAndRadioBackReturnsIt) {
   ASSERT_TRUE(StartPacket(station, false));
   std::string line = testing::ClusterLine("W3LPL", "14025.0", "JA1ABC", "up 2") + "\r\n";
   tnc.Play(line);
-  for (size_t i = 0; i < line.size(); ++i) {
-    ASSERT_TRUE(station.packet_port->WaitReceive(2000));
+  for (int i = 0; i < 100 && PacketOf(station).spots.Size() == 0; ++i) {
+    station.packet_port->WaitReceive(20);
     PacketIdle(station);
   }
   ASSERT_EQ(PacketOf(station).spots.Size(), 1);

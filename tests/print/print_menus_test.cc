@@ -28,9 +28,13 @@ class RecordingModules : public LinkedModules {
   void SelectedLogReport(Station&, bool a, bool b) override {
     calls.push_back(std::string("selected ") + (a ? "1" : "0") + (b ? "1" : "0"));
   }
-  void QslStatisticsReport(Station&, CountryReport r) override { calls.push_back("qsl " + std::to_string(r)); }
+  void QslStatisticsReport(Station&, CountryReport r) override {
+    calls.push_back("qsl " + std::to_string(r));
+  }
   void NeverWorkedList(Station&) override { calls.push_back("never"); }
-  void CountryMaintenance(Station&, bool add) override { calls.push_back(add ? "add country" : "edit country"); }
+  void CountryMaintenance(Station&, bool add) override {
+    calls.push_back(add ? "add country" : "edit country");
+  }
   void GridSquare(Station&, int c) override { calls.push_back("grid " + std::to_string(c)); }
   void Merge(Station&, int c) override { calls.push_back("merge " + std::to_string(c)); }
   void AsciiExport(Station&) override { calls.push_back("ascii"); }
@@ -47,15 +51,16 @@ class RecordingModules : public LinkedModules {
   std::vector<std::string> calls;
 };
 
-// A printer that refuses the first n bytes (switched off), then takes everything.
+// A printer that refuses the first n bytes (switched off), then takes everything. Being
+// switched off is the device's state: a handle opened again finds it as it is now.
 class LatePrinter : public platform::Printer {
  public:
-  explicit LatePrinter(int refuse, std::vector<uint8_t>* sink, uint8_t ready_status)
+  LatePrinter(int* refuse, std::vector<uint8_t>* sink, uint8_t ready_status)
       : refuse_(refuse), sink_(sink), ready_(ready_status) {}
-  uint8_t Status() override { return refuse_ > 0 ? platform::kPrinterAbsent : ready_; }
+  uint8_t Status() override { return *refuse_ > 0 ? platform::kPrinterAbsent : ready_; }
   uint8_t SendByte(uint8_t b) override {
-    if (refuse_ > 0) {
-      --refuse_;
+    if (*refuse_ > 0) {
+      --*refuse_;
       return platform::kPrinterAbsent;
     }
     sink_->push_back(b);
@@ -63,7 +68,7 @@ class LatePrinter : public platform::Printer {
   }
 
  private:
-  int refuse_;
+  int* refuse_;
   std::vector<uint8_t>* sink_;
   uint8_t ready_;
 };
@@ -71,11 +76,18 @@ class LatePrinter : public platform::Printer {
 class LateDevices : public platform::PrinterDevices {
  public:
   std::unique_ptr<platform::Printer> Open(int) override {
-    return std::make_unique<LatePrinter>(refuse, &bytes, status);
+    ++opens;
+    if (!present) return std::make_unique<LatePrinter>(&never, &bytes, status);
+    return std::make_unique<LatePrinter>(&refuse, &bytes, status);
   }
   int refuse = 0;
+  bool present = true;  // false: no device (no LPT1, /dev/usb/lp0 not there yet)
+  int opens = 0;
   uint8_t status = platform::kPrinterNotBusy | platform::kPrinterSelected;
   std::vector<uint8_t> bytes;
+
+ private:
+  int never = 1 << 30;  // a handle to a device that was not there stays unreachable
 };
 
 class PrintTest : public ::testing::Test {
@@ -120,6 +132,32 @@ TEST_F(PrintTest, UnreachablePrinterAsksAndEnterRetries) {
   EXPECT_EQ(t.station->report->output_kind, kOutputKindPrinter);
 }
 
+// No printer at all when the report is asked for; it is switched on while a box is up (the
+// access box, or PRINTERR.WIN after going on without it) and Enter finds it.
+TEST_F(PrintTest, APrinterSwitchedOnWhileABoxIsUpIsFoundOnEnter) {
+  struct Case {
+    const char* box_text;     // the printer comes on once this box is on the screen
+    const char* access_keys;  // keys at the access box before Enter
+    const char* printed;
+  } cases[] = {{"I can not access the printer", "", "\rreport 55\r\n"},
+               {"something wrong with the", "x", "report 55\r\n"}};  // "x" goes on unwritten
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box_text);
+    devices.present = false;
+    devices.bytes.clear();
+    t.console.on_present = [&](const platform::ScreenBuffer& screen) {
+      for (int row = 1; row <= 25; ++row)
+        if (screen.RowText(row).find(c.box_text) != std::string::npos) devices.present = true;
+    };
+    // The pause makes the box wait, so it is drawn before Enter.
+    t.console.Type("Y").Type(c.access_keys).Pause(10).Press(kEnter).Type("1");
+    SendOutputTo(*t.station, kPrintLog, 291);
+    EXPECT_EQ(Printed(), c.printed);
+    EXPECT_EQ(t.console.KeysLeft(), 0u);
+    EXPECT_EQ(t.station->windows->Depth(), 0u);
+  }
+}
+
 TEST_F(PrintTest, EscAtTheAccessBoxAbandonsWithNoOutput) {
   devices.refuse = 1000;
   t.console.Type("Y").Press(kEsc);
@@ -151,7 +189,8 @@ TEST_F(PrintTest, SetUpCodesGoOnlyToThePrinterOncePerReport) {
     std::string sent;
   };
   const Case cases[] = {
-      {"2715", "\x1b\x0f"}, {"27150", "\x1b\x0f"}, {"7", "\x07"}, {"00", ""}, {"", ""}, {"    ", ""},
+      {"2715", "\x1b\x0f"}, {"27150", "\x1b\x0f"}, {"7", "\x07"}, {"00", ""}, {"", ""},
+      {"    ", ""},
   };
   for (const auto& c : cases) {
     devices.bytes.clear();
@@ -207,7 +246,7 @@ TEST(PrinterStatus, ReadyMeansNotBusyAndNoErrorBits) {
     uint8_t status;
     bool ok;
   };
-  const Case cases[] = {{0x90, true}, {0x80, true}, {0x10, false}, {0xB0, false},
+  const Case cases[] = {{0x90, true},  {0x80, true},  {0x10, false}, {0xB0, false},
                         {0x98, false}, {0x91, false}, {0xD0, true}};
   for (const auto& c : cases) EXPECT_EQ(PrinterStatusOk(c.status), c.ok) << int(c.status);
 }
@@ -217,8 +256,8 @@ TEST_F(PrintTest, LogMenuKeysHandTheirOrders) {
     char key;
     std::string call;
   };
-  const Case cases[] = {{'1', "log 55 291"}, {'2', "selected 00"}, {'3', "selected 01"},
-                        {'4', "selected 10"}, {'5', "log 50 291"}, {'6', "log 57 291"},
+  const Case cases[] = {{'1', "log 55 291"},  {'2', "selected 00"}, {'3', "selected 01"},
+                        {'4', "selected 10"}, {'5', "log 50 291"},  {'6', "log 57 291"},
                         {'7', "log 90 291"}};
   for (const auto& c : cases) {
     modules.calls.clear();
@@ -246,8 +285,12 @@ TEST_F(PrintTest, UtilityMenuKeysReachTheirModules) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"6", {"add country"}}, {"7", {"edit country"}}, {"8", {"grid 291"}}, {"9", {"merge 291"}},
-      {"a", {"ascii"}},       {"B", {"dbase export"}},
+      {"6", {"add country"}},
+      {"7", {"edit country"}},
+      {"8", {"grid 291"}},
+      {"9", {"merge 291"}},
+      {"a", {"ascii"}},
+      {"B", {"dbase export"}},
       {"C", {"dbase import depth 0"}},  // the menu is off the screen while importing
       {"D", {}},                        // no REPORT.TXT yet
   };

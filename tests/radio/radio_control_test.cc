@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "eventually.h"
 #include "platform/clock.h"
 #include "platform/fake_console.h"
 #include "platform/file_system.h"
@@ -26,10 +27,16 @@ namespace {
 using testing::B;
 using testing::RadioPeer;
 
+struct FamilyCase;
+
 class RadioControlTest : public ::testing::Test {
  protected:
+  // The command delay: families V and W take the radio's answers within it, and the peer is
+  // a thread that a loaded machine (the sanitizers, tests in parallel) may not run for tens of
+  // milliseconds.
+  static constexpr int kDelayMs = 150;
   void Configure(const char* family, uint8_t terminator = 0xFD) {
-    peer.Attach(station, family, 30, terminator);
+    peer.Attach(station, family, kDelayMs, terminator);
     station.config.DigitalModePref = "P";
   }
   // The entry as a failed reading must leave it.
@@ -44,6 +51,8 @@ class RadioControlTest : public ::testing::Test {
     EXPECT_EQ(station.contact.Mode(), "CW ");
   }
   int64_t Ms() { return clock.MonotonicMs(); }
+  // The radio of one family case, its port to be opened by the next reading.
+  void UseFamily(const FamilyCase& fc);
 
   platform::FakeClock fake_clock;
   platform::FakeConsole console{fake_clock};
@@ -64,6 +73,13 @@ struct FamilyCase {
   std::string set_freq;  // what SetRadioFrequency("00007025500") sends
   std::string set_lsb;   // what SetRadioMode("LSB") sends
 };
+
+void RadioControlTest::UseFamily(const FamilyCase& fc) {
+  Configure(fc.family, fc.family[0] == 'C' ? ';' : 0xFD);
+  station.config.RadioVariant = fc.variant;
+  station.entry.radio_port_open = false;
+  peer.SetResponder(fc.make_peer());
+}
 
 std::string Vw(char family, std::initializer_list<std::string> middle) {
   std::string open = B({0, 0, 0, 0, 0}), close = B({0, 0, 0, 0, 0x0B});
@@ -109,10 +125,7 @@ std::vector<FamilyCase> Families() {
 TEST_F(RadioControlTest, EachFamilyReadsAndSetsWithItsFrames) {
   for (const FamilyCase& fc : Families()) {
     SCOPED_TRACE(std::string("family ") + fc.family + (fc.variant ? " variant" : ""));
-    Configure(fc.family, fc.family[0] == 'C' ? ';' : 0xFD);
-    station.config.RadioVariant = fc.variant;
-    station.entry.radio_port_open = false;
-    peer.SetResponder(fc.make_peer());
+    UseFamily(fc);
     peer.ClearReceived();
 
     std::string digits;
@@ -296,6 +309,9 @@ TEST_F(RadioControlTest, MisbehavingPeersFailWithinTheLimit) {
   }
 }
 
+// A radio flooding the port while it is read: the reading fails within its limits. Once the
+// flood has ended (the device holds its unread tail), the next reading works at once: the
+// reading's flush drops the tail with the ring.
 TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
   for (const char* family : {"C", "D", "V"}) {
     SCOPED_TRACE(family);
@@ -303,19 +319,43 @@ TEST_F(RadioControlTest, FloodFailsQuicklyAndTheNextReadingWorks) {
     station.entry.radio_port_open = false;
     peer.SetResponder(nullptr);
     Prefill();
+    // Until every byte this family's port has sent has reached the radio: a frame still in
+    // the pty when the responder changes would be taken as the start of the next reading's.
+    const size_t heard_before = peer.Received().size();
+    auto all_heard = [&] {
+      return station.radio_port->WaitTransmitEmpty(2000) && testing::Eventually([&] {
+               return peer.Received().size() - heard_before == station.radio_port->BytesSent();
+             });
+    };
     ASSERT_TRUE(OpenRadio(station));
-    std::thread flood([&] { peer.Send(std::string(100 * 1024, 'Z')); });
+    std::thread flood([&] { peer.Flood(std::string(100 * 1024, 'Z')); });
     int64_t start = Ms();
     EXPECT_FALSE(ReadRadio(station));
     EXPECT_LT(Ms() - start, 1500);
     ExpectUntouched();
     flood.join();
+    ASSERT_TRUE(all_heard());
     peer.SetResponder(family[0] == 'C'   ? testing::TextPeer("00014025000", '3')
                       : family[0] == 'D' ? testing::AddressedPeer(0x1E, "00014025000", 0x03)
                                          : testing::EchoPeer('V', "00014025000", 0x03));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(ReadRadio(station));
     EXPECT_EQ(station.contact.Freq(), "14.025");
+    ASSERT_TRUE(all_heard());  // nothing of this family's on its way when the next one opens
+    CloseRadio(station);
+  }
+}
+
+// Replies larger than the radio port's ring (family W's 155-byte status), and every reply,
+// arriving in one piece, as from a radio bridged over a network: all of it is read.
+TEST_F(RadioControlTest, RepliesInOnePieceAreReadWhole) {
+  peer.SetPieceSize(0);
+  for (const FamilyCase& fc : Families()) {
+    SCOPED_TRACE(std::string("family ") + fc.family + (fc.variant ? " variant" : ""));
+    UseFamily(fc);
+    std::string digits;
+    ASSERT_TRUE(ReadRadio(station, station.contact, &digits, false));
+    EXPECT_EQ(digits, "00014025000");
+    EXPECT_EQ(station.contact.Mode(), fc.mode);
     CloseRadio(station);
   }
 }

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -229,23 +230,46 @@ TEST_F(SerialPortTest, ModemControlRecord) {
   EXPECT_EQ(port->ModemControl(), 0x0A);
 }
 
-// A full ring keeps its first N bytes and discards the rest, for each instance size.
-TEST_F(SerialPortTest, FullRingDiscardsAndKeepsOrder) {
+// A burst larger than the ring, written in one piece: the ring fills to N and the device holds
+// the rest until the program reads, so every byte comes out in order, for each instance size.
+TEST_F(SerialPortTest, BurstLargerThanTheRingIsKeptInOrder) {
   for (int size : {kRadioReceiveSize, kPacketReceiveSize}) {
     auto port = Make(size);
     ASSERT_EQ(port->OpenPort(1, 0x3F8, 4), kOpened);
-    std::vector<uint8_t> sent = Sequence(static_cast<size_t>(size) + 1);
+    std::vector<uint8_t> sent = Sequence(static_cast<size_t>(size) + 600);
     WriteAll(pty_->Master(), sent);
-    ASSERT_TRUE(Eventually([&] { return port->BytesDiscarded() == 1; })) << size;
     uint16_t n = static_cast<uint16_t>(size);
-    EXPECT_EQ(port->ReceiveRing(), (RingState{1, 1, n})) << size;  // write index wrapped
-    for (int i = 0; i < size; ++i) ASSERT_EQ(port->ReadByte(), sent[i]) << size << " " << i;
-    EXPECT_EQ(port->ReceiveRing(), (RingState{1, 1, 0}));
-    EXPECT_TRUE(port->ReceiveEmpty());
+    ASSERT_TRUE(Eventually([&] { return port->ReceiveRing().count == n; })) << size;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(port->ReceiveRing(), (RingState{1, 1, n})) << size;  // full: write index wrapped
+    for (size_t i = 0; i < sent.size(); ++i) {
+      ASSERT_TRUE(port->WaitReceive(2000)) << size << " " << i;
+      ASSERT_EQ(port->ReadByte(), sent[i]) << size << " " << i;
+    }
+    EXPECT_FALSE(port->WaitReceive(5));
     EXPECT_EQ(port->ReadByte(), 0);
-    EXPECT_EQ(port->ReceiveRing(), (RingState{1, 1, 0}));  // an empty read changes nothing
+    RingState empty = port->ReceiveRing();
+    EXPECT_EQ(empty.count, 0);
+    EXPECT_EQ(port->ReadByte(), 0);
+    EXPECT_EQ(port->ReceiveRing(), empty);  // an empty read changes nothing
     port->ClosePort();
   }
+}
+
+// FlushReceive throws away everything received so far, what the device still holds included;
+// what arrives afterwards comes through.
+TEST_F(SerialPortTest, FlushReceiveDropsWhatTheDeviceHoldsToo) {
+  auto port = Make(kRadioReceiveSize);
+  ASSERT_EQ(port->OpenPort(1, 0x3F8, 4), kOpened);
+  WriteAll(pty_->Master(), std::vector<uint8_t>(8000, 'Z'));
+  ASSERT_TRUE(Eventually([&] { return port->ReceiveRing().count == kRadioReceiveSize; }));
+  port->FlushReceive();
+  WriteAll(pty_->Master(), {'O', 'K'});
+  ASSERT_TRUE(port->WaitReceive(2000));
+  ASSERT_TRUE(Eventually([&] { return port->ReceiveRing().count == 2; }));
+  EXPECT_EQ(port->ReadByte(), 'O');
+  EXPECT_EQ(port->ReadByte(), 'K');
+  EXPECT_FALSE(port->WaitReceive(20));
 }
 
 TEST_F(SerialPortTest, IndicesWrapAndFlushResets) {
@@ -263,6 +287,31 @@ TEST_F(SerialPortTest, IndicesWrapAndFlushResets) {
   EXPECT_EQ(port->ReceiveRing(), (RingState{1, 1, 0}));
   port->FlushTransmit();
   EXPECT_EQ(port->TransmitRing(), (RingState{1, 1, 0}));
+}
+
+// A flush can take what the receiver was just woken for; the device is not taken for gone
+// then, and reading goes on.
+TEST_F(SerialPortTest, FlushesWhileBytesArriveLeaveThePortWorking) {
+  auto port = Make(kRadioReceiveSize);
+  ASSERT_EQ(port->OpenPort(1, 0x3F8, 4), kOpened);
+  std::atomic<bool> stop{false};
+  std::thread peer([&] {
+    while (!stop) {
+      WriteAll(pty_->Master(), std::vector<uint8_t>(16, 'Z'));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  for (int i = 0; i < 3000; ++i) {
+    port->FlushReceive();
+    if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  stop = true;
+  peer.join();
+  EXPECT_FALSE(port->DeviceFailed());
+  port->FlushReceive();
+  WriteAll(pty_->Master(), {'O', 'K'});
+  ASSERT_TRUE(Eventually([&] { return port->ReceiveRing().count == 2; }));
+  EXPECT_EQ(port->ReadByte(), 'O');
 }
 
 TEST_F(SerialPortTest, SendStringGoesOutInOrder) {
@@ -345,6 +394,29 @@ TEST_F(SerialPortTest, IdleAndFailedPortsDoNotSpin) {
   EXPECT_LT(CpuMs() - start, 30.0);
 }
 
+// A full ring stops the reading: the receiver sleeps until the program takes a byte, also
+// when the peer goes away meanwhile; the bytes held before it went still come through.
+TEST_F(SerialPortTest, AFullRingDoesNotSpin) {
+  auto port = Make(kRadioReceiveSize);
+  ASSERT_EQ(port->OpenPort(1, 0x3F8, 4), kOpened);
+  WriteAll(pty_->Master(), std::vector<uint8_t>(kRadioReceiveSize + 50, 'Z'));
+  ASSERT_TRUE(Eventually([&] { return port->ReceiveRing().count == kRadioReceiveSize; }));
+  double start = CpuMs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_LT(CpuMs() - start, 30.0);
+  pty_->CloseMaster();
+  start = CpuMs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_LT(CpuMs() - start, 30.0);
+  int taken = 0;
+  while (port->WaitReceive(100) && taken < 1000) {
+    EXPECT_EQ(port->ReadByte(), 'Z');
+    ++taken;
+  }
+  EXPECT_GE(taken, kRadioReceiveSize);
+  EXPECT_TRUE(Eventually([&] { return port->DeviceFailed(); }));
+}
+
 TEST_F(SerialPortTest, ConcurrentFloodAndReadsStayConsistent) {
   auto port = Make(kRadioReceiveSize);
   ASSERT_EQ(port->OpenPort(1, 0x3F8, 4), kOpened);
@@ -353,7 +425,7 @@ TEST_F(SerialPortTest, ConcurrentFloodAndReadsStayConsistent) {
     for (int i = 0; i < 25; ++i) WriteAll(pty_->Master(), chunk);
   });
   uint64_t taken = 0;
-  while (taken + port->BytesDiscarded() + port->ReceiveRing().count < 25 * 4096) {
+  while (taken < 25 * 4096) {
     if (port->WaitReceive(2000)) {
       EXPECT_EQ(port->ReadByte(), 0x55);
       ++taken;
@@ -364,8 +436,8 @@ TEST_F(SerialPortTest, ConcurrentFloodAndReadsStayConsistent) {
     ASSERT_LE(r.count, kRadioReceiveSize);
   }
   peer.join();
-  EXPECT_TRUE(Eventually(
-      [&] { return taken + port->BytesDiscarded() + port->ReceiveRing().count == 25 * 4096; }));
+  EXPECT_EQ(taken, 25u * 4096);  // nothing lost
+  EXPECT_FALSE(port->WaitReceive(20));
 }
 
 }  // namespace

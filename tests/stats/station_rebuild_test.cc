@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "contact_fixture.h"
+#include "memory_log.h"
 #include "platform/keys.h"
 #include "stats/counters.h"
+#include "stats/country_tally_table.h"
 #include "stats/master_totals.h"
 #include "stats/rebuild_totals.h"
 #include "stats_station.h"
@@ -50,6 +52,30 @@ TEST_F(StationRebuild, WindowsAndRecordCounter) {
   display->Finished();
   EXPECT_EQ(t.console.Screen().Snapshot(), before);
   EXPECT_NE(t.console.Screen().Cursor().shape, platform::CursorShape::kHidden);
+}
+
+// At 100 000 contacts the counter is seen as it runs (one frame per so many records, not one
+// per record) and the last frame before the windows go shows the last record.
+TEST_F(StationRebuild, TheCounterIsShownWhileItRunsAndEndsOnTheLastRecord) {
+  testing::MemoryLog log;
+  for (int i = 0; i < 100000; ++i) log.Add(Contact(i % 2 ? "20 " : "40 ", "CW ", "Y", 100, 14));
+  std::vector<uint32_t> shown;
+  t.console.on_present = [&](const platform::ScreenBuffer& s) {
+    std::string row = s.RowText(18);
+    if (row.find("Working on record") == std::string::npos) return;
+    std::string number = row.substr(51, 6);
+    if (number[0] != ' ') shown.push_back(static_cast<uint32_t>(std::stoul(number)));
+  };
+  auto display = MakeScreenRebuildDisplay(st);
+  CountryTallyTable table(*st.countries);
+  RebuildContext ctx{table,    *st.totals, st.countries->buffer.bytes, log,
+                     *display, t.fs,       t.dir + "REPORT.TXT",       "M"};
+  ASSERT_TRUE(RebuildTotalsWith(ctx, st.contact, false).ok());
+  ASSERT_GE(shown.size(), 20u);
+  EXPECT_LE(shown.size(), 1000u);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_LT(shown.front(), 10000u);
+  EXPECT_EQ(shown.back(), 100000u);
 }
 
 TEST_F(StationRebuild, ConvertedLogIsCountedRepairedAndReported) {

@@ -28,8 +28,14 @@ RadioPeer::~RadioPeer() {
 
 void RadioPeer::SetResponder(Responder r) {
   std::lock_guard<std::mutex> lock(mu_);
+  TakeInputLocked();
   responder_ = std::move(r);
   pending_.clear();
+}
+
+void RadioPeer::SetPieceSize(size_t n) {
+  std::lock_guard<std::mutex> lock(mu_);
+  piece_size_ = n;
 }
 
 std::string RadioPeer::Received() {
@@ -73,39 +79,55 @@ void RadioPeer::Send(const std::string& bytes) {
   WriteAll(bytes);
 }
 
-void RadioPeer::WriteAll(const std::string& bytes) {
+void RadioPeer::Flood(const std::string& bytes, int patience_ms) {
+  WriteAll(bytes, patience_ms);
+}
+
+bool RadioPeer::WriteAll(const std::string& bytes, int patience_ms) {
   size_t done = 0;
+  int waited_ms = 0;
   while (done < bytes.size() && !stop_) {
     ssize_t w = ::write(pty_->Master(), bytes.data() + done, bytes.size() - done);
     if (w > 0) {
       done += static_cast<size_t>(w);
+      waited_ms = 0;
     } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
-      return;
+      return false;
     } else {
+      if (patience_ms >= 0 && waited_ms >= patience_ms) return false;
       pollfd p{pty_->Master(), POLLOUT, 0};
       poll(&p, 1, 10);
+      waited_ms += 10;
     }
+  }
+  return true;
+}
+
+void RadioPeer::TakeInputLocked() {
+  char buf[512];
+  ssize_t r;
+  while ((r = ::read(pty_->Master(), buf, sizeof buf)) > 0) {
+    received_.append(buf, static_cast<size_t>(r));
+    pending_.append(buf, static_cast<size_t>(r));
   }
 }
 
 void RadioPeer::Loop() {
-  char buf[512];
   while (!stop_) {
     pollfd p{pty_->Master(), POLLIN, 0};
     if (poll(&p, 1, 5) <= 0) continue;
-    ssize_t r = ::read(pty_->Master(), buf, sizeof buf);
-    if (r <= 0) continue;
     std::string reply;
+    size_t piece;
     {
+      // Read under the lock, so SetResponder sees every byte taken before it.
       std::lock_guard<std::mutex> lock(mu_);
-      received_.append(buf, static_cast<size_t>(r));
-      pending_.append(buf, static_cast<size_t>(r));
+      TakeInputLocked();
       if (responder_) reply = responder_(pending_);
+      piece = piece_size_ == 0 ? reply.size() : piece_size_;
     }
-    // Answers go out in small pieces, as a serial line delivers them, not all at once.
-    for (size_t at = 0; at < reply.size() && !stop_; at += 16) {
-      WriteAll(reply.substr(at, 16));
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    for (size_t at = 0; at < reply.size() && !stop_; at += piece) {
+      WriteAll(reply.substr(at, piece));
+      if (at + piece < reply.size()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   }
 }
@@ -242,7 +264,7 @@ RadioPeer::Responder EchoPeer(char family, std::string f, int mode) {
         continue;
       }
       if (frame == B({0, 0, 0, 0, 0x0B}) && *opened) {
-        std::string block(family == 'V' ? 90 : 150, '\0');
+        std::string block(family == 'V' ? 90 : 155, '\0');
         block[1] = static_cast<char>(Pair(f, 3));
         block[2] = static_cast<char>(Pair(f, 5));
         block[3] = static_cast<char>(Pair(f, 7));

@@ -37,23 +37,35 @@ class RadioPeer {
   // a radio of family on it (port 1, 9600 baud, 8N1, the delay and terminator given), with
   // radio control on.
   void Attach(Station& station, const char* family, int delay_ms, uint8_t terminator);
+  // The new responder answers only what the program sends after this call: bytes already on
+  // their way are recorded but not answered.
   void SetResponder(Responder r);
+  // Answers go out in pieces of this many bytes with a pause between, as a serial line
+  // delivers them (16, the default), or each in one piece (0), as a radio bridged over a
+  // network or a pty does.
+  void SetPieceSize(size_t n);
   std::string Received();  // everything received so far
   // Everything received once it holds at least n bytes, or text (waiting at most 2 s).
   std::string ReceivedAtLeast(size_t n);
   std::string ReceivedWith(const std::string& text);
   void ClearReceived();
-  // Sends bytes unasked (auto-information, a flood) at once; returns when all are written.
+  // Sends bytes unasked (auto-information) at once; returns when all are written.
   void Send(const std::string& bytes);
+  // Sends bytes unasked as a line without flow control: what the device does not take within
+  // patience_ms is lost, so the flood ends soon after the program stops reading.
+  void Flood(const std::string& bytes, int patience_ms = 50);
 
  private:
   void Loop();
-  void WriteAll(const std::string& bytes);
+  // Writes bytes; false when the device took nothing for patience_ms (negative: no limit).
+  bool WriteAll(const std::string& bytes, int patience_ms = -1);
+  void TakeInputLocked();  // reads what the program sent into received_ and pending_
 
   std::unique_ptr<platform::PtyPair> pty_;
   std::mutex mu_;
   Responder responder_;
   std::string received_, pending_;
+  size_t piece_size_ = 16;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -61,13 +61,16 @@ std::string TncPeer::ReceivedWhenQuiet(int quiet_ms, int limit_ms) {
   return got;
 }
 
-void TncPeer::Play(const std::string& bytes) {
+bool TncPeer::Play(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
+    pollfd p{pty_->Master(), POLLOUT, 0};
+    if (poll(&p, 1, 2000) <= 0) return false;
     ssize_t w = ::write(pty_->Master(), bytes.data() + done, bytes.size() - done);
     if (w <= 0) throw std::runtime_error("pty write failed");
     done += static_cast<size_t>(w);
   }
+  return true;
 }
 
 }  // namespace mx::testing

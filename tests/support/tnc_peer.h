@@ -29,7 +29,9 @@ class TncPeer {
   // What has arrived once nothing more comes for quiet_ms (at most limit_ms in all): a loaded
   // machine, as under the thread sanitizer, can take its time to pass the bytes on.
   std::string ReceivedWhenQuiet(int quiet_ms = 50, int limit_ms = 2000);
-  void Play(const std::string& bytes);
+  // Writes bytes to the program; the device holds what the ring has no room for, so a long
+  // burst returns only as the program takes it. False when it took nothing for 2 s.
+  bool Play(const std::string& bytes);
 
  private:
   void ReadLoop();
