@@ -256,6 +256,50 @@ int DataFile::AddRecord(std::span<const uint8_t> rec, int32_t* recno) {
   return kIsamOk;
 }
 
+int DataFile::AppendUncommitted(std::span<const uint8_t> slots) {
+  if (broken_) return kErrBroken;
+  const size_t len = static_cast<size_t>(h_.slot_length);
+  if (slots.empty() || slots.size() % len != 0) return kErrRecordNumber;
+  const uint64_t at = (static_cast<uint64_t>(h_.slot_count) + 1 + appended_) * len;
+  if (!file_->WriteAt(at, slots).ok()) return kErrDataWrite;
+  appended_ += static_cast<int32_t>(slots.size() / len);
+  return kIsamOk;
+}
+
+int DataFile::SyncAppended() {
+  return file_->Sync().ok() ? kIsamOk : kErrDataSync;
+}
+
+std::vector<uint8_t> DataFile::HeaderWithAppended() const {
+  std::vector<uint8_t> slot = header_slot_;
+  PutI32(slot, H::kFirstFree, h_.first_free);
+  PutI32(slot, H::kFreeCount, h_.free_count);
+  PutI32(slot, H::kSlotCount, h_.slot_count + appended_);
+  PutU8(slot, H::kUnsaved, 1);
+  return slot;
+}
+
+int DataFile::AdoptAppended() {
+  if (broken_) return kErrBroken;
+  DataHeader next = h_;
+  next.slot_count += appended_;
+  next.unsaved = true;
+  int e = WriteHeader(next);
+  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (e) {
+    // The committed journal still holds this header: the next open writes it again.
+    broken_ = true;
+    return e;
+  }
+  h_ = next;
+  appended_ = 0;
+  return kIsamOk;
+}
+
+void DataFile::DropAppended() {
+  appended_ = 0;
+}
+
 int DataFile::DeleteRecord(int32_t recno) {
   if (int e = CheckRecordNumber(recno)) return e;
   if (int e = MarkUnsaved()) return e;

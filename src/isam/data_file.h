@@ -81,6 +81,18 @@ class DataFile {
   int DeleteRecord(int32_t recno);
   // Rewrites a live slot (first four bytes written 0); durable on success.
   int WriteRecord(int32_t recno, std::span<const uint8_t> rec);
+  // A batch's slots, written after the last one while the header still ends the file before
+  // them: slots.size() a multiple of the slot length, live marks as given, no sync. Until
+  // AdoptAppended they are nobody's (see isam/write_journal.h); AppendedCount() of them so far.
+  int AppendUncommitted(std::span<const uint8_t> slots);
+  int32_t AppendedCount() const { return appended_; }
+  int SyncAppended();
+  // The header slot as AdoptAppended writes it: the appended slots counted, the flag set.
+  std::vector<uint8_t> HeaderWithAppended() const;
+  // Writes HeaderWithAppended durably; the appended slots become records.
+  int AdoptAppended();
+  // Forgets the appended slots (the caller has cut the file back).
+  void DropAppended();
   // Sets the unsaved-changes flag and makes it durable (no-op when already set).
   int MarkUnsaved();
   // Makes everything durable and clears the flag. The caller makes the index durable first.
@@ -111,6 +123,7 @@ class DataFile {
   std::vector<uint8_t> cache_data_;   // kCacheSlots slots
   std::vector<uint8_t> header_slot_;  // raw header bytes, so uninterpreted ones survive
   DataHeader h_;
+  int32_t appended_ = 0;  // slots written past slot_count by AppendUncommitted
   bool broken_ = false;
 };
 

@@ -46,6 +46,8 @@ std::string IsamErrorText(int error) {
       return "slot is deleted";
     case kErrBadKeyTable:
       return "key descriptor table not usable";
+    case kErrJournal:
+      return "the batch journal cannot be written or finished";
     case kErrIndexIo:
       return "index read or write failed";
     case kErrDuplicateEntry:

@@ -32,6 +32,7 @@ enum IsamErrorNumber : int {
   kErrBroken = 10026,        // an earlier failure could not be undone: writes refused
   kErrSlotDeleted = 10027,   // record operation on a deleted slot
   kErrBadKeyTable = 10028,   // key descriptor table not usable (number or length of keys)
+  kErrJournal = 10029,       // a batch journal cannot be written, or one left behind finished
 
   // Index.
   kErrIndexIo = 10200,         // the index environment failed a read, write or commit

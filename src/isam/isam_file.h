@@ -105,6 +105,8 @@ class IsamFileBlock {
 
   // The index itself, for the consistency check.
   KeyIndex& Index() { return *index_; }
+  // The data file itself, for a batch's appended slots.
+  DataFile& Data() { return *data_; }
 
  private:
   IsamFileBlock(PairPaths paths, std::unique_ptr<DataFile> data, std::unique_ptr<KeyIndex> index);

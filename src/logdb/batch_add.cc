@@ -1,79 +1,25 @@
 #include "logdb/batch_add.h"
 
 namespace mx {
-
-struct DeferredSyncFileSystem::Entry {
-  std::unique_ptr<platform::File> file;  // the base file; null once the opener closed it
-  bool pending = false;                  // a sync was deferred and not yet made
-  Status closed_sync;                    // a sync made when the opener closed it
-};
-
 namespace {
 
-class DeferredFile : public platform::File {
- public:
-  DeferredFile(std::shared_ptr<DeferredSyncFileSystem::Entry> e, const bool& deferring)
-      : e_(std::move(e)), deferring_(deferring) {}
-  // Closing a file with a deferred sync syncs it first: nothing written here is left unsynced.
-  ~DeferredFile() override {
-    if (e_->pending) e_->closed_sync = e_->file->Sync();
-    e_->pending = false;
-    e_->file.reset();
-  }
-  Status ReadAt(uint64_t o, std::span<uint8_t> out, size_t* got) override {
-    return e_->file->ReadAt(o, out, got);
-  }
-  Status WriteAt(uint64_t o, std::span<const uint8_t> data) override {
-    return e_->file->WriteAt(o, data);
-  }
-  Status Sync() override {
-    if (deferring_) {
-      e_->pending = true;
-      return Status::Ok();
-    }
-    e_->pending = false;
-    return e_->file->Sync();
-  }
-  Status Size(uint64_t* size) override { return e_->file->Size(size); }
-  Status Truncate(uint64_t size) override { return e_->file->Truncate(size); }
-
- private:
-  std::shared_ptr<DeferredSyncFileSystem::Entry> e_;
-  const bool& deferring_;
-};
+constexpr size_t kWriteBytes = size_t{4} << 20;  // slots are written in pieces of this size
 
 }  // namespace
 
-DeferredSyncFileSystem::~DeferredSyncFileSystem() = default;
-
-Status DeferredSyncFileSystem::Open(const std::string& path, platform::OpenMode mode,
-                                    std::unique_ptr<platform::File>* out) {
-  auto e = std::make_shared<Entry>();
-  Status s = base_.Open(path, mode, &e->file);
-  if (!s.ok()) return s;
-  files_.push_back(e);
-  *out = std::make_unique<DeferredFile>(e, deferring_);
-  return Status::Ok();
-}
-
-Status DeferredSyncFileSystem::SyncDeferred() {
-  Status first;
-  for (auto& e : files_) {
-    Status s = e->closed_sync;
-    if (e->pending && e->file) s = e->file->Sync();
-    e->pending = false;
-    if (!s.ok() && first.ok()) first = s;
-  }
-  return first;
-}
-
 BatchAdd::BatchAdd(platform::FileSystem& fs, const std::string& base)
-    : fs_(fs), store_(fs_, base) {}
+    : fs_(fs), store_(fs, base), data_path_(platform::AbsolutePath(store_.DataPath())) {}
 
 BatchAdd::~BatchAdd() {
-  // An unfinished batch still leaves every written contact durable, with the flag set.
-  fs_.SetDeferring(false);
-  (void)fs_.SyncDeferred();
+  if (begun_ && !committed_) Undo();
+}
+
+void BatchAdd::Undo() {
+  if (store_.IsOpen()) store_.FileBlock()->Data().DropAppended();
+  store_.CloseLogStore();
+  // Nothing committed: the replay cuts the data file back to its size before the batch.
+  (void)store_.FinishInterruptedBatch(nullptr);
+  begun_ = false;
 }
 
 bool BatchAdd::Open(size_t expected, std::string* detail) {
@@ -100,29 +46,73 @@ bool BatchAdd::Open(size_t expected, std::string* detail) {
 }
 
 bool BatchAdd::Add(const ContactRecord& contact) {
-  if (!bulk_) {
-    if (!store_.AddContact(contact, contact.Country(), 0, true, false)) return false;
-  } else {
-    ContactRecord copy = contact;
-    copy.SetDeleteMark(0);
-    int32_t recno = 0;
-    if (!store_.FileBlock()->AddRecord(copy.bytes, &recno)) return false;
-    for (int k = 1; k <= kKeyCount; ++k) batches_[k - 1].Add(BuildKey(copy, k), recno);
-    new_records_.push_back(recno);
+  if (!store_.IsOpen() || committed_) return false;
+  drivers::DataFile& data = store_.FileBlock()->Data();
+  if (!begun_) {
+    const uint64_t size = (static_cast<uint64_t>(data.Header().slot_count) + 1) * kLogSlotLength;
+    if (!drivers::BeginJournal(fs_, store_.JournalPath(), {{data_path_, size, {}}}).ok()) {
+      error_ = drivers::kErrJournal;
+      store_.CloseLogStore();
+      return false;
+    }
+    begun_ = true;
   }
-  // Only after the first durable add is the unsaved-changes flag on disk.
-  fs_.SetDeferring(true);
+  ContactRecord copy = contact;
+  copy.SetDeleteMark(0);
+  const int32_t recno = data.Header().slot_count + 1 + data.AppendedCount() +
+                        static_cast<int32_t>(pending_.size() / kLogSlotLength);
+  pending_.insert(pending_.end(), copy.bytes.begin(), copy.bytes.end());
+  if (bulk_)
+    for (int k = 1; k <= kKeyCount; ++k) batches_[k - 1].Add(BuildKey(copy, k), recno);
+  else
+    new_records_.push_back(recno);
   ++added_;
+  return pending_.size() < kWriteBytes || WritePending();
+}
+
+bool BatchAdd::WritePending() {
+  if (pending_.empty()) return true;
+  int e = store_.FileBlock()->Data().AppendUncommitted(pending_);
+  pending_.clear();
+  if (e) error_ = e;
+  return e == drivers::kIsamOk;
+}
+
+bool BatchAdd::Commit(const std::vector<drivers::JournalWrite>& also) {
+  drivers::DataFile& data = store_.FileBlock()->Data();
+  if (!WritePending()) return false;
+  if (int e = data.SyncAppended()) {
+    error_ = e;
+    return false;
+  }
+  const std::vector<uint8_t> header = data.HeaderWithAppended();
+  std::vector<drivers::JournalWrite> writes{{data_path_, 0, header}};
+  writes.insert(writes.end(), also.begin(), also.end());
+  error_ = drivers::kErrJournal;
+  if (!drivers::CommitJournal(fs_, store_.JournalPath(), writes).ok()) return false;
+  committed_ = true;
+  // From here on the batch has happened; a failure below is finished by the next open.
+  if (int e = data.AdoptAppended()) {
+    error_ = e;
+    return false;
+  }
+  if (!drivers::ApplyJournalWrites(fs_, also).ok() ||
+      !drivers::EndJournal(fs_, store_.JournalPath()).ok())
+    return false;
+  error_ = 0;
   return true;
 }
 
-bool BatchAdd::LoadKeys() {
+bool BatchAdd::AddKeys() {
   drivers::IsamFileBlock& file = *store_.FileBlock();
   bool loaded = true;
   for (drivers::KeyIndex::Batch& b : batches_) loaded = loaded && file.Index().Load(b) == 0;
-  if (loaded) return true;
-  // A failed load leaves that key's index as it was: put the new keys in one by one (a key
-  // already there from a load that went through is no fault).
+  if (loaded && bulk_) return true;
+  if (bulk_) {
+    // A failed load leaves that key's index as it was: put the new keys in one by one.
+    new_records_.clear();
+    for (int32_t r = file.FileLen() - added_; r < file.FileLen(); ++r) new_records_.push_back(r);
+  }
   for (int32_t recno : new_records_) {
     ContactRecord c;
     if (!file.GetRec(recno, c.bytes)) return false;
@@ -133,10 +123,17 @@ bool BatchAdd::LoadKeys() {
   return true;
 }
 
-bool BatchAdd::Finish() {
-  fs_.SetDeferring(false);
-  bool ok = fs_.SyncDeferred().ok();
-  if (bulk_ && added_ > 0) ok = LoadKeys() && ok;
+bool BatchAdd::Finish(const std::vector<drivers::JournalWrite>& also) {
+  if (!store_.IsOpen()) return false;
+  if (added_ == 0 && also.empty()) {
+    store_.CloseLogStore();
+    return store_.Ok();
+  }
+  if (!Commit(also)) {
+    if (!committed_) Undo();
+    return false;
+  }
+  bool ok = AddKeys();
   batches_.clear();
   store_.FlushLog();
   ok = store_.Ok() && ok;

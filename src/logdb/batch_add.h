@@ -1,9 +1,11 @@
-// Adding many contacts with one durable commit at the end (imports and merges). The contacts
-// are added through an own LogStore over the same file pair whose files defer their syncs:
-// the first contact is added durably (so the unsaved-changes flag is on disk before any other
-// change), the rest without a sync each, and Finish makes data and index durable and clears
-// the flag. A crash part-way leaves the flag set, so the next open rebuilds the index from
-// the data file: the contacts written so far are kept, none is half-stored.
+// Adding many contacts as one all-or-nothing batch (imports and merges), with one durable
+// commit at the end. The contacts' slots are written past the data file's last slot while its
+// header still ends the file before them; Finish commits the new header (flag set, the slots
+// counted) together with any other writes of the batch (an import's staged counters) as one
+// redo journal (isam/write_journal.h), applies it, then adds the keys and flushes. Killed
+// before the commit, the next open of the log cuts the slots off again; killed after it, the
+// next open applies the journal again and, the flag being set, rebuilds the index. Either way
+// the log holds every contact of the batch, counted, or none.
 //
 // The caller holds the log's lock and has closed its own store on the pair for the batch.
 #pragma once
@@ -12,48 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "isam/write_journal.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
 
 namespace mx {
 
-// Files opened here defer Sync while deferring is on; SyncDeferred syncs each file that had
-// a sync deferred (every file opened here stays known until SyncDeferred).
-class DeferredSyncFileSystem : public platform::FileSystem {
- public:
-  explicit DeferredSyncFileSystem(platform::FileSystem& base) : base_(base) {}
-  ~DeferredSyncFileSystem() override;
-  void SetDeferring(bool on) { deferring_ = on; }
-  bool Deferring() const { return deferring_; }
-  Status SyncDeferred();
-
-  Status Open(const std::string& path, platform::OpenMode mode,
-              std::unique_ptr<platform::File>* out) override;
-  bool Exists(const std::string& path) override { return base_.Exists(path); }
-  Status Remove(const std::string& path) override { return base_.Remove(path); }
-  Status Rename(const std::string& from, const std::string& to) override {
-    return base_.Rename(from, to);
-  }
-  Status SyncDir(const std::string& dir) override { return base_.SyncDir(dir); }
-  Status Lock(const std::string& path, std::unique_ptr<platform::FileLock>* out) override {
-    return base_.Lock(path, out);
-  }
-
-  struct Entry;  // one file opened here
-
- private:
-  platform::FileSystem& base_;
-  bool deferring_ = false;
-  std::vector<std::shared_ptr<Entry>> files_;
-};
-
-// One batch over the pair named base. Add stores a contact the caller has checked; Finish must
-// be called for the batch to be durable and returns false when it could not be.
+// One batch over the pair named base. Add takes a contact the caller has checked; Finish must
+// be called for the batch to happen at all. A batch dropped unfinished is undone.
 //
-// Keys: a batch that is small beside the log adds each contact's keys as it goes; a large one
-// writes only the data slots as it goes and loads each key's whole index at Finish in one
-// sorted pass (the existing entries with the new ones), far faster than inserting keys one by
-// one. Until then the unsaved-changes flag on disk covers the slots written without keys.
+// Keys: a batch that is small beside the log adds its contacts' keys one by one after the
+// commit; a large one loads each key's whole index in one sorted pass (the existing entries
+// with the new ones), far faster than inserting keys one by one.
 class BatchAdd {
  public:
   BatchAdd(platform::FileSystem& fs, const std::string& base);
@@ -64,20 +36,31 @@ class BatchAdd {
   // expected: about how many contacts will be added (chooses how the keys are written).
   bool Open(size_t expected, std::string* detail = nullptr);
   bool Add(const ContactRecord& contact);
-  bool Finish();
-  LogStore& Store() { return store_; }
-  int IsamError() const { return store_.IsamError(); }
+  // Commits the contacts added and `also` (whole bytes at fixed places of other files of the
+  // log, e.g. StagedFileSystem::Writes) as one. False when the batch could not be completed:
+  // Committed() then tells whether it still happened (it is finished by the next open).
+  bool Finish(const std::vector<drivers::JournalWrite>& also = {});
+  bool Committed() const { return committed_; }
+  int IsamError() const { return error_ ? error_ : store_.IsamError(); }
   int added() const { return added_; }
 
  private:
-  bool LoadKeys();
+  bool WritePending();
+  bool Commit(const std::vector<drivers::JournalWrite>& also);
+  bool AddKeys();
+  void Undo();
 
-  DeferredSyncFileSystem fs_;
+  platform::FileSystem& fs_;
   LogStore store_;
+  std::string data_path_;         // absolute
+  std::vector<uint8_t> pending_;  // slots not yet written
   int added_ = 0;
+  bool begun_ = false;  // the old size is on record: slots may stand past it
+  bool committed_ = false;
+  int error_ = 0;  // the batch's own failure, when the store's error does not say it
   bool bulk_ = false;
   std::vector<drivers::KeyIndex::Batch> batches_;  // keys 1..3 at [0..2], when bulk_
-  std::vector<int32_t> new_records_;               // the slots added, when bulk_
+  std::vector<int32_t> new_records_;               // the slots added, when not bulk_
 };
 
 }  // namespace mx

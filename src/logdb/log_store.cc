@@ -1,7 +1,9 @@
 #include "logdb/log_store.h"
 
+#include <cctype>
 #include <cstring>
 
+#include "isam/write_journal.h"
 #include "platform/file_system.h"
 
 namespace mx {
@@ -59,8 +61,29 @@ bool LogStore::Lock(std::string* message) {
   return Set(drivers::kErrLocked);
 }
 
+std::string LogStore::JournalPath() const {
+  const std::string data = DataPath();
+  return data.substr(0, data.size() - 4) + ".JNL";
+}
+
+bool LogStore::FinishInterruptedBatch(std::string* detail) {
+  const std::string data = platform::AbsolutePath(DataPath());
+  auto allowed = [&](const std::string& path) {
+    if (path == data) return true;
+    std::string ext = path.size() < 4 ? std::string() : path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext == ".PBF";
+  };
+  drivers::JournalOutcome outcome;
+  Status s = drivers::ReplayJournal(fs_, JournalPath(), allowed, &outcome);
+  if (s.ok()) return true;
+  if (detail) *detail = s.message();
+  return Set(drivers::kErrJournal);
+}
+
 bool LogStore::Open(std::string* detail) {
   CloseLogStore();
+  if (!FinishInterruptedBatch(detail)) return false;
   IsamResult r;
   file_ = IsamFileBlock::Open(fs_, base_, kLogSlotLength, LogKeyTable(), &r, detail);
   broken_ = false;
@@ -221,6 +244,7 @@ bool LogStore::WriteVersionLabel() {
 
 bool LogStore::Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail) {
   CloseLogStore();
+  if (!FinishInterruptedBatch(detail)) return false;
   return Set(drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
                                   detail));
 }

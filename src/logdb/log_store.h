@@ -78,6 +78,7 @@ class LogStore {
   // The file pair. Open fails with kErrOpenIndex (index missing/unusable, or flagged after a
   // crash: rebuild), kErrDataMissing (create instead) or a damaged-file number (*detail says
   // what; the file is left untouched and must not be rebuilt).
+  // Finishes a batch a crash interrupted first (FinishInterruptedBatch).
   bool Open(std::string* detail = nullptr);
   bool Create();  // a new empty pair; fails when the data file exists
   bool IsOpen() const { return file_ != nullptr; }
@@ -94,6 +95,14 @@ class LogStore {
   // Puts "Version 2.01" at offsets 99..110 of the data file's header (closing and reopening
   // the pair around it when open). False when the file cannot be written.
   bool WriteVersionLabel();
+
+  // The journal of an all-or-nothing batch (logdb/batch_add.h): BASE.JNL. When one was left
+  // behind, applies it again or, when it was never committed, cuts the batch's slots off
+  // (isam/write_journal.h); only the data file and the station's .PBF tables may be written.
+  // False with kErrJournal (*detail says why) when that cannot be done: then nothing of the
+  // log may be used.
+  std::string JournalPath() const;
+  bool FinishInterruptedBatch(std::string* detail);
 
   // Rebuild of the pair in place (closes it first when open; leaves it closed). progress as
   // for IsamRebuild. A damaged source fails with its number and *detail, untouched.

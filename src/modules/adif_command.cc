@@ -7,6 +7,7 @@
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
 #include "isam/isam_errors.h"
+#include "isam/staged_file_system.h"
 #include "logdb/log_store.h"
 #include "modules/adif_transfer.h"
 #include "modules/dxcc_table.h"
@@ -83,8 +84,10 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   LogStore log(fs, dir + "MARANTIX");
   if (!LockAndPrepare(fs, log, true, err)) return 2;
   log.CloseLogStore();  // the batch opens the pair itself; the lock stays held
+  // The counters are written in memory and committed with the contacts, in one batch.
+  drivers::StagedFileSystem staged(fs);
   StationTables t;
-  if (Status s = OpenTables(fs, dir, true, &t); !s.ok()) {
+  if (Status s = OpenTables(staged, dir, true, &t); !s.ok()) {
     err << "marantix-log import: " << s.ToString() << "\n";
     return 2;
   }
@@ -111,11 +114,8 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   }
   ImportOutcome r = ImportAdif(
       fs, log.Base(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      rules, count);
+      rules, count, [&] { return staged.Writes(); });
   for (const RejectedRecord& rej : r.rejected) err << rej.Text() << "\n";
-  if (files && r.stored > 0) {
-    if (Status s = CommitTotalsFiles(*files); !s.ok() && r.status.ok()) r.status = s;
-  }
   if (!r.status.ok()) err << "marantix-log import: " << r.status.ToString() << "\n";
   out << r.stored << " contacts stored, " << r.rejected.size() << " records refused";
   if (r.stored > 0 && !files) out << " (totals not counted: no COUNTRY.PBF and MASTOTL.PBF here)";

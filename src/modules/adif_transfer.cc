@@ -24,19 +24,20 @@ Status StoreFailure(const char* what, int isam_error) {
 }  // namespace
 
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
-                         const AdifReadRules& rules, const CountFn& count) {
+                         const AdifReadRules& rules, const CountFn& count,
+                         const StagedWritesFn& staged) {
   AdifFile file;
   if (Status s = ParseAdif(text, &file); !s.ok()) {
     ImportOutcome out;
     out.status = s;
     return out;
   }
-  return ImportRecords(fs, base, file.records, rules, count);
+  return ImportRecords(fs, base, file.records, rules, count, staged);
 }
 
 ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
                             const std::vector<AdifRecord>& records, const AdifReadRules& rules,
-                            const CountFn& count) {
+                            const CountFn& count, const StagedWritesFn& staged) {
   ImportOutcome out;
   std::vector<ContactRecord> accepted;
   accepted.reserve(records.size());
@@ -51,6 +52,12 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
     }
   }
   if (accepted.empty()) return out;
+  auto count_all = [&]() -> Status {
+    if (!count) return Status::Ok();
+    for (const ContactRecord& c : accepted)
+      if (Status s = count(c); !s.ok()) return s;
+    return Status::Ok();
+  };
   BatchAdd batch(fs, base);
   std::string detail;
   if (!batch.Open(accepted.size(), &detail)) {
@@ -60,18 +67,24 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   for (const ContactRecord& c : accepted) {
     if (!batch.Add(c)) {
       out.status = StoreFailure("a contact could not be stored", batch.IsamError());
-      break;
-    }
-    ++out.stored;
-    if (count) {
-      if (Status s = count(c); !s.ok()) {
-        out.status = s;
-        break;
-      }
+      return out;  // the batch is undone
     }
   }
-  if (!batch.Finish() && out.status.ok())
-    out.status = StoreFailure("the log could not be made durable", batch.IsamError());
+  if (staged) {
+    if (Status s = count_all(); !s.ok()) {
+      out.status = s;
+      return out;
+    }
+  }
+  bool finished = batch.Finish(staged ? staged() : std::vector<drivers::JournalWrite>{});
+  if (batch.Committed()) out.stored = static_cast<int>(accepted.size());
+  if (!finished)
+    out.status = StoreFailure(batch.Committed() ? "the batch is stored but could not be finished; "
+                                                  "the next start of the log finishes it"
+                                                : "the log could not take the batch",
+                              batch.IsamError());
+  if (batch.Committed() && !staged)
+    if (Status s = count_all(); !s.ok() && out.status.ok()) out.status = s;
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/status.h"
+#include "isam/write_journal.h"
 #include "modules/contact_adif.h"
 
 namespace mx {
@@ -30,22 +31,28 @@ struct RejectedRecord {
 };
 
 struct ImportOutcome {
-  Status status;  // a malformed file or a failed store; contacts stored so far stay
-  int stored = 0;
+  Status status;   // a malformed file or a failed store
+  int stored = 0;  // the batch is all-or-nothing: every accepted record, or 0
   std::vector<RejectedRecord> rejected;
 };
 
 // Each stored contact is handed to count (the totals, without commit), when set.
 using CountFn = std::function<Status(const ContactRecord&)>;
+// The counters' writes of the batch, staged (drivers::StagedFileSystem::Writes): with it the
+// contacts are counted before the commit and committed with them; without it they are counted
+// once the batch is committed.
+using StagedWritesFn = std::function<std::vector<drivers::JournalWrite>()>;
 
-// Checks and stores records already read (from ADIF or another format mapped to ADIF names).
+// Checks and stores records already read (from ADIF or another format mapped to ADIF names),
+// all of the accepted ones in one all-or-nothing batch (logdb/batch_add.h).
 ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
                             const std::vector<AdifRecord>& records, const AdifReadRules& rules,
-                            const CountFn& count);
+                            const CountFn& count, const StagedWritesFn& staged = {});
 // Imports text into the file pair base over fs. The caller holds the log's lock and has no
 // store open on the pair.
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
-                         const AdifReadRules& rules, const CountFn& count);
+                         const AdifReadRules& rules, const CountFn& count,
+                         const StagedWritesFn& staged = {});
 
 // Writes the header and every live contact of the open log in record order to sink. dxcc may be
 // null (no DXCC field); country_name gives COUNTRY for a country number (may be unset).

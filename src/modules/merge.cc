@@ -81,16 +81,15 @@ void RunMerge(Station& station, int /*country*/) {
   station.log->CloseLogStore();
   {
     BatchAdd batch(station.platform.fs, station.log->Base());
-    if (batch.Open(fresh.size())) {
-      for (const ContactRecord& c : fresh) {
-        if (!batch.Add(c)) break;
-        ++added;
-        if (count) EndOnIoError(CountContact(station, c, false));
-      }
-    }
-    if (!batch.Finish() || added < static_cast<int>(fresh.size()))
-      s = Status::Error(StatusCode::kIoError, "the log could not take every contact");
+    bool all = batch.Open(fresh.size());
+    for (size_t i = 0; all && i < fresh.size(); ++i) all = batch.Add(fresh[i]);
+    // All or nothing; the contacts are counted once they are in.
+    if (all && fresh.size() > 0) all = batch.Finish();
+    if (batch.Committed()) added = static_cast<int>(fresh.size());
+    if (!all) s = Status::Error(StatusCode::kIoError, "the log could not take the contacts");
   }
+  if (count)
+    for (int i = 0; i < added; ++i) EndOnIoError(CountContact(station, fresh[i], false));
   std::string detail;
   if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
       !station.log->Open(&detail))
