@@ -187,6 +187,18 @@ int DataFile::ReadSlot(int32_t recno, std::span<uint8_t> out) {
   return kIsamOk;
 }
 
+int DataFile::ReadSlots(int32_t first, std::span<uint8_t> out) {
+  const size_t len = static_cast<size_t>(h_.slot_length);
+  if (out.size() % len != 0) return kErrRecordNumber;
+  const int64_t last = first + static_cast<int64_t>(out.size() / len) - 1;
+  if (out.empty()) return kIsamOk;
+  if (CheckRecordNumber(first) || last > h_.slot_count) return kErrRecordNumber;
+  size_t got = 0;
+  if (!file_->ReadAt(static_cast<uint64_t>(first) * len, out, &got).ok() || got != out.size())
+    return kErrDataRead;
+  return kIsamOk;
+}
+
 int DataFile::WriteHeader(const DataHeader& h) {
   PutI32(header_slot_, H::kFirstFree, h.first_free);
   PutI32(header_slot_, H::kFreeCount, h.free_count);

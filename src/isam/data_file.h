@@ -75,6 +75,9 @@ class DataFile {
   const std::string& Path() const { return path_; }
 
   int ReadSlot(int32_t recno, std::span<uint8_t> out);
+  // Whole slots first, first + 1, ... into out (a multiple of the slot length) in one read,
+  // past the cache: for reading the whole file in order.
+  int ReadSlots(int32_t first, std::span<uint8_t> out);
   // Stores rec (its first four bytes written 0) in NextRecordNumber(); durable on success.
   int AddRecord(std::span<const uint8_t> rec, int32_t* recno);
   // Puts a live slot on the free chain; durable on success.

@@ -225,6 +225,11 @@ bool LogStore::ReadContact(int32_t recno, ContactRecord* out) {
   return Take(file_->GetRec(recno, out->bytes) ? IsamResult{} : file_->Result());
 }
 
+bool LogStore::ReadSlots(int32_t first, std::span<uint8_t> out) {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  return Take(file_->GetRecs(first, out) ? IsamResult{} : file_->Result());
+}
+
 bool LogStore::WriteVersionLabel() {
   bool was_open = IsOpen();
   CloseLogStore();

@@ -92,6 +92,9 @@ class LogStore {
   int32_t ContactCount() const;
   int32_t SlotCount() const;  // highest record number + 1
   bool ReadContact(int32_t recno, ContactRecord* out);
+  // Whole slots first, first + 1, ... (live or deleted) into out in one read: for whole-log
+  // passes.
+  bool ReadSlots(int32_t first, std::span<uint8_t> out);
   // Puts "Version 2.01" at offsets 99..110 of the data file's header (closing and reopening
   // the pair around it when open). False when the file cannot be written.
   bool WriteVersionLabel();

@@ -155,18 +155,26 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
       return 2;
     }
   }
+  // The file is written in large pieces.
+  std::string pending;
+  auto drain = [&]() -> Status {
+    Status s = file->WriteAt(
+        offset, std::span(reinterpret_cast<const uint8_t*>(pending.data()), pending.size()));
+    offset += pending.size();
+    pending.clear();
+    return s;
+  };
   auto sink = [&](std::string_view text) -> Status {
     if (to_stdout) {
       out << text;
       return out ? Status::Ok() : Status::Error(StatusCode::kIoError, "standard output failed");
     }
-    Status s = file->WriteAt(offset,
-                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    offset += text.size();
-    return s;
+    pending += text;
+    return pending.size() < (size_t{1} << 20) ? Status::Ok() : drain();
   };
   int written = 0;
   Status s = ExportAdif(log, dxcc.Empty() ? nullptr : &dxcc, name, sink, &written);
+  if (s.ok() && file) s = drain();
   if (s.ok() && file) s = file->Sync();
   file.reset();
   // The file appears whole or not at all.

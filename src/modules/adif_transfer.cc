@@ -1,5 +1,11 @@
 #include "modules/adif_transfer.h"
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <map>
+#include <thread>
+
 #include "isam/isam_errors.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
@@ -88,21 +94,76 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   return out;
 }
 
+namespace {
+
+// A run of slots read at once and the ADIF text of its live contacts, made by a worker.
+struct ExportPiece {
+  std::vector<uint8_t> slots;
+  std::vector<const std::string*> names;  // the country name of each slot
+  std::string text;
+  int count = 0;
+};
+
+ExportPiece FormatPiece(ExportPiece p, const DxccTable* dxcc) {
+  ContactRecord c;
+  p.text.reserve(p.slots.size() + p.slots.size() / 4);
+  for (size_t i = 0, at = 0; at < p.slots.size(); ++i, at += kContactSize) {
+    std::copy_n(p.slots.begin() + static_cast<long>(at), kContactSize, c.bytes.begin());
+    if (c.DeleteMark() != 0) continue;
+    int entity = dxcc ? dxcc->EntityOfCall(c.Call()) : 0;
+    p.text += AdifRecordText(c, entity, *p.names[i]);
+    ++p.count;
+  }
+  return p;
+}
+
+}  // namespace
+
 Status ExportAdif(LogStore& log, const DxccTable* dxcc,
                   const std::function<std::string(int)>& country_name,
                   const std::function<Status(std::string_view)>& sink, int* written) {
   *written = 0;
   if (Status s = sink(AdifHeaderText()); !s.ok()) return s;
-  for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
+  // The log is read in order in large pieces; a few workers make the text of the pieces ahead
+  // while this thread writes them out in order.
+  constexpr int32_t kChunk = 4096;
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::deque<std::string> name_texts;  // stable addresses, looked up on this thread only
+  std::map<int, const std::string*> names;
+  auto name_of = [&](int country) {
+    auto it = names.find(country);
+    if (it != names.end()) return it->second;
+    name_texts.push_back(country_name ? country_name(country) : std::string());
+    return names[country] = &name_texts.back();
+  };
+  std::deque<std::future<ExportPiece>> ahead;
+  auto write_front = [&]() -> Status {
+    ExportPiece done = ahead.front().get();
+    ahead.pop_front();
+    *written += done.count;
+    return sink(done.text);
+  };
+  Status result;
+  for (int32_t first = 1; result.ok() && first < log.SlotCount(); first += kChunk) {
+    ExportPiece p;
+    p.slots.resize(static_cast<size_t>(std::min(kChunk, log.SlotCount() - first)) * kContactSize);
+    if (!log.ReadSlots(first, p.slots)) {
+      result = StoreFailure("the log cannot be read", log.IsamError());
+      break;
+    }
     ContactRecord c;
-    if (!log.ReadContact(recno, &c)) return StoreFailure("the log cannot be read", log.IsamError());
-    if (c.DeleteMark() != 0) continue;
-    int entity = dxcc ? dxcc->EntityOfCall(c.Call()) : 0;
-    std::string name = country_name ? country_name(c.Country()) : std::string();
-    if (Status s = sink(AdifRecordText(c, entity, name)); !s.ok()) return s;
-    ++*written;
+    for (size_t at = 0; at < p.slots.size(); at += kContactSize) {
+      std::copy_n(p.slots.begin() + static_cast<long>(at), kContactSize, c.bytes.begin());
+      p.names.push_back(c.DeleteMark() == 0 ? name_of(c.Country()) : nullptr);
+    }
+    ahead.push_back(std::async(std::launch::async, FormatPiece, std::move(p), dxcc));
+    if (ahead.size() > 2 * workers) result = write_front();
   }
-  return Status::Ok();
+  while (!ahead.empty()) {
+    Status s = write_front();
+    if (result.ok()) result = s;
+  }
+  return result;
 }
 
 }  // namespace mx

@@ -55,7 +55,9 @@ ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std:
                          const StagedWritesFn& staged = {});
 
 // Writes the header and every live contact of the open log in record order to sink. dxcc may be
-// null (no DXCC field); country_name gives COUNTRY for a country number (may be unset).
+// null (no DXCC field); country_name gives COUNTRY for a country number (may be unset), asked
+// once per country. The text is made on a few worker threads; sink and country_name are
+// called on the caller's thread only.
 Status ExportAdif(LogStore& log, const DxccTable* dxcc,
                   const std::function<std::string(int)>& country_name,
                   const std::function<Status(std::string_view)>& sink, int* written);

@@ -1,6 +1,7 @@
 #include "modules/contact_adif.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "clock/dates.h"
 #include "entry/field_check.h"
@@ -10,12 +11,16 @@ namespace mx {
 
 namespace {
 
-std::string Trim(std::string_view s) {
+std::string_view TrimView(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n'))
     --e;
-  return std::string(s.substr(b, e - b));
+  return s.substr(b, e - b);
+}
+
+std::string Trim(std::string_view s) {
+  return std::string(TrimView(s));
 }
 
 std::string Upper(std::string s) {
@@ -89,47 +94,58 @@ std::string AdifHeaderText() {
 
 std::string AdifRecordText(const ContactRecord& c, int dxcc, std::string_view country_name) {
   std::string out;
-  auto put = [&](std::string_view name, const std::string& v) {
-    if (!v.empty()) out += AdifFieldText(name, v) + " ";
+  out.reserve(384);
+  // Appended in place: a whole-log export makes this text a million times.
+  auto put = [&](std::string_view name, std::string_view v) {
+    if (v.empty()) return;
+    char length[12];
+    auto end = std::to_chars(length, length + sizeof length, v.size()).ptr;
+    out += '<';
+    out += name;
+    out += ':';
+    out.append(length, end);
+    out += '>';
+    out += v;
+    out += ' ';
   };
-  put("CALL", Trim(c.Call()));
-  std::string date = Trim(c.Date());
+  put("CALL", TrimView(c.CallView()));
+  std::string_view date = TrimView(c.DateView());
   if (!date.empty()) put("QSO_DATE", AdifDateOf(date));
-  put("TIME_ON", Trim(c.Time()));
-  std::string band = Trim(c.Band()), adif_band;
+  put("TIME_ON", TrimView(c.TimeView()));
+  std::string_view band = TrimView(c.BandView()), adif_band;
   for (const BandName& b : kBands)
     if (band == b.ours) adif_band = b.adif;
   put("BAND", adif_band);
   if (adif_band.empty()) put("APP_MARANTIX_BAND", band);
   if (BandNumber(band) == 16) put("PROP_MODE", "SAT");
-  put("FREQ", Trim(c.Freq()));
-  std::string mode = Trim(c.Mode()), adif_mode;
+  put("FREQ", TrimView(c.FreqView()));
+  std::string_view mode = TrimView(c.ModeView()), adif_mode;
   for (const ModeName& m : kModes)
     if (mode == m.ours) adif_mode = m.adif;
-  put("MODE", adif_mode.empty() ? std::string() : adif_mode);
+  put("MODE", adif_mode);
   if (mode == "AMT") put("SUBMODE", "AMTORFEC");
   if (adif_mode.empty()) put("APP_MARANTIX_MODE", mode);
-  put("RST_SENT", Trim(c.RstSent()));
-  put("RST_RCVD", Trim(c.RstReceived()));
-  put("TX_PWR", Trim(c.Power()));
-  put("NAME", Trim(c.Name()));
-  put("QTH", Trim(c.Qth()));
-  std::string a1 = Trim(c.Address1()), a2 = Trim(c.Address2());
-  put("ADDRESS", a2.empty() ? a1 : a1 + "\r\n" + a2);
-  put("COMMENT", Trim(c.Remarks()));
+  put("RST_SENT", TrimView(c.RstSentView()));
+  put("RST_RCVD", TrimView(c.RstReceivedView()));
+  put("TX_PWR", TrimView(c.PowerView()));
+  put("NAME", TrimView(c.NameView()));
+  put("QTH", TrimView(c.QthView()));
+  std::string_view a1 = TrimView(c.Address1View()), a2 = TrimView(c.Address2View());
+  put("ADDRESS", a2.empty() ? std::string(a1) : std::string(a1) + "\r\n" + std::string(a2));
+  put("COMMENT", TrimView(c.RemarksView()));
   // Y and N as they are; L (label still to print) is a queued card; B, D, M were sent by
   // bureau, direct or through a manager.
-  std::string sent = Trim(c.QslSent());
+  std::string_view sent = TrimView(c.QslSentView());
   if (sent == "Y" || sent == "N") put("QSL_SENT", sent);
   if (sent == "L") put("QSL_SENT", "Q");
   if (sent == "B" || sent == "D" || sent == "M") {
     put("QSL_SENT", "Y");
     put("QSL_SENT_VIA", sent);
   }
-  put("QSL_RCVD", Trim(c.QslReceived()));
+  put("QSL_RCVD", TrimView(c.QslReceivedView()));
   if (c.CqZone() >= 1 && c.CqZone() <= 40) put("CQZ", std::to_string(c.CqZone()));
   if (dxcc > 0) put("DXCC", std::to_string(dxcc));
-  put("COUNTRY", Trim(country_name));
+  put("COUNTRY", TrimView(country_name));
   put("APP_MARANTIX_COUNTRY", std::to_string(c.Country()));
   out += "<EOR>\r\n";
   return out;
