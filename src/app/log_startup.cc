@@ -64,7 +64,11 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
     return Stop({line});
   }
   std::string message;
-  if (!log.Lock(&message)) return Stop({message, "Marantix can run only once on one log."});
+  if (!log.Lock(&message)) {
+    if (log.IsamError() == drivers::kErrLocked)
+      return Stop({message, "Marantix can run only once on one log."});
+    return Stop({message});
+  }
 
   LogStartResult result;
   if (convert_requested) {
@@ -89,10 +93,14 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
         log.Base().substr(platform::DirName(log.Base()).size()) + ".SAV"));
     if (e == drivers::kErrDataMissing && !interrupted) {
       if (!log.Create() || !log.WriteVersionLabel())
-        return Stop({"The log " + log.DataPath() +
-                     " cannot be created: " + drivers::IsamErrorText(log.IsamError())});
+        return Stop({"The log " + log.DataPath() + " cannot be created: " + log.FailureText()});
     } else if (IsDamagedFile(e)) {
       return Stop(DamagedLines(log, detail));
+    } else if (e == drivers::kErrDataOpen || e == drivers::kErrDataRead) {
+      // A file that cannot be read cannot be rebuilt either: say why instead.
+      return Stop({"The log " + log.DataPath() +
+                   (e == drivers::kErrDataOpen ? " cannot be opened: " : " cannot be read: ") +
+                   log.FailureText()});
     } else {
       if (!RebuildLog(st, log, true)) {
         result.lines = {"There has been a critical error rebuilding the database",
@@ -105,9 +113,7 @@ LogStartResult OpenLogStoreAtStartUp(Station& st, bool convert_requested) {
       if (IsDamagedFile(log.IsamError())) {
         for (const std::string& l : DamagedLines(log, detail)) lines.push_back(l);
       } else {
-        lines.push_back("The log " + log.DataPath() +
-                        " cannot be opened: " + drivers::IsamErrorText(log.IsamError()) +
-                        " (ISAM Error = " + std::to_string(log.IsamError()) + ")");
+        lines.push_back("The log " + log.DataPath() + " cannot be opened: " + log.FailureText());
       }
       return Stop(lines);
     }

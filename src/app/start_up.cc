@@ -125,8 +125,9 @@ bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
     else
       ResumePacketDisplay(st);
   };
-  st.log->hooks.fatal = [] {
-    throw RunTimeIoError(Status::Error(StatusCode::kIoError, "the log store could not undo a failed change"));
+  st.log->hooks.fatal = [&st] {
+    throw RunTimeIoError(Status::Error(
+        StatusCode::kIoError, "the log store could not undo a failed change: " + st.log->FailureText()));
   };
   return true;
 }

@@ -209,22 +209,36 @@ class Browser {
     KeyWord answer = display::MessageBox(s_.platform.console, keys_,
                                          "Delete the highlighted record?", true, "   (Y/N)", "");
     uint8_t ch = platform::CharOf(answer);
-    bool failed = false;
-    if (ch == 'Y' || ch == 'y') {
-      if (s_.log->DeleteContact(victim.contact, victim.pos.recno)) {
-        if (s_.countries && s_.totals) {
-          CountryRecord buffer;  // the browser's own; the location display keeps its country
-          EndOnIoError(AdjustTotalsForDelete(s_, victim.contact, buffer));
-        }
-      } else {
-        failed = true;
-      }
-    }
+    bool failed = (ch == 'Y' || ch == 'y') && !DeleteWithTotals(victim);
     ClearList();
     bool ok = window_.First();
     // Written after the redisplay, so the operator sees it until the next key.
     if (failed) delete_error_ = true;
     return ok;
+  }
+
+  // The delete and its totals, all or nothing; false, after saying why, when the contact stays.
+  bool DeleteWithTotals(const BrowseEntry& victim) {
+    constexpr std::string_view kNotDeleted = "The contact was not deleted";
+    LogStore& log = *s_.log;
+    if (!log.DeleteContact(victim.contact, victim.pos.recno)) {
+      display::ShowFailure(s_.platform.console, keys_, kNotDeleted, log.FailureText());
+      return false;
+    }
+    // Deleted and durable, but the log could not be marked clean: the next start rebuilds it.
+    if (!log.Ok())
+      display::ShowFailure(s_.platform.console, keys_, "The log will be rebuilt at the next start",
+                           log.FailureText());
+    if (!s_.countries || !s_.totals) return true;
+    CountryRecord buffer;  // the browser's own; the location display keeps its country
+    Status s = AdjustTotalsForDelete(s_, victim.contact, buffer);
+    if (s.ok()) return true;
+    // The counters are as before: the contact goes back into the slot it left.
+    if (!log.AddContact(victim.contact, 0, 0, true, false))
+      EndOnIoError(Status::Error(s.code(), s.message() + "; the contact could not be put back: " +
+                                               log.FailureText()));
+    display::ShowFailure(s_.platform.console, keys_, kNotDeleted, s.message());
+    return false;
   }
 
   bool ChangeKey() {

@@ -32,8 +32,9 @@ struct BrowseResult {
   bool entry_filled = false;
 };
 
-// An I/O error on the totals files after a delete ends the run (RunTimeIoError). Without a log
-// store the range is empty.
+// A delete that fails (in the log or in the counters) is said in a box with its cause and leaves
+// both as they were; only when that cannot be done does the run end (RunTimeIoError). Without
+// a log store the range is empty.
 BrowseResult BrowseContacts(Station& station, const BrowseParams& params);
 
 // Whole-log range of a key after a key change: keys 1 and 3 everything, key 2 the countries

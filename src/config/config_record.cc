@@ -69,4 +69,10 @@ Status LoadConfiguration(platform::FileSystem& fs, const std::string& path, Conf
   return DecodeConfig(bytes, out);
 }
 
+std::string LogFileBase(const ConfigRecord& config, const std::string& dir) {
+  std::string data_dir = platform::DosToPosix(config.DataDirectory);
+  if (!data_dir.empty() && data_dir[0] == '/') return data_dir + "MARANTIX";
+  return dir + data_dir + "MARANTIX";
+}
+
 }  // namespace mx

@@ -103,4 +103,9 @@ class FileSystem;
 
 namespace mx {
 Status LoadConfiguration(platform::FileSystem& fs, const std::string& path, ConfigRecord* out);
+
+// The log store's file-block name: DataDirectory ('\' read as '/') followed directly by
+// "MARANTIX"; a relative DataDirectory is taken from dir (empty or ending in '/'; empty: the
+// current directory). The logger and the tools both find the log through this.
+std::string LogFileBase(const ConfigRecord& config, const std::string& dir = {});
 }  // namespace mx

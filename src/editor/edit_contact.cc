@@ -10,6 +10,7 @@
 #include "countries/country_record.h"
 #include "countries/country_tables.h"
 #include "countries/location.h"
+#include "isam/isam_errors.h"
 #include "kit/console_keys.h"
 #include "kit/entry_form.h"
 #include "kit/framed_window.h"
@@ -299,11 +300,24 @@ bool RunForm(Station& station, display::KeyWaiter& keys, Editor& editor, display
   }
 }
 
+// The edit and its totals, all or nothing: a failure says why and leaves the contact as it was.
 void Save(Station& station, ContactRecord& record, const ContactRecord& copy, int32_t recno) {
-  if (!station.log || !station.log->UpdateContact(record, copy, recno)) return;
+  constexpr std::string_view kNotSaved = "The changes were not saved";
+  if (!station.log) return;
+  LogStore& log = *station.log;
+  if (!log.UpdateContact(record, copy, recno)) {
+    if (log.IsamError() != drivers::kErrNoChange) display::ShowFailure(station, kNotSaved, log.FailureText());
+    return;
+  }
   if (!ContactTotalsDiffer(record, copy) || !station.countries || !station.totals) return;
   CountryRecord buffer;  // the editor's own, so the location display keeps its country
-  EndOnIoError(AdjustTotalsForEdit(station, record, copy, buffer));
+  Status s = AdjustTotalsForEdit(station, record, copy, buffer);
+  if (s.ok()) return;
+  // The counters are as before; so must the contact be.
+  if (!log.UpdateContact(copy, record, recno))
+    EndOnIoError(Status::Error(s.code(), s.message() + "; the contact could not be put back: " +
+                                             log.FailureText()));
+  display::ShowFailure(station, kNotSaved, s.message());
 }
 
 }  // namespace

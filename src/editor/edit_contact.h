@@ -16,7 +16,8 @@ struct Station;
 // Runs the form until Ctrl+Enter (or Ctrl+K Ctrl+D / Ctrl+K Ctrl+Q) saves or Esc (or Ctrl+Break)
 // leaves it. Opened from the entry screen's list (not from_full_screen), the entry screen's
 // country, location and worked/confirmed panel are redrawn for the record's country afterwards.
-// An I/O error on the totals files ends the run (RunTimeIoError).
+// A save that fails (in the log or in the counters) is said in a box with its cause and leaves
+// both as they were; only when that cannot be done does the run end (RunTimeIoError).
 void EditContact(Station& station, ContactRecord& record, int32_t recno, bool from_full_screen);
 
 // The Country field's text for a country number: "NONE", "MARITIME MOB.", "MARS CONTACT ",

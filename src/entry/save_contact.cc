@@ -7,6 +7,7 @@
 #include "kit/fixed_windows.h"
 #include "kit/message_box.h"
 #include "logdb/contact_record.h"
+#include "logdb/log_store.h"
 #include "radio/band_mode.h"
 #include "station/modules.h"
 #include "station/station.h"
@@ -22,6 +23,15 @@ void AfterStored(Station& s) {
   s.entry.previous_found = prev.found;
   if (s.entry.round_table) RoundTableOperation(s, kRoundTableAddContact);
   ClearNameFields(s);
+}
+
+// A store that failed (not a field check, which showed its own window) says why; the entry
+// keeps the contact for another try.
+bool Stored(Station& s, ContactRecord& contact) {
+  if (CallAddContact(s, contact)) return true;
+  if (s.log && s.log->IsamError() != 0)
+    display::ShowFailure(s, "The contact was not saved", s.log->FailureText());
+  return false;
 }
 
 bool QslWantsLabel(const std::string& q) {
@@ -41,7 +51,7 @@ void SaveContact(Station& station) {
   platform::KeyWord k = MessageBox(station, "Add this record?", true, "  (Y/N)", "");
   char ch = static_cast<char>(platform::CharOf(k));
   if (ch != 'Y' && ch != 'y') return;
-  if (!CallAddContact(station, station.contact)) return;
+  if (!Stored(station, station.contact)) return;
   if (QslWantsLabel(station.contact.QslSent()) && IsExactly(station.config.OfferQslLabel, "Y") &&
       ShowWin(station, win::kPrtlabel, 2, true, true) == 'Y' && station.modules)
     station.modules->QslLabelForContact(station, station.contact);
@@ -52,7 +62,7 @@ void QuickSave(Station& station) {
   ContactRecord& c = station.contact;
   if (IsBlank(c.QslSent())) c.SetQslSent("N");
   if (IsBlank(c.QslReceived())) c.SetQslReceived("N");
-  if (CallAddContact(station, c)) AfterStored(station);
+  if (Stored(station, c)) AfterStored(station);
   station.entry.current_field = station.entry.autopilot ? kFieldCall : kFieldDate;
 }
 

@@ -8,6 +8,31 @@
 namespace mx::drivers {
 namespace H = data_header;
 
+namespace {
+
+// Hands an I/O failure to a static call's caller (and into *detail when given); returns error.
+int SetCause(Status* cause, const Status& s, int error, std::string* detail = nullptr) {
+  if (cause) *cause = s;
+  if (detail) *detail = s.message();
+  return error;
+}
+
+}  // namespace
+
+int DataFile::Fail(int error, Status cause) {
+  failure_ = std::move(cause);
+  return error;
+}
+
+int DataFile::Check(const Status& s, int error) {
+  return s.ok() ? kIsamOk : Fail(error, s);
+}
+
+Status DataFile::ShortRead(int32_t slot) const {
+  return Status::Error(StatusCode::kCorrupt,
+                       "read " + path_ + ": the file ends inside slot " + std::to_string(slot));
+}
+
 DataHeader DecodeHeader(std::span<const uint8_t> slot) {
   DataHeader h;
   h.first_free = GetI32(slot, H::kFirstFree);
@@ -83,19 +108,23 @@ void DataFile::CacheClear() {
 DataFile::~DataFile() = default;
 
 int DataFile::Create(platform::FileSystem& fs, const std::string& path, int slot_length,
-                     int key_count, std::unique_ptr<DataFile>* out) {
+                     int key_count, std::unique_ptr<DataFile>* out, Status* cause) {
   if (slot_length < static_cast<int>(H::kMinSize) || key_count < 1) return kErrBadKeyTable;
-  if (fs.Exists(path)) return kErrCreate;
+  if (fs.Exists(path))
+    return SetCause(cause, Status::Error(StatusCode::kInvalid, path + " already exists"), kErrCreate);
   std::unique_ptr<platform::File> f;
-  if (!fs.Open(path, platform::OpenMode::kCreateTruncate, &f).ok()) return kErrCreate;
+  Status s = fs.Open(path, platform::OpenMode::kCreateTruncate, &f);
+  if (!s.ok()) return SetCause(cause, s, kErrCreate);
   std::vector<uint8_t> header(static_cast<size_t>(slot_length), 0);
   PutI32(header, H::kFirstFree, kNoFreeSlot);
   PutI32(header, H::kSlotLength, slot_length);
   PutI32(header, H::kKeyCount, key_count);
-  if (!f->WriteAt(0, header).ok() || !f->Sync().ok()) {
+  s = f->WriteAt(0, header);
+  if (s.ok()) s = f->Sync();
+  if (!s.ok()) {
     f.reset();
     (void)fs.Remove(path);
-    return kErrCreate;
+    return SetCause(cause, s, kErrCreate);
   }
   out->reset(new DataFile(std::move(f), path, std::move(header)));
   return kIsamOk;
@@ -103,7 +132,7 @@ int DataFile::Create(platform::FileSystem& fs, const std::string& path, int slot
 
 int DataFile::Open(platform::FileSystem& fs, const std::string& path, int slot_length,
                    int key_count, bool allow_unsaved, std::unique_ptr<DataFile>* out,
-                   std::string* detail) {
+                   std::string* detail, Status* cause) {
   if (!fs.Exists(path)) {
     *detail = "it does not exist";
     return kErrDataMissing;
@@ -112,13 +141,13 @@ int DataFile::Open(platform::FileSystem& fs, const std::string& path, int slot_l
   Status st = fs.Open(path, platform::OpenMode::kReadWrite, &f);
   if (!st.ok()) {
     *detail = st.message();
-    return kErrDataOpen;
+    return SetCause(cause, st, kErrDataOpen);
   }
   uint64_t size = 0;
-  if (!f->Size(&size).ok()) return kErrDataRead;
+  if (st = f->Size(&size); !st.ok()) return SetCause(cause, st, kErrDataRead, detail);
   std::vector<uint8_t> header(static_cast<size_t>(std::max<int>(slot_length, H::kMinSize)), 0);
   size_t got = 0;
-  if (!f->ReadAt(0, header, &got).ok()) return kErrDataRead;
+  if (st = f->ReadAt(0, header, &got); !st.ok()) return SetCause(cause, st, kErrDataRead, detail);
   if (got < H::kMinSize) {
     *detail = "it is too short to hold a header (" + std::to_string(size) + " bytes)";
     return kErrBadSize;
@@ -133,6 +162,7 @@ int DataFile::Open(platform::FileSystem& fs, const std::string& path, int slot_l
       return kErrOpenIndex;
     }
   } else if ((err = df->CheckChain(detail)) != 0) {
+    if (err == kErrDataRead) SetCause(cause, df->failure_, err, detail);
     return err;
   }
   *out = std::move(df);
@@ -150,8 +180,9 @@ int DataFile::CheckChain(std::string* detail) {
       return kErrChainOutside;
     }
     size_t got = 0;
-    if (!file_->ReadAt(static_cast<uint64_t>(link) * h_.slot_length, mark, &got).ok() || got != 4)
-      return kErrDataRead;
+    Status s = file_->ReadAt(static_cast<uint64_t>(link) * h_.slot_length, mark, &got);
+    if (s.ok() && got != 4) s = ShortRead(link);
+    if (!s.ok()) return Fail(kErrDataRead, s);
     int32_t next = GetI32(mark, 0);
     if (next == 0) {
       *detail = "its free chain points to slot " + std::to_string(link) + ", which holds a record";
@@ -180,9 +211,9 @@ int DataFile::ReadSlot(int32_t recno, std::span<uint8_t> out) {
   size_t want = std::min(out.size(), static_cast<size_t>(h_.slot_length));
   if (CacheGet(recno, out.first(want))) return kIsamOk;
   size_t got = 0;
-  if (!file_->ReadAt(static_cast<uint64_t>(recno) * h_.slot_length, out.first(want), &got).ok() ||
-      got != want)
-    return kErrDataRead;
+  Status s = file_->ReadAt(static_cast<uint64_t>(recno) * h_.slot_length, out.first(want), &got);
+  if (s.ok() && got != want) s = ShortRead(recno);
+  if (!s.ok()) return Fail(kErrDataRead, s);
   if (want == static_cast<size_t>(h_.slot_length)) CachePut(recno, out.first(want));
   return kIsamOk;
 }
@@ -194,9 +225,9 @@ int DataFile::ReadSlots(int32_t first, std::span<uint8_t> out) {
   if (out.empty()) return kIsamOk;
   if (CheckRecordNumber(first) || last > h_.slot_count) return kErrRecordNumber;
   size_t got = 0;
-  if (!file_->ReadAt(static_cast<uint64_t>(first) * len, out, &got).ok() || got != out.size())
-    return kErrDataRead;
-  return kIsamOk;
+  Status st = file_->ReadAt(static_cast<uint64_t>(first) * len, out, &got);
+  if (st.ok() && got != out.size()) st = ShortRead(first + static_cast<int32_t>(got / len));
+  return st.ok() ? kIsamOk : Fail(kErrDataRead, st);
 }
 
 int DataFile::WriteHeader(const DataHeader& h) {
@@ -204,7 +235,7 @@ int DataFile::WriteHeader(const DataHeader& h) {
   PutI32(header_slot_, H::kFreeCount, h.free_count);
   PutI32(header_slot_, H::kSlotCount, h.slot_count);
   PutU8(header_slot_, H::kUnsaved, h.unsaved ? 1 : 0);
-  return file_->WriteAt(0, header_slot_).ok() ? kIsamOk : kErrDataWrite;
+  return Check(file_->WriteAt(0, header_slot_), kErrDataWrite);
 }
 
 int DataFile::MarkUnsaved() {
@@ -213,10 +244,11 @@ int DataFile::MarkUnsaved() {
   DataHeader flagged = h_;
   flagged.unsaved = true;
   int e = WriteHeader(flagged);
-  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (!e) e = Check(file_->Sync(), kErrDataSync);
   if (e) {
+    Status first = failure_;  // the cause, whatever the undo meets
     if (WriteHeader(h_) != kIsamOk) broken_ = true;
-    return e;
+    return Fail(e, first);
   }
   h_ = flagged;
   return kIsamOk;
@@ -255,9 +287,8 @@ int DataFile::AddRecord(std::span<const uint8_t> rec, int32_t* recno) {
   }
   // The header's counts are written by Flush only: while the flag is set nothing reads them
   // from the disk (a flagged file is rebuilt from its slots), so an add writes one block.
-  int e = file_->WriteAt(static_cast<uint64_t>(r) * h_.slot_length, slot).ok() ? kIsamOk
-                                                                               : kErrDataWrite;
-  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  int e = Check(file_->WriteAt(static_cast<uint64_t>(r) * h_.slot_length, slot), kErrDataWrite);
+  if (!e) e = Check(file_->Sync(), kErrDataSync);
   if (e) {
     Restore(r, old_slot, old, old_slot.empty());
     return e;
@@ -273,13 +304,13 @@ int DataFile::AppendUncommitted(std::span<const uint8_t> slots) {
   const size_t len = static_cast<size_t>(h_.slot_length);
   if (slots.empty() || slots.size() % len != 0) return kErrRecordNumber;
   const uint64_t at = (static_cast<uint64_t>(h_.slot_count) + 1 + appended_) * len;
-  if (!file_->WriteAt(at, slots).ok()) return kErrDataWrite;
+  if (int e = Check(file_->WriteAt(at, slots), kErrDataWrite)) return e;
   appended_ += static_cast<int32_t>(slots.size() / len);
   return kIsamOk;
 }
 
 int DataFile::SyncAppended() {
-  return file_->Sync().ok() ? kIsamOk : kErrDataSync;
+  return Check(file_->Sync(), kErrDataSync);
 }
 
 std::vector<uint8_t> DataFile::HeaderWithAppended() const {
@@ -297,7 +328,7 @@ int DataFile::AdoptAppended() {
   next.slot_count += appended_;
   next.unsaved = true;
   int e = WriteHeader(next);
-  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (!e) e = Check(file_->Sync(), kErrDataSync);
   if (e) {
     // The committed journal still holds this header: the next open writes it again.
     broken_ = true;
@@ -325,9 +356,8 @@ int DataFile::DeleteRecord(int32_t recno) {
   DataHeader next = h_;
   next.first_free = recno;
   next.free_count += 1;
-  int e = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, link).ok() ? kIsamOk
-                                                                                   : kErrDataWrite;
-  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  int e = Check(file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, link), kErrDataWrite);
+  if (!e) e = Check(file_->Sync(), kErrDataSync);
   if (e) {
     Restore(recno, std::span<const uint8_t>(old_slot).first(4), old, false);
     return e;
@@ -347,9 +377,8 @@ int DataFile::WriteRecord(int32_t recno, std::span<const uint8_t> rec) {
   std::vector<uint8_t> slot(rec.begin(), rec.end());
   slot.resize(old_slot.size(), 0);
   PutI32(slot, 0, 0);
-  int e = file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, slot).ok() ? kIsamOk
-                                                                                   : kErrDataWrite;
-  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  int e = Check(file_->WriteAt(static_cast<uint64_t>(recno) * h_.slot_length, slot), kErrDataWrite);
+  if (!e) e = Check(file_->Sync(), kErrDataSync);
   if (e) {
     Restore(recno, old_slot, h_, false);
     return e;
@@ -361,15 +390,16 @@ int DataFile::WriteRecord(int32_t recno, std::span<const uint8_t> rec) {
 int DataFile::Flush() {
   if (broken_) return kErrBroken;
   if (!h_.unsaved) return kIsamOk;
-  if (!file_->Sync().ok()) return kErrDataSync;
+  if (int e = Check(file_->Sync(), kErrDataSync)) return e;
   DataHeader clean = h_;
   clean.unsaved = false;
   int e = WriteHeader(clean);
-  if (!e && !file_->Sync().ok()) e = kErrDataSync;
+  if (!e) e = Check(file_->Sync(), kErrDataSync);
   if (e) {
     // Leave the flag set on disk: the next open then rebuilds, which is always safe.
+    Status first = failure_;
     if (WriteHeader(h_) != kIsamOk) broken_ = true;
-    return e;
+    return Fail(e, first);
   }
   h_ = clean;
   return kIsamOk;

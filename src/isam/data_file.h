@@ -4,6 +4,10 @@
 // the first change after an open or a flush and cleared only by Flush, so a file found flagged
 // was not closed cleanly and its counts and chain are not trusted (the rebuild reads its slots).
 //
+// Every error number that comes from a failed read, write or sync (kErrDataRead, kErrDataWrite,
+// kErrDataSync, kErrDataOpen, kErrCreate) has its cause beside it: Failure() after a call on the
+// object, *cause after Create and Open (the file, the operation and the system's reason).
+//
 // While the flag is set the header's counts on disk are stale (Flush writes them): nothing reads
 // them then, since a flagged file is rebuilt from its slots. Every change is all-or-nothing as
 // seen through this object: a failed write or sync puts the
@@ -61,11 +65,12 @@ class DataFile {
   // Creates a new file holding only the header (-1, 0, 0, slot length, keys, flag 0, zeros),
   // made durable. Fails when the file exists.
   static int Create(platform::FileSystem& fs, const std::string& path, int slot_length,
-                    int key_count, std::unique_ptr<DataFile>* out);
+                    int key_count, std::unique_ptr<DataFile>* out, Status* cause = nullptr);
   // Opens and checks the header, the size and (when the flag is clear) the free chain.
   // A set unsaved-changes flag fails with kErrOpenIndex unless allow_unsaved.
   static int Open(platform::FileSystem& fs, const std::string& path, int slot_length, int key_count,
-                  bool allow_unsaved, std::unique_ptr<DataFile>* out, std::string* detail);
+                  bool allow_unsaved, std::unique_ptr<DataFile>* out, std::string* detail,
+                  Status* cause = nullptr);
 
   const DataHeader& Header() const { return h_; }
   int32_t LiveCount() const { return h_.slot_count - h_.free_count; }
@@ -73,6 +78,8 @@ class DataFile {
   int32_t NextRecordNumber() const;
   bool Broken() const { return broken_; }
   const std::string& Path() const { return path_; }
+  // The cause of the last I/O error number a call returned.
+  const Status& Failure() const { return failure_; }
 
   int ReadSlot(int32_t recno, std::span<uint8_t> out);
   // Whole slots first, first + 1, ... into out (a multiple of the slot length) in one read,
@@ -104,6 +111,10 @@ class DataFile {
  private:
   DataFile(std::unique_ptr<platform::File> file, std::string path, std::vector<uint8_t> header);
   int WriteHeader(const DataHeader& h);
+  // Notes cause as the failure behind error and returns error; Check does so unless s is ok.
+  int Fail(int error, Status cause);
+  int Check(const Status& s, int error);
+  Status ShortRead(int32_t slot) const;
   int CheckRecordNumber(int32_t recno) const;
   int CheckChain(std::string* detail);
   // Puts back the slot bytes and in-memory header of before a failed change; marks the file
@@ -128,6 +139,7 @@ class DataFile {
   DataHeader h_;
   int32_t appended_ = 0;  // slots written past slot_count by AppendUncommitted
   bool broken_ = false;
+  Status failure_;
 };
 
 }  // namespace mx::drivers

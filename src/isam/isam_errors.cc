@@ -28,6 +28,8 @@ std::string IsamErrorText(int error) {
       return "free chain loops";
     case kErrLocked:
       return "log in use by another program";
+    case kErrLockFile:
+      return "the log's lock file cannot be made or locked";
     case kErrDataRead:
       return "data file read failed";
     case kErrDataWrite:
@@ -70,8 +72,33 @@ std::string IsamErrorText(int error) {
       return "record already deleted";
     case kErrUndoFailed:
       return "a failed change could not be undone";
+    case kErrTotalsWrite:
+      return "the worked/confirmed counters could not be written";
   }
   return "error " + std::to_string(error);
+}
+
+std::string FailureText(int error, const Status& cause) {
+  if (!cause.ok()) return cause.message();
+  return IsamErrorText(error) + " (ISAM Error = " + std::to_string(error) + ")";
+}
+
+bool IsIoError(int error) {
+  switch (error) {
+    case kErrDataOpen:
+    case kErrDataRead:
+    case kErrDataWrite:
+    case kErrDataSync:
+    case kErrCreate:
+    case kErrIndexIo:
+    case kErrSaveFile:
+    case kErrRename:
+    case kErrVersionLabel:
+    case kErrLockFile:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace mx::drivers

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/status.h"
+
 namespace mx::drivers {
 
 enum IsamErrorNumber : int {
@@ -23,6 +25,7 @@ enum IsamErrorNumber : int {
   kErrChainOutside = 10016,  // free chain points outside the file or at a live slot
   kErrChainLoop = 10017,     // free chain loops or disagrees with the free count
   kErrLocked = 10018,        // another program has the log open
+  kErrLockFile = 10019,      // the lock file cannot be made or locked (permission, I/O)
   kErrDataRead = 10020,      // read of a slot failed or was short
   kErrDataWrite = 10021,     // write of a slot or the header failed
   kErrDataSync = 10022,      // making the data file durable failed
@@ -50,9 +53,19 @@ enum IsamErrorNumber : int {
   kErrNoChange = 10400,        // update: the two records do not differ
   kErrAlreadyDeleted = 10410,  // delete: the buffer is a deleted record
   kErrUndoFailed = 10500,      // a failure part-way could not be undone; the program must stop
+  kErrTotalsWrite = 10510,     // the counters could not be written; the contact was taken back
 };
 
 // A short text for the number ("free chain loops"), for messages and the check tool.
 std::string IsamErrorText(int error);
+
+// Whether the number stands for a failed read, write, sync, open, create or rename of a file,
+// which then has its cause (the platform's Status) beside it.
+bool IsIoError(int error);
+
+// What went wrong, for the operator: the cause when there is one ("write LOGS/MARANTIX.DAT:
+// No space left on device"), else the number's text and the number ("free chain loops (ISAM
+// Error = 10017)").
+std::string FailureText(int error, const Status& cause);
 
 }  // namespace mx::drivers

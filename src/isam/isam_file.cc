@@ -52,20 +52,24 @@ IsamFileBlock::~IsamFileBlock() = default;
 std::unique_ptr<IsamFileBlock> IsamFileBlock::Create(platform::FileSystem& fs,
                                                      const std::string& name, int slot_length,
                                                      const KeyTable& keys, IsamResult* result) {
-  *result = IsamResult{false, kErrBadKeyTable};
+  *result = IsamResult{false, kErrBadKeyTable, Status()};
   if (!KeyTableUsable(keys)) return nullptr;
   PairPaths paths = PathsOf(name);
   std::unique_ptr<DataFile> data;
-  result->error =
-      DataFile::Create(fs, paths.data, slot_length, static_cast<int>(keys.size()), &data);
+  result->error = DataFile::Create(fs, paths.data, slot_length, static_cast<int>(keys.size()),
+                                   &data, &result->cause);
   if (result->error) return nullptr;
   // An index without its data file belongs to nothing.
   if (fs.Exists(paths.index)) (void)fs.Remove(paths.index);
   std::unique_ptr<KeyIndex> index;
-  result->error = KeyIndex::Open(paths.index, MaxLengths(keys), true, &index);
+  result->error = KeyIndex::Open(paths.index, MaxLengths(keys), true, &index, &result->cause);
   if (!result->error) result->error = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, 0});
   if (!result->error) result->error = index->Sync();
-  if (!result->error && !fs.SyncDir(platform::DirName(paths.data)).ok()) result->error = kErrCreate;
+  if (result->error && index) result->cause = index->Failure();
+  if (!result->error) {
+    Status s = fs.SyncDir(platform::DirName(paths.data));
+    if (!s.ok()) *result = IsamResult{false, kErrCreate, s};
+  }
   if (result->error) {
     index.reset();
     data.reset();
@@ -84,15 +88,15 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
                                                    std::string* detail) {
   std::string scratch;
   if (!detail) detail = &scratch;
-  *result = IsamResult{false, kErrBadKeyTable};
+  *result = IsamResult{false, kErrBadKeyTable, Status()};
   if (!KeyTableUsable(keys)) return nullptr;
   PairPaths paths = PathsOf(name);
   std::unique_ptr<DataFile> data;
   result->error = DataFile::Open(fs, paths.data, slot_length, static_cast<int>(keys.size()), false,
-                                 &data, detail);
+                                 &data, detail, &result->cause);
   if (result->error) return nullptr;
   std::unique_ptr<KeyIndex> index;
-  result->error = KeyIndex::Open(paths.index, MaxLengths(keys), false, &index);
+  result->error = KeyIndex::Open(paths.index, MaxLengths(keys), false, &index, &result->cause);
   if (result->error) {
     *detail = "its index " + paths.index + " is missing or unusable";
     result->error = kErrOpenIndex;
@@ -118,9 +122,18 @@ std::unique_ptr<IsamFileBlock> IsamFileBlock::Open(platform::FileSystem& fs,
       new IsamFileBlock(paths, std::move(data), std::move(index)));
 }
 
-bool IsamFileBlock::Set(int error) {
-  result_ = IsamResult{error == 0, error};
+bool IsamFileBlock::Set(int error, const Status& cause) {
+  result_ = IsamResult{error == 0, error, error == 0 ? Status() : cause};
   return result_.ok;
+}
+
+// The components note the cause of an I/O error number only; any other number has none.
+bool IsamFileBlock::SetData(int error) {
+  return Set(error, IsIoError(error) && data_ ? data_->Failure() : Status());
+}
+
+bool IsamFileBlock::SetIndex(int error) {
+  return Set(error, IsIoError(error) && index_ ? index_->Failure() : Status());
 }
 
 bool IsamFileBlock::Writable() {
@@ -135,30 +148,31 @@ bool IsamFileBlock::Flush() {
   const DataHeader& h = data_->Header();
   int e = index_->WriteStamp(IndexStamp{h.first_free, h.free_count, h.slot_count});
   if (!e) e = index_->Sync();
-  if (!e) e = data_->Flush();
-  return Set(e);
+  if (e) return SetIndex(e);
+  return SetData(data_->Flush());
 }
 
 bool IsamFileBlock::Close() {
   if (!data_) return Set(kErrNotOpen);
   bool ok = data_->Broken() ? Set(kErrBroken) : Flush();
-  int e = result_.error;
+  IsamResult r = result_;
   index_.reset();
   data_.reset();
-  return ok ? Set(kIsamOk) : Set(e);
+  result_ = ok ? IsamResult{} : r;
+  return ok;
 }
 
 bool IsamFileBlock::AddRecord(std::span<const uint8_t> record, int32_t* recno) {
-  return Writable() && Set(data_->AddRecord(record, recno));
+  return Writable() && SetData(data_->AddRecord(record, recno));
 }
 
 bool IsamFileBlock::DeleteRecord(int32_t recno) {
-  return Writable() && Set(data_->DeleteRecord(recno));
+  return Writable() && SetData(data_->DeleteRecord(recno));
 }
 
 bool IsamFileBlock::GetRec(int32_t recno, std::span<uint8_t> out) {
   if (!data_) return Set(kErrNotOpen);
-  return Set(data_->ReadSlot(recno, out));
+  return SetData(data_->ReadSlot(recno, out));
 }
 
 bool IsamFileBlock::GetRecs(int32_t first, std::span<uint8_t> out) {
@@ -167,7 +181,7 @@ bool IsamFileBlock::GetRecs(int32_t first, std::span<uint8_t> out) {
 }
 
 bool IsamFileBlock::PutRec(int32_t recno, std::span<const uint8_t> record) {
-  return Writable() && Set(data_->WriteRecord(recno, record));
+  return Writable() && SetData(data_->WriteRecord(recno, record));
 }
 
 int32_t IsamFileBlock::NextRecordNumber() const {
@@ -188,54 +202,54 @@ int IsamFileBlock::SlotLength() const {
 
 bool IsamFileBlock::AddKey(int key, int32_t recno, const std::string& text) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->Add(key, text, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->Add(key, text, recno));
 }
 
 bool IsamFileBlock::DeleteKey(int key, int32_t recno, const std::string& text) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->Delete(key, text, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->Delete(key, text, recno));
 }
 
 bool IsamFileBlock::AddKeys(int32_t recno, const std::vector<std::string>& texts) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->AddAll(texts, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->AddAll(texts, recno));
 }
 
 bool IsamFileBlock::DeleteKeys(int32_t recno, const std::vector<std::string>& texts) {
   if (!Writable()) return false;
-  if (int e = data_->MarkUnsaved()) return Set(e);
-  return Set(index_->DeleteAll(texts, recno));
+  if (int e = data_->MarkUnsaved()) return SetData(e);
+  return SetIndex(index_->DeleteAll(texts, recno));
 }
 
 bool IsamFileBlock::FirstKey(int key, const std::string& low, const std::string& high,
                              KeyPosition* out) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->First(key, low, high, out));
+  return SetIndex(index_->First(key, low, high, out));
 }
 
 bool IsamFileBlock::LastKey(int key, const std::string& low, const std::string& high,
                             KeyPosition* out) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->Last(key, low, high, out));
+  return SetIndex(index_->Last(key, low, high, out));
 }
 
 bool IsamFileBlock::NextKey(int key, const std::string& high, KeyPosition* pos) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->Next(key, high, pos));
+  return SetIndex(index_->Next(key, high, pos));
 }
 
 bool IsamFileBlock::PrevKey(int key, const std::string& low, KeyPosition* pos) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->Prev(key, low, pos));
+  return SetIndex(index_->Prev(key, low, pos));
 }
 
 bool IsamFileBlock::ListKeys(int key, const std::string& low, const std::string& high, size_t max,
                              std::vector<KeyPosition>* out) {
   if (!index_) return Set(kErrNotOpen);
-  return Set(index_->List(key, low, high, max, out));
+  return SetIndex(index_->List(key, low, high, max, out));
 }
 
 }  // namespace mx::drivers

@@ -31,10 +31,13 @@ struct KeyDescriptor {
 };
 using KeyTable = std::vector<KeyDescriptor>;
 
-// The last call's result, kept by each file pair.
+// The last call's result, kept by each file pair. cause is the failure of the platform call
+// behind an I/O error number (which file, which operation, the system's reason: "write
+// LOGS/MARANTIX.DAT: No space left on device"); ok when there is none.
 struct IsamResult {
   bool ok = true;
   int error = 0;
+  Status cause;
 };
 
 // Builds key `key` (1-based) of a record.
@@ -111,7 +114,9 @@ class IsamFileBlock {
 
  private:
   IsamFileBlock(PairPaths paths, std::unique_ptr<DataFile> data, std::unique_ptr<KeyIndex> index);
-  bool Set(int error);
+  bool Set(int error, const Status& cause = Status());
+  bool SetData(int error);   // cause from the data file
+  bool SetIndex(int error);  // cause from the index
   bool Writable();
 
   PairPaths paths_;

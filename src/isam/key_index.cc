@@ -15,8 +15,11 @@ namespace {
 // Room for any log on a 64-bit address space; the file itself grows only as pages are used.
 constexpr size_t kMapSize = size_t{16} << 30;
 
-int Fail(int rc) {
-  return rc == MDB_NOTFOUND ? kErrKeyNotFound : kErrIndexIo;
+// LMDB's failures are either the system's errno (ENOSPC, EIO, EACCES) or its own codes.
+Status LmdbStatus(int rc, const std::string& what) {
+  if (rc > 0) return Status::FromErrno(rc, what);
+  StatusCode code = rc == MDB_MAP_FULL ? StatusCode::kNoSpace : StatusCode::kIoError;
+  return Status::Error(code, what + ": " + mdb_strerror(rc));
 }
 
 // A read-only transaction with one cursor, closed when it goes out of scope.
@@ -52,25 +55,55 @@ int Compare(const MDB_val& a, const std::string& b) {
 
 }  // namespace
 
-KeyIndex::KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsigned> dbis,
-                   unsigned meta)
-    : env_(env), max_length_(std::move(max_length)), dbi_(std::move(dbis)), meta_(meta) {}
+KeyIndex::KeyIndex(MDB_env* env, std::string path, std::vector<int> max_length,
+                   std::vector<unsigned> dbis, unsigned meta)
+    : env_(env),
+      path_(std::move(path)),
+      max_length_(std::move(max_length)),
+      dbi_(std::move(dbis)),
+      meta_(meta) {}
+
+int KeyIndex::Fail(int rc, const char* what) {
+  if (rc == MDB_NOTFOUND) return kErrKeyNotFound;
+  if (rc == MDB_KEYEXIST) return kErrDuplicateEntry;
+  failure_ = LmdbStatus(rc, std::string(what) + " " + path_);
+  return kErrIndexIo;
+}
+
+int KeyIndex::Commit(MDB_txn* txn) {
+  int rc = mdb_txn_commit(txn);
+  return rc == 0 ? kIsamOk : Fail(rc, "write");
+}
+
+int KeyIndex::Begin(unsigned flags, MDB_txn** txn) {
+  int rc = mdb_txn_begin(env_, nullptr, flags, txn);
+  return rc == 0 ? kIsamOk : Fail(rc, "read");
+}
 
 KeyIndex::~KeyIndex() {
   mdb_env_close(env_);
 }
 
 int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, bool create,
-                   std::unique_ptr<KeyIndex>* out) {
-  if (!create && access(path.c_str(), F_OK) != 0) return kErrOpenIndex;
+                   std::unique_ptr<KeyIndex>* out, Status* cause) {
+  Status scratch;
+  if (!cause) cause = &scratch;
+  if (!create && access(path.c_str(), F_OK) != 0) {
+    *cause = Status::FromErrno(errno, "open " + path);
+    return kErrOpenIndex;
+  }
   MDB_env* env = nullptr;
-  if (mdb_env_create(&env) != 0) return kErrIndexIo;
+  if (int rc = mdb_env_create(&env); rc != 0) {
+    *cause = LmdbStatus(rc, "open " + path);
+    return kErrIndexIo;
+  }
   mdb_env_set_mapsize(env, kMapSize);
   mdb_env_set_maxdbs(env, static_cast<MDB_dbi>(max_length.size() + 1));
   int rc =
       mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOTLS, 0644);
   if (rc != 0) {
     mdb_env_close(env);
+    *cause = LmdbStatus(rc, "open " + path);
     return create ? kErrCreate : kErrOpenIndex;
   }
   // A truncated file would be mapped past its end; refuse it rather than fault on a read.
@@ -82,11 +115,13 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
       static_cast<uint64_t>(info.me_last_pgno + 1) * st.ms_psize >
           static_cast<uint64_t>(fst.st_size)) {
     mdb_env_close(env);
+    *cause = Status::Error(StatusCode::kCorrupt, path + " is shorter than the index it holds");
     return kErrOpenIndex;
   }
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env, nullptr, 0, &txn) != 0) {
+  if (rc = mdb_txn_begin(env, nullptr, 0, &txn); rc != 0) {
     mdb_env_close(env);
+    *cause = LmdbStatus(rc, "open " + path);
     return kErrOpenIndex;
   }
   std::vector<unsigned> dbis;
@@ -100,12 +135,15 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
   }
   MDB_dbi meta = 0;
   good = good && mdb_dbi_open(txn, "meta", flags, &meta) == 0;
-  if (!good || mdb_txn_commit(txn) != 0) {
+  rc = good ? mdb_txn_commit(txn) : 0;
+  if (!good || rc != 0) {
     if (!good) mdb_txn_abort(txn);
     mdb_env_close(env);
+    *cause = good ? LmdbStatus(rc, "write " + path)
+                  : Status::Error(StatusCode::kCorrupt, path + " lacks a key's database");
     return create ? kErrCreate : kErrOpenIndex;
   }
-  out->reset(new KeyIndex(env, max_length, std::move(dbis), meta));
+  out->reset(new KeyIndex(env, path, max_length, std::move(dbis), meta));
   return kIsamOk;
 }
 
@@ -141,28 +179,28 @@ int KeyIndex::Add(int key, const std::string& text, int32_t recno) {
   if (int e = CheckKey(key, text)) return e;
   std::string k = Encode(key, text, static_cast<uint32_t>(recno));
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  if (int e = Begin(0, &txn)) return e;
   MDB_val kv{k.size(), k.data()}, vv{0, nullptr};
   int rc = mdb_put(txn, dbi_[key - 1], &kv, &vv, MDB_NOOVERWRITE);
   if (rc != 0) {
     mdb_txn_abort(txn);
-    return rc == MDB_KEYEXIST ? kErrDuplicateEntry : kErrIndexIo;
+    return Fail(rc, "write");
   }
-  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+  return Commit(txn);
 }
 
 int KeyIndex::Delete(int key, const std::string& text, int32_t recno) {
   if (int e = CheckKey(key, text)) return e;
   std::string k = Encode(key, text, static_cast<uint32_t>(recno));
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  if (int e = Begin(0, &txn)) return e;
   MDB_val kv{k.size(), k.data()};
   int rc = mdb_del(txn, dbi_[key - 1], &kv, nullptr);
   if (rc != 0) {
     mdb_txn_abort(txn);
-    return Fail(rc);
+    return Fail(rc, "write");
   }
-  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+  return Commit(txn);
 }
 
 int KeyIndex::ChangeAll(const std::vector<std::string>& texts, int32_t recno,
@@ -170,7 +208,7 @@ int KeyIndex::ChangeAll(const std::vector<std::string>& texts, int32_t recno,
   for (size_t k = 1; k <= texts.size(); ++k)
     if (int e = CheckKey(static_cast<int>(k), texts[k - 1])) return e;
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  if (int e = Begin(0, &txn)) return e;
   for (size_t k = 1; k <= texts.size(); ++k) {
     int key = static_cast<int>(k);
     if (int e = change(txn, key, Encode(key, texts[k - 1], static_cast<uint32_t>(recno)))) {
@@ -178,15 +216,14 @@ int KeyIndex::ChangeAll(const std::vector<std::string>& texts, int32_t recno,
       return e;
     }
   }
-  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+  return Commit(txn);
 }
 
 int KeyIndex::AddAll(const std::vector<std::string>& texts, int32_t recno) {
   return ChangeAll(texts, recno, [this](MDB_txn* txn, int key, const std::string& e) {
     MDB_val kv{e.size(), const_cast<char*>(e.data())}, vv{0, nullptr};
     int rc = mdb_put(txn, dbi_[key - 1], &kv, &vv, MDB_NOOVERWRITE);
-    if (rc == 0) return kIsamOk;
-    return rc == MDB_KEYEXIST ? kErrDuplicateEntry : kErrIndexIo;
+    return rc == 0 ? kIsamOk : Fail(rc, "write");
   });
 }
 
@@ -194,25 +231,25 @@ int KeyIndex::DeleteAll(const std::vector<std::string>& texts, int32_t recno) {
   return ChangeAll(texts, recno, [this](MDB_txn* txn, int key, const std::string& e) {
     MDB_val kv{e.size(), const_cast<char*>(e.data())};
     int rc = mdb_del(txn, dbi_[key - 1], &kv, nullptr);
-    return rc == 0 ? kIsamOk : Fail(rc);
+    return rc == 0 ? kIsamOk : Fail(rc, "write");
   });
 }
 
 int KeyIndex::Count(int key, uint64_t* n) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0) return kErrIndexIo;
+  if (int e = Begin(MDB_RDONLY, &txn)) return e;
   MDB_stat st;
   int rc = mdb_stat(txn, dbi_[key - 1], &st);
   mdb_txn_abort(txn);
-  if (rc != 0) return kErrIndexIo;
+  if (rc != 0) return Fail(rc, "read");
   *n = st.ms_entries;
   return kIsamOk;
 }
 
 int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn) != 0) return kErrIndexIo;
+  if (int e = Begin(MDB_RDONLY, &txn)) return e;
   MDB_val kv{5, const_cast<char*>("stamp")}, vv;
   int rc = mdb_get(txn, meta_, &kv, &vv);
   *found = rc == 0 && vv.mv_size == sizeof(int32_t) * 3;
@@ -222,23 +259,24 @@ int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
     *stamp = IndexStamp{v[0], v[1], v[2]};
   }
   mdb_txn_abort(txn);
-  return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : kErrIndexIo;
+  return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : Fail(rc, "read");
 }
 
 int KeyIndex::WriteStamp(const IndexStamp& stamp) {
   int32_t v[3] = {stamp.first_free, stamp.free_count, stamp.slot_count};
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  if (int e = Begin(0, &txn)) return e;
   MDB_val kv{5, const_cast<char*>("stamp")}, vv{sizeof v, v};
-  if (mdb_put(txn, meta_, &kv, &vv, 0) != 0) {
+  if (int rc = mdb_put(txn, meta_, &kv, &vv, 0); rc != 0) {
     mdb_txn_abort(txn);
-    return kErrIndexIo;
+    return Fail(rc, "write");
   }
-  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+  return Commit(txn);
 }
 
 int KeyIndex::Sync() {
-  return mdb_env_sync(env_, 1) == 0 ? kIsamOk : kErrIndexIo;
+  int rc = mdb_env_sync(env_, 1);
+  return rc == 0 ? kIsamOk : Fail(rc, "sync");
 }
 
 // Bounds of a range as entry encodings: an entry is in [low, high] when its encoding is at or
@@ -248,18 +286,18 @@ int KeyIndex::Seek(int key, const std::string& bound, bool last, const std::stri
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
   ReadCursor c(env_, dbi_[key - 1]);
-  if (c.rc() != 0) return kErrIndexIo;
+  if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string from = last ? Encode(key, bound, 0xFFFFFFFFu)
                           : Encode(key, bound, bound.size() > max ? 0xFFFFFFFFu : 0);
   MDB_val k{from.size(), from.data()};
   int rc = c.Get(MDB_SET_RANGE, &k);
   if (last) {
     rc = c.Get(rc == 0 ? MDB_PREV : MDB_LAST, &k);
-    if (rc != 0) return Fail(rc) == kErrKeyNotFound ? kErrNoMoreKeys : kErrIndexIo;
+    if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : Fail(rc, "read");
     std::string lo = Encode(key, other, other.size() > max ? 0xFFFFFFFFu : 0);
     if (Compare(k, lo) < 0) return kErrNoMoreKeys;
   } else {
-    if (rc != 0) return Fail(rc) == kErrKeyNotFound ? kErrNoMoreKeys : kErrIndexIo;
+    if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : Fail(rc, "read");
     if (Compare(k, Encode(key, other, 0xFFFFFFFFu)) > 0) return kErrNoMoreKeys;
   }
   *out = Decode(key, k.mv_data, k.mv_size);
@@ -277,12 +315,12 @@ int KeyIndex::Last(int key, const std::string& low, const std::string& high, Key
 int KeyIndex::Next(int key, const std::string& high, KeyPosition* pos) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   ReadCursor c(env_, dbi_[key - 1]);
-  if (c.rc() != 0) return kErrIndexIo;
+  if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
   MDB_val k{at.size(), at.data()};
   int rc = c.Get(MDB_SET_RANGE, &k);
   if (rc == 0 && Compare(k, at) == 0) rc = c.Get(MDB_NEXT, &k);
-  if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : kErrIndexIo;
+  if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : Fail(rc, "read");
   if (Compare(k, Encode(key, high, 0xFFFFFFFFu)) > 0) return kErrNoMoreKeys;
   *pos = Decode(key, k.mv_data, k.mv_size);
   return kIsamOk;
@@ -292,12 +330,12 @@ int KeyIndex::Prev(int key, const std::string& low, KeyPosition* pos) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
   ReadCursor c(env_, dbi_[key - 1]);
-  if (c.rc() != 0) return kErrIndexIo;
+  if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
   MDB_val k{at.size(), at.data()};
   int rc = c.Get(MDB_SET_RANGE, &k);
   rc = c.Get(rc == 0 ? MDB_PREV : MDB_LAST, &k);
-  if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : kErrIndexIo;
+  if (rc != 0) return rc == MDB_NOTFOUND ? kErrNoMoreKeys : Fail(rc, "read");
   if (Compare(k, Encode(key, low, low.size() > max ? 0xFFFFFFFFu : 0)) < 0) return kErrNoMoreKeys;
   *pos = Decode(key, k.mv_data, k.mv_size);
   return kIsamOk;
@@ -309,7 +347,7 @@ int KeyIndex::List(int key, const std::string& low, const std::string& high, siz
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
   ReadCursor c(env_, dbi_[key - 1]);
-  if (c.rc() != 0) return kErrIndexIo;
+  if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string from = Encode(key, low, low.size() > max ? 0xFFFFFFFFu : 0);
   std::string to = Encode(key, high, 0xFFFFFFFFu);
   MDB_val k{from.size(), from.data()};
@@ -318,20 +356,20 @@ int KeyIndex::List(int key, const std::string& low, const std::string& high, siz
     out->push_back(Decode(key, k.mv_data, k.mv_size));
     rc = c.Get(MDB_NEXT, &k);
   }
-  return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : kErrIndexIo;
+  return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : Fail(rc, "read");
 }
 
 int KeyIndex::ForEach(int key, const std::function<bool(const KeyPosition&)>& visit) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   ReadCursor c(env_, dbi_[key - 1]);
-  if (c.rc() != 0) return kErrIndexIo;
+  if (c.rc() != 0) return Fail(c.rc(), "read");
   MDB_val k;
   int rc = c.Get(MDB_FIRST, &k);
   while (rc == 0) {
     if (!visit(Decode(key, k.mv_data, k.mv_size))) return kIsamOk;
     rc = c.Get(MDB_NEXT, &k);
   }
-  return rc == MDB_NOTFOUND ? kIsamOk : kErrIndexIo;
+  return rc == MDB_NOTFOUND ? kIsamOk : Fail(rc, "read");
 }
 
 KeyIndex::Batch KeyIndex::NewBatch(int key) const {
@@ -429,7 +467,7 @@ int KeyIndex::Load(Batch& b) {
   const std::vector<char>& sorted = b.cells_;
   MDB_dbi dbi = dbi_[b.key_ - 1];
   MDB_txn* txn = nullptr;
-  if (mdb_txn_begin(env_, nullptr, 0, &txn) != 0) return kErrIndexIo;
+  if (int e = Begin(0, &txn)) return e;
   int rc = mdb_drop(txn, dbi, 0);
   MDB_cursor* cur = nullptr;
   if (rc == 0) rc = mdb_cursor_open(txn, dbi, &cur);
@@ -440,9 +478,9 @@ int KeyIndex::Load(Batch& b) {
   if (cur) mdb_cursor_close(cur);
   if (rc != 0) {
     mdb_txn_abort(txn);
-    return rc == MDB_KEYEXIST ? kErrDuplicateEntry : kErrIndexIo;
+    return Fail(rc, "write");
   }
-  return mdb_txn_commit(txn) == 0 ? kIsamOk : kErrIndexIo;
+  return Commit(txn);
 }
 
 }  // namespace mx::drivers

@@ -7,6 +7,7 @@
 // Commits are not synced one by one (MDB_NOSYNC): the data file's unsaved-changes flag covers
 // them, and Sync() makes the index durable before the flag is cleared. The environment is used
 // by one thread of one program at a time (the log's own lock), so LMDB's lock file is not used.
+// An kErrIndexIo has its cause in Failure() (the operation, the file and the system's reason).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/status.h"
 
 struct MDB_env;
 struct MDB_txn;
@@ -39,11 +42,13 @@ class KeyIndex {
   KeyIndex& operator=(const KeyIndex&) = delete;
 
   // Opens (or with create, makes) the environment in path; max_length[k-1] is key k's maximum.
-  // Fails with kErrOpenIndex when the file is missing, not an index, or lacks a key's database.
+  // Fails with kErrOpenIndex when the file is missing, not an index, or lacks a key's database;
+  // *cause says why.
   static int Open(const std::string& path, const std::vector<int>& max_length, bool create,
-                  std::unique_ptr<KeyIndex>* out);
+                  std::unique_ptr<KeyIndex>* out, Status* cause = nullptr);
 
   int KeyCount() const { return static_cast<int>(max_length_.size()); }
+  const Status& Failure() const { return failure_; }
   int Add(int key, const std::string& text, int32_t recno);
   int Delete(int key, const std::string& text, int32_t recno);  // kErrKeyNotFound when absent
   // Several keys of one record (texts[k-1] is key k's) added or deleted in one transaction:
@@ -89,7 +94,13 @@ class KeyIndex {
   int Load(Batch& batch);
 
  private:
-  KeyIndex(MDB_env* env, std::vector<int> max_length, std::vector<unsigned> dbis, unsigned meta);
+  KeyIndex(MDB_env* env, std::string path, std::vector<int> max_length,
+           std::vector<unsigned> dbis, unsigned meta);
+  // An LMDB result as our number (kErrKeyNotFound, kErrDuplicateEntry, else kErrIndexIo with
+  // its cause noted); Begin and Commit a write or read transaction through it.
+  int Fail(int rc, const char* what);
+  int Begin(unsigned flags, MDB_txn** txn);
+  int Commit(MDB_txn* txn);
   std::string Encode(int key, const std::string& text, uint32_t recno) const;
   KeyPosition Decode(int key, const void* data, size_t size) const;
   int CheckKey(int key, const std::string& text) const;
@@ -101,6 +112,8 @@ class KeyIndex {
            KeyPosition* out);
 
   MDB_env* env_;
+  std::string path_;
+  Status failure_;
   std::vector<int> max_length_;
   std::vector<unsigned> dbi_;
   unsigned meta_;

@@ -83,4 +83,16 @@ platform::KeyWord MessageBox(Screen& screen, std::string_view text, bool prompt_
   return MessageBox(screen.platform.console, keys, text, prompt_flag, prompt, title);
 }
 
+void ShowFailure(platform::Console& console, KeyWaiter& keys, std::string_view what,
+                 std::string_view cause) {
+  std::string text = std::string(what) + ": " + std::string(cause);
+  if (!text.empty() && text.back() != '.') text += '.';
+  MessageBox(console, keys, text, false, "", " ERROR ");
+}
+
+void ShowFailure(Screen& screen, std::string_view what, std::string_view cause) {
+  ConsoleKeyWaiter plain(screen.platform.console);
+  ShowFailure(screen.platform.console, screen.wait_key ? *screen.wait_key : plain, what, cause);
+}
+
 }  // namespace mx::display

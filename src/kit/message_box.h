@@ -32,4 +32,11 @@ platform::KeyWord MessageBox(platform::Console& console, KeyWaiter& keys, std::s
 platform::KeyWord MessageBox(Screen& screen, std::string_view text, bool prompt_flag,
                              std::string_view prompt, std::string_view title);
 
+// An operation that failed, said in a message box titled " ERROR ": what was not done and
+// why ("The contact was not saved: write LOGS/MARANTIX.DAT: No space left on device.").
+void ShowFailure(platform::Console& console, KeyWaiter& keys, std::string_view what,
+                 std::string_view cause);
+// The same over the screen's key wait (the console's when none is installed).
+void ShowFailure(Screen& screen, std::string_view what, std::string_view cause);
+
 }  // namespace mx::display

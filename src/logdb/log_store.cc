@@ -41,9 +41,13 @@ std::string LogStore::DataPath() const {
   return drivers::PathsOf(base_).data;
 }
 
-bool LogStore::Set(int error) {
-  result_ = IsamResult{error == 0, error};
+bool LogStore::Set(int error, const Status& cause) {
+  result_ = IsamResult{error == 0, error, error == 0 ? Status() : cause};
   return result_.ok;
+}
+
+std::string LogStore::FailureText() const {
+  return drivers::FailureText(result_.error, result_.cause);
 }
 
 bool LogStore::Take(const IsamResult& r) {
@@ -55,10 +59,10 @@ bool LogStore::Lock(std::string* message) {
   if (lock_) return Set(0);
   Status s = fs_.Lock(base_ + ".LCK", &lock_);
   if (s.ok()) return Set(0);
-  *message = s.code() == StatusCode::kBusy
-                 ? "The log " + DataPath() + " is in use by another Marantix program."
-                 : "The log " + DataPath() + " cannot be locked: " + s.message();
-  return Set(drivers::kErrLocked);
+  bool busy = s.code() == StatusCode::kBusy;
+  *message = busy ? "The log " + DataPath() + " is in use by another Marantix program."
+                  : "The log " + DataPath() + " cannot be locked: " + s.message();
+  return Set(busy ? drivers::kErrLocked : drivers::kErrLockFile, s);
 }
 
 std::string LogStore::JournalPath() const {
@@ -78,7 +82,7 @@ bool LogStore::FinishInterruptedBatch(std::string* detail) {
   Status s = drivers::ReplayJournal(fs_, JournalPath(), allowed, &outcome);
   if (s.ok()) return true;
   if (detail) *detail = s.message();
-  return Set(drivers::kErrJournal);
+  return Set(drivers::kErrJournal, s);
 }
 
 bool LogStore::Open(std::string* detail) {
@@ -112,7 +116,7 @@ bool LogStore::Writable() {
 
 void LogStore::UndoFailed() {
   broken_ = true;
-  Set(drivers::kErrUndoFailed);
+  Set(drivers::kErrUndoFailed, file_->Result().cause);
   if (hooks.fatal) hooks.fatal();
 }
 
@@ -148,9 +152,14 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
     if (!file_->DeleteKeys(recno, keys)) UndoFailed();
     return broken_ ? false : Take(failed);
   }
-  Set(0);
-  if (update_totals && hooks.count_contact) hooks.count_contact(copy);
-  return true;
+  if (update_totals && hooks.count_contact) {
+    if (Status s = hooks.count_contact(copy); !s.ok()) {
+      // The counters are as before: so is the log, and the entry keeps the contact.
+      if (!file_->DeleteKeys(got, keys) || !file_->DeleteRecord(got)) UndoFailed();
+      return broken_ ? false : Set(drivers::kErrTotalsWrite, s);
+    }
+  }
+  return Set(0);
 }
 
 bool LogStore::UpdateContact(const ContactRecord& n, const ContactRecord& o, int32_t recno) {
@@ -235,14 +244,14 @@ bool LogStore::WriteVersionLabel() {
   CloseLogStore();
   std::unique_ptr<platform::File> f;
   std::string path = DataPath();
-  bool ok = fs_.Open(path, platform::OpenMode::kReadWrite, &f).ok();
-  ok = ok && f->WriteAt(drivers::data_header::kVersion,
-                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kVersionLabel),
-                                                 drivers::data_header::kVersionLength))
-                 .ok();
-  ok = ok && f->Sync().ok();
+  Status s = fs_.Open(path, platform::OpenMode::kReadWrite, &f);
+  if (s.ok())
+    s = f->WriteAt(drivers::data_header::kVersion,
+                   std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kVersionLabel),
+                                            drivers::data_header::kVersionLength));
+  if (s.ok()) s = f->Sync();
   f.reset();
-  if (!ok) return Set(drivers::kErrVersionLabel);
+  if (!s.ok()) return Set(drivers::kErrVersionLabel, s);
   if (was_open) return Open();
   return Set(0);
 }
@@ -250,8 +259,10 @@ bool LogStore::WriteVersionLabel() {
 bool LogStore::Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail) {
   CloseLogStore();
   if (!FinishInterruptedBatch(detail)) return false;
-  return Set(drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
-                                  detail));
+  Status cause;
+  int e = drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
+                               detail, &cause);
+  return Set(e, cause);
 }
 
 bool LogStore::FirstKey(int key, const std::string& low, const std::string& high,

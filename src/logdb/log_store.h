@@ -1,7 +1,8 @@
 // The log store: the contact records of the log in MARANTIX.DAT (binding slot layout) with
 // their three keys in MARANTIX.IX, kept consistent by the store operations below. Every
-// operation sets the success flag and IsamError (isam/isam_errors.h); a failure part-way is
-// undone before the operation reports it, so the store reads exactly as before.
+// operation sets the success flag and IsamError (isam/isam_errors.h), with the cause of an I/O
+// failure in Cause() and the operator's text of any failure in FailureText(); a failure
+// part-way is undone before the operation reports it, so the store reads exactly as before.
 //
 // Durability: AddContact, UpdateContact and DeleteContact return true only once the record is
 // durable in the data file (fdatasync). The key changes are committed at once but made durable
@@ -14,8 +15,10 @@
 //
 // Totals hook: the store does not count contacts itself. AddContact calls hooks.count_contact
 // (the totals' CountContact with commit) after a successful add whose update-totals flag holds
-// (see AddContact). UpdateContact and DeleteContact adjust no totals: their callers (the editor,
-// the browser) call AdjustTotalsForEdit / AdjustTotalsForDelete after a true result.
+// (see AddContact); when counting fails (the counters are then as before) the contact is taken
+// out again and AddContact fails with kErrTotalsWrite and the counters' cause. UpdateContact
+// and DeleteContact adjust no totals: their callers (the editor, the browser) call
+// AdjustTotalsForEdit / AdjustTotalsForDelete after a true result.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +56,9 @@ struct LogHooks {
   std::function<bool(ContactRecord& copy, int field)> check_fields;
   // Number of records in COUNTRY.PBF (the update-totals test). Unset: 0.
   std::function<int()> country_count;
-  // CountContact(copy, commit = true) of the totals.
-  std::function<void(const ContactRecord&)> count_contact;
+  // CountContact(copy, commit = true) of the totals: all of it, or on failure (returned)
+  // nothing.
+  std::function<Status(const ContactRecord&)> count_contact;
   // Suspends (true) and resumes (false) the packet display around a rebuild or conversion.
   std::function<void(bool suspend)> suspend_packet_display;
   // Called when an undo step itself failed: the program must stop through its exit path.
@@ -71,7 +75,8 @@ class LogStore {
 
   LogHooks hooks;
 
-  // Takes the one-program lock; false (kErrLocked, *message set) when another program has it.
+  // Takes the one-program lock; false with *message set when another program has it
+  // (kErrLocked, Cause() kBusy) or the lock file cannot be made or locked (kErrLockFile).
   bool Lock(std::string* message);
   bool Locked() const { return lock_ != nullptr; }
 
@@ -123,6 +128,9 @@ class LogStore {
 
   bool Ok() const { return result_.ok; }
   int IsamError() const { return result_.error; }
+  // The platform failure behind the last error (ok when none), and the operator's text of it.
+  const Status& Cause() const { return result_.cause; }
+  std::string FailureText() const;
   // An undo step failed: the store refuses every change until reopened.
   bool Broken() const { return broken_; }
   const std::string& Base() const { return base_; }
@@ -131,7 +139,7 @@ class LogStore {
   drivers::IsamFileBlock* FileBlock() { return file_.get(); }
 
  private:
-  bool Set(int error);
+  bool Set(int error, const Status& cause = Status());
   bool Take(const drivers::IsamResult& r);
   bool Writable();
   // Undo helpers: remove or add keys [from, to] of rec for recno; a failure breaks the store.

@@ -50,6 +50,7 @@ bool RebuildLog(display::Screen& screen, LogStore& log, bool at_start_up) {
     if (log.hooks.suspend_packet_display) log.hooks.suspend_packet_display(false);
   }
   bool ok = rebuilt && log.WriteVersionLabel() && log.Open(&detail);
+  if (!ok && detail.empty() && !log.Cause().ok()) detail = log.Cause().message();
   if (!ok) ReportFailure(console, log, detail);
   console.Screen().SetCursorShape(cursor.shape);
   display::Pause(screen, 3000);  // the result stays in view; the TNC goes on being read

@@ -9,6 +9,7 @@
 #include "isam/isam_errors.h"
 #include "isam/staged_file_system.h"
 #include "logdb/log_store.h"
+#include "logdb/station_log.h"
 #include "modules/adif_transfer.h"
 #include "modules/dxcc_table.h"
 #include "modules/import_country.h"
@@ -50,20 +51,21 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   return OpenMasterTotals(fs, totals_path, table, &t->totals);
 }
 
-bool LockAndPrepare(platform::FileSystem& fs, LogStore& log, bool create, std::ostream& err) {
-  std::string message;
-  if (!log.Lock(&message)) {
-    err << "marantix-log: " << message << "\n";
+// Finds and takes the station's log, then opens (or, for an import, creates) it.
+bool TakeAndOpen(platform::FileSystem& fs, const std::string& dir, bool create, StationLog* station,
+                 std::unique_ptr<LogStore>* store, std::ostream& err) {
+  if (Status s = OpenStationLog(fs, dir, create ? LogUse::kWrite : LogUse::kRead, station, store);
+      !s.ok()) {
+    err << "marantix-log: " << s.message() << "\n";
     return false;
   }
+  LogStore& log = **store;
   std::string detail;
   if (log.Open(&detail)) return true;
   if (create && log.IsamError() == drivers::kErrDataMissing && log.Create()) return true;
-  err << "marantix-log: " << log.DataPath()
-      << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())
-      << (detail.empty() ? "" : ": ") << detail
+  err << "marantix-log: " << log.DataPath() << " cannot be opened: " << log.FailureText()
+      << (detail.empty() || !log.Cause().ok() ? "" : ": " + detail)
       << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "") << "\n";
-  (void)fs;
   return false;
 }
 
@@ -81,8 +83,10 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     err << "marantix-log import: " << args[0] << ": " << s.ToString() << "\n";
     return 2;
   }
-  LogStore log(fs, dir + "MARANTIX");
-  if (!LockAndPrepare(fs, log, true, err)) return 2;
+  StationLog station;
+  std::unique_ptr<LogStore> store;
+  if (!TakeAndOpen(fs, dir, true, &station, &store, err)) return 2;
+  LogStore& log = *store;
   log.CloseLogStore();  // the batch opens the pair itself; the lock stays held
   // The counters are written in memory and committed with the contacts, in one batch.
   drivers::StagedFileSystem staged(fs);
@@ -91,11 +95,8 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     err << "marantix-log import: " << s.ToString() << "\n";
     return 2;
   }
-  ConfigRecord config;
-  std::string config_path = ResolveFileName(dir, "CONFIG.REC");
-  bool have_config = fs.Exists(config_path) && LoadConfiguration(fs, config_path, &config).ok();
   AdifReadRules rules;
-  rules.am_allowed = have_config && IsExactly(config.AmModeColumn, "Y");
+  rules.am_allowed = station.have_config && IsExactly(station.config.AmModeColumn, "Y");
   if (t.countries) rules.is_country = [&](int n) { return t.countries->IsCountryNumber(n); };
   if (t.have_assign)
     rules.country_of = [&](const std::string& call, int) {
@@ -131,8 +132,10 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
     return 2;
   }
   platform::PosixFileSystem fs;
-  LogStore log(fs, dir + "MARANTIX");
-  if (!LockAndPrepare(fs, log, false, err)) return 2;
+  StationLog station;
+  std::unique_ptr<LogStore> store;
+  if (!TakeAndOpen(fs, dir, false, &station, &store, err)) return 2;
+  LogStore& log = *store;
   StationTables t;
   (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
   DxccTable dxcc;

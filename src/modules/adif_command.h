@@ -1,7 +1,8 @@
 // The import and export subcommands of marantix-log over the station directory DIR (ending in
-// '/' or empty for the current directory): the log DIR/MARANTIX.DAT with its index, and when
-// present COUNTRY.PBF, ASSIGN.PBF, MASTOTL.PBF and CONFIG.REC beside it. Each returns the exit
-// status: 0 done, 1 done with refused records, 2 nothing done.
+// '/' or empty for the current directory): the log that DIR's CONFIG.REC names (its
+// DataDirectory, as the logger reads it; logdb/station_log.h) with the log's lock held, and
+// when present COUNTRY.PBF, ASSIGN.PBF and MASTOTL.PBF of DIR. Each returns the exit status:
+// 0 done, 1 done with refused records, 2 nothing done.
 #pragma once
 
 #include <iosfwd>

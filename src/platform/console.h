@@ -61,8 +61,8 @@ class Console {
   // Thread-safe: another thread (the tick handler that drew into the cells) asks the program's
   // thread to present; a WaitInput in progress returns.
   virtual void WakeUp() {}
-  // True once the program was asked to end (SIGTERM, SIGHUP, SIGINT, or the terminal went
-  // away); the program checks it after each wait and leaves through its exit handler.
+  // True once the program was asked to end (SIGTERM, SIGQUIT or another terminating signal,
+  // or the terminal went away); the program checks it after each wait and leaves through its exit handler.
   virtual bool QuitRequested() const { return false; }
 
  protected:

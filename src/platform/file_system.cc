@@ -81,12 +81,11 @@ class PosixLock : public FileLock {
 
 class FaultyFile : public File {
  public:
-  FaultyFile(FaultyFileSystem& fs, std::unique_ptr<File> base) : fs_(fs), base_(std::move(base)) {}
-  Status ReadAt(uint64_t o, std::span<uint8_t> out, size_t* got) override {
-    return base_->ReadAt(o, out, got);
-  }
+  FaultyFile(FaultyFileSystem& fs, std::unique_ptr<File> base, std::string path)
+      : fs_(fs), base_(std::move(base)), path_(std::move(path)) {}
+  Status ReadAt(uint64_t o, std::span<uint8_t> out, size_t* got) override { return base_->ReadAt(o, out, got); }
   Status WriteAt(uint64_t o, std::span<const uint8_t> data) override {
-    Status s = fs_.NextCall("write");
+    Status s = fs_.NextCall("write", path_);
     if (!s.ok()) {
       // A failed write may still have put part of the data on disk, as a real one can.
       if (!data.empty()) (void)base_->WriteAt(o, data.first(data.size() / 2));
@@ -95,18 +94,19 @@ class FaultyFile : public File {
     return base_->WriteAt(o, data);
   }
   Status Sync() override {
-    Status s = fs_.NextCall("sync");
+    Status s = fs_.NextCall("sync", path_);
     return s.ok() ? base_->Sync() : s;
   }
   Status Size(uint64_t* size) override { return base_->Size(size); }
   Status Truncate(uint64_t size) override {
-    Status s = fs_.NextCall("truncate");
+    Status s = fs_.NextCall("truncate", path_);
     return s.ok() ? base_->Truncate(size) : s;
   }
 
  private:
   FaultyFileSystem& fs_;
   std::unique_ptr<File> base_;
+  std::string path_;
 };
 
 }  // namespace
@@ -199,10 +199,13 @@ Status PosixFileSystem::Lock(const std::string& path, std::unique_ptr<FileLock>*
   return Status::Ok();
 }
 
-Status FaultyFileSystem::NextCall(const char* what) {
+Status FaultyFileSystem::NextCall(const char* what, const std::string& path) {
   ++calls_;
-  if (fail_at_ > 0 && (calls_ == fail_at_ || (sticky_ && calls_ > fail_at_)))
-    return Status::FromErrno(errno_, std::string("injected ") + what + " failure");
+  if (!only_.empty() && path.find(only_) == std::string::npos) return Status::Ok();
+  ++matched_;
+  int64_t n = only_.empty() ? calls_ : matched_;
+  if (fail_at_ > 0 && (n == fail_at_ || (sticky_ && n > fail_at_)))
+    return Status::FromErrno(errno_, std::string(what) + " " + path);  // as the real one says it
   return Status::Ok();
 }
 
@@ -210,7 +213,7 @@ Status FaultyFileSystem::Open(const std::string& path, OpenMode mode, std::uniqu
   std::unique_ptr<File> f;
   Status s = base_.Open(path, mode, &f);
   if (!s.ok()) return s;
-  *out = std::make_unique<FaultyFile>(*this, std::move(f));
+  *out = std::make_unique<FaultyFile>(*this, std::move(f), path);
   return Status::Ok();
 }
 

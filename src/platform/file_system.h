@@ -70,19 +70,24 @@ class PosixFileSystem : public FileSystem {
 
 // Fault injection: every write and sync through files opened here is counted (one counter for
 // both, from 1); the call whose number equals fail_at fails with the given errno, as do all
-// later ones when sticky is set.
+// later ones when sticky is set. With a path part given, only the calls on files whose path
+// holds it are counted from that FailAt on (fail_at 1 is the next write or sync of such a
+// file). The failure reads as a real one would ("write /dir/MARANTIX.DAT: No space left on
+// device").
 class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& base) : base_(base) {}
-  void FailAt(int64_t call, int sys_errno, bool sticky = true) {
+  void FailAt(int64_t call, int sys_errno, bool sticky = true, std::string path_part = {}) {
     fail_at_ = call;
     errno_ = sys_errno;
     sticky_ = sticky;
+    only_ = std::move(path_part);
+    matched_ = 0;
   }
   void Heal() { fail_at_ = 0; }
   int64_t Calls() const { return calls_; }
-  // Called by the files: returns the status the next write or sync gets.
-  Status NextCall(const char* what);
+  // Called by the files: returns the status the next write or sync of path gets.
+  Status NextCall(const char* what, const std::string& path);
 
   Status Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;
   bool Exists(const std::string& path) override { return base_.Exists(path); }
@@ -101,6 +106,8 @@ class FaultyFileSystem : public FileSystem {
   int64_t fail_at_ = 0;
   int errno_ = 0;
   bool sticky_ = true;
+  std::string only_;
+  int64_t matched_ = 0;  // calls on files matching only_ since FailAt
 };
 
 // Path helpers.

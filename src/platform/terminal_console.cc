@@ -32,7 +32,15 @@ std::atomic<bool> g_console_open{false};
 std::atomic<int> g_signal_fd{-1};
 std::atomic<int> g_quit_signal{0};
 
-constexpr int kSignals[4] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+// Every signal whose default would end the program asks it to end instead, so the exit
+// handler closes the log and the terminal is given back (the real-time signals are added at
+// install time). The faults (SIGSEGV and the like) keep their defaults: nothing can be trusted
+// after one.
+constexpr int kQuitSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
+// Raised by a write of our own (a printer FIFO whose reader went away, a file past the size
+// limit): ignored, so the write fails with EPIPE or EFBIG and its caller reports it.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 extern "C" void OnSignal(int sig) {
   int saved_errno = errno;
@@ -230,24 +238,34 @@ void TerminalConsole::RestoreSize() {
 
 Status TerminalConsole::InstallSignals() {
   g_signal_fd = signal_pipe_[1];
-  struct sigaction sa = {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  for (int i = 0; i < 4; ++i) {
-    if (sigaction(kSignals[i], &sa, &old_actions_[i]) != 0) {
-      for (int j = 0; j < i; ++j) sigaction(kSignals[j], &old_actions_[j], nullptr);
-      g_signal_fd = -1;
-      return Status::FromErrno(errno, "cannot install the signal handlers");
-    }
-  }
+  struct sigaction handle = {}, ignore = {};
+  handle.sa_handler = OnSignal;
+  sigemptyset(&handle.sa_mask);
+  handle.sa_flags = SA_RESTART;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  std::vector<std::pair<int, const struct sigaction*>> wanted;
+  for (int sig : kQuitSignals) wanted.emplace_back(sig, &handle);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) wanted.emplace_back(sig, &handle);
+  wanted.emplace_back(SIGWINCH, &handle);
+  for (int sig : kIgnoredSignals) wanted.emplace_back(sig, &ignore);
   signals_installed_ = true;
+  for (const auto& [sig, action] : wanted) {
+    struct sigaction old = {};
+    if (sigaction(sig, action, &old) != 0) {
+      int err = errno;
+      RestoreSignals();
+      return Status::FromErrno(err, "cannot install the signal handlers");
+    }
+    old_actions_.emplace_back(sig, old);
+  }
   return Status::Ok();
 }
 
 void TerminalConsole::RestoreSignals() {
   if (!signals_installed_) return;
-  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &old_actions_[i], nullptr);
+  for (const auto& [sig, old] : old_actions_) sigaction(sig, &old, nullptr);
+  old_actions_.clear();
   signals_installed_ = false;
   g_signal_fd = -1;
 }

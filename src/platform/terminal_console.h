@@ -14,8 +14,10 @@
 //
 // Threads: the program's thread makes every call, except WakeUp() and Bell() (any thread) and
 // the cells (ScreenBuffer locks itself). Only one TerminalConsole may be open at a time in a
-// process, because it owns the handlers of SIGTERM, SIGHUP, SIGINT and SIGWINCH; the handlers
-// only note the signal and wake the wait.
+// process, because it owns the handlers of SIGWINCH and of every signal that would end the
+// program (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, ...; the faults excepted); the handlers
+// only note the signal and wake the wait. SIGPIPE and SIGXFSZ are ignored while it is open, so
+// the write that raised one fails and says so.
 #pragma once
 
 #include <signal.h>
@@ -176,7 +178,7 @@ class TerminalConsole : public Console {
   std::mutex wake_mu_;
   int wake_fd_ = -1;
   int signal_pipe_[2] = {-1, -1};
-  struct sigaction old_actions_[4] = {};
+  std::vector<std::pair<int, struct sigaction>> old_actions_;  // as found, put back by Close
   bool signals_installed_ = false;
   bool owns_process_slot_ = false;
   std::string saved_locale_;

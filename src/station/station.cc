@@ -20,7 +20,7 @@ std::string Station::ProgramFile(const std::string& name) const {
 }
 
 std::string Station::LogFileBase() const {
-  return platform::DosToPosix(config.DataDirectory) + "MARANTIX";
+  return mx::LogFileBase(config);
 }
 
 }  // namespace mx

@@ -26,8 +26,9 @@ class CountryTallyTable : public TallyTable {
 };
 
 // The station's counting, with the station's country buffer (CountContact) or the caller's
-// (the editor's and the browser's). station.countries and station.totals must be set. A
-// failing Status is an I/O error on COUNTRY.PBF or MASTOTL.PBF: the program ends on it.
+// (the editor's and the browser's). station.countries and station.totals must be set. Each is
+// all or nothing: a failing Status is an I/O error on COUNTRY.PBF or MASTOTL.PBF, after which
+// the counters and the buffer read as before; when they cannot be put back, RunTimeIoError.
 Status CountContact(Station& station, const ContactRecord& contact, bool commit);
 Status AdjustTotalsForEdit(Station& station, const ContactRecord& edited, const ContactRecord& old,
                            CountryRecord& buffer);

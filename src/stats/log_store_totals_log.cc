@@ -53,10 +53,10 @@ uint32_t LiveContactCount(Station& station) {
 void InstallCountingHooks(Station& station) {
   LogStore& log = *station.log;
   log.hooks.country_count = [&station] { return station.countries->CountryCount(); };
+  // A counter file that cannot be written leaves the counters as before; the store then takes
+  // the contact back.
   log.hooks.count_contact = [&station](const ContactRecord& c) {
-    // A counter file that cannot be written or committed ends the program.
-    if (!CountContact(station, c, true).ok() && station.log->hooks.fatal)
-      station.log->hooks.fatal();
+    return CountContact(station, c, true);
   };
 }
 

@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "base/bytes.h"
-#include "config/config_record.h"
 #include "countries/country_tables.h"
+#include "logdb/log_store.h"
+#include "logdb/station_log.h"
 #include "platform/file_system.h"
 #include "stats/country_tally_table.h"
 #include "stats/master_totals.h"
@@ -89,24 +90,16 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
-// The data file named by CONFIG.REC's DataDirectory (relative to the station directory).
-std::string DataFilePath(platform::FileSystem& fs, const std::string& dir) {
-  ConfigRecord config;
-  std::string data_dir = dir;
-  if (LoadConfiguration(fs, platform::ResolveFileName(dir, "CONFIG.REC"), &config).ok()) {
-    std::string d = platform::DosToPosix(config.DataDirectory);
-    data_dir = !d.empty() && d[0] == '/' ? d : dir + d;
-  }
-  return platform::ResolveFileName(platform::DirName(data_dir + "MARANTIX"), "MARANTIX.DAT");
-}
-
 struct Files {
+  std::unique_ptr<LogStore> lock;  // the log's lock, held while the command reads
   std::shared_ptr<CountryTables> countries;
   MasterTotals totals;
   std::unique_ptr<DataFileLog> log;
 };
 
 Status OpenFiles(platform::FileSystem& fs, const std::string& dir, bool with_log, Files* f) {
+  StationLog station;
+  if (Status s = OpenStationLog(fs, dir, LogUse::kRead, &station, &f->lock); !s.ok()) return s;
   const std::string country_path = platform::ResolveFileName(dir, kCountryFileName);
   std::unique_ptr<platform::File> country;
   Status s = fs.Open(country_path, platform::OpenMode::kRead, &country);
@@ -118,7 +111,7 @@ Status OpenFiles(platform::FileSystem& fs, const std::string& dir, bool with_log
   if (bytes.size() < kMasterTotalsSize)
     return Status::Error(StatusCode::kCorrupt, totals_path + " is shorter than its record");
   std::copy_n(bytes.begin(), kMasterTotalsSize, f->totals.bytes().begin());
-  if (with_log) return DataFileLog::Open(fs, DataFilePath(fs, dir), &f->log);
+  if (with_log) return DataFileLog::Open(fs, f->lock->DataPath(), &f->log);
   return Status::Ok();
 }
 

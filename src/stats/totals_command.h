@@ -1,7 +1,8 @@
 // `marantix-log totals`: prints the worked/confirmed counters of a station (each country's
 // Tally by band and mode, the zone totals by band, the per-country totals); with --verify it
 // counts the log again in memory and lists every counter that differs from the files.
-// Everything is only read, the log's data file directly, so it may run beside the program.
+// Everything is only read (the log's data file directly), under the log's lock as every
+// command takes it (logdb/station_log.h).
 //
 //   marantix-log totals [--verify] [--station DIR]
 //

@@ -2,6 +2,9 @@
 // conversion windows, over a fake console that keeps what each refresh showed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -90,6 +93,33 @@ TEST_F(LogStartUpTest, NoDataFileGivesANewEmptyStore) {
   EXPECT_EQ(second.outcome, LogStartOutcome::kStop);
   ASSERT_FALSE(second.lines.empty());
   EXPECT_NE(second.lines[0].find("in use by another Marantix program"), std::string::npos);
+}
+
+// A start that cannot use the log says why, and only a lock held by another program says that
+// Marantix runs once per log; a data file that cannot be opened is not "rebuilt" either.
+TEST_F(LogStartUpTest, EachStopNamesItsOwnCause) {
+  struct Case {
+    const char* what;
+    const char* directory;  // a directory put where the file should be: it cannot be opened
+    const char* says;
+  } cases[] = {
+      {"lock file unusable", "MARANTIX.LCK", "cannot be locked: open "},
+      {"data file unusable", "MARANTIX.DAT", "cannot be opened: open "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir d;
+    std::filesystem::create_directory(d.path + c.directory);
+    Station s(platform::PlatformSeams{console, clock, ticks, speaker, fs});
+    s.config.DataDirectory = d.path;
+    LogStartResult r = OpenLogStoreAtStartUp(s, false);
+    ASSERT_EQ(r.outcome, LogStartOutcome::kStop);
+    ASSERT_EQ(r.lines.size(), 1u) << r.lines.back();
+    EXPECT_NE(r.lines[0].find(c.says + d.path + c.directory + ": " + std::strerror(EISDIR)),
+              std::string::npos)
+        << r.lines[0];
+    EXPECT_FALSE(fs.Exists(d.path + "MARANTIX.SAV")) << "no rebuild was tried";
+  }
 }
 
 TEST_F(LogStartUpTest, FlaggedStoreIsRebuiltShowingItsProgress) {

@@ -207,10 +207,13 @@ TEST_F(FullScreenTest, AFailedDeleteSaysSoAndLeavesTheTotals) {
       EXPECT_TRUE(st().log->DeleteContact(victim, recno));
     }
   };
-  t_.console.Press(platform::AltKey('D')).Type("Y").Press(key::kEsc);
+  t_.console.Press(platform::AltKey('D')).Type("Y").Press(key::kEnter).Press(key::kEsc);
   EXPECT_TRUE(Browse().ok);
-  ASSERT_EQ(t_.spy.screens.size(), 3u);
-  EXPECT_EQ(GridText(t_.spy.screens[2], 2, 2, 12), "Delete Error");
+  ASSERT_EQ(t_.spy.screens.size(), 4u);
+  // First why (a box of its own), then the browser's own word under the list.
+  EXPECT_EQ(GridText(t_.spy.screens[2], 31, 11, 28), "The contact was not deleted:");
+  EXPECT_EQ(GridText(t_.spy.screens[2], 31, 12, 25), "key not found (ISAM Error");
+  EXPECT_EQ(GridText(t_.spy.screens[3], 2, 2, 12), "Delete Error");
   EXPECT_EQ(t_.FileBytes("COUNTRY.PBF"), countries);
   EXPECT_EQ(t_.All().size(), 2u);
 }

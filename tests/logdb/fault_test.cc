@@ -1,5 +1,6 @@
 // Every write and sync of an add, an update and a delete is made to fail in turn (ENOSPC or
-// EIO at the k-th call): the operation reports failure and the store reads exactly as before.
+// EIO at the k-th call): the operation reports failure with its cause and the store reads
+// exactly as before.
 // With the fault sticky (the disk stays bad, so undo writes fail too) the store refuses further
 // changes, and reopening the files later gives back every other contact exactly, and the
 // contacts of before or of after the operation. (Only the one slot being written may hold a mix
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "isam/isam_errors.h"
 #include "log_test_util.h"
@@ -109,6 +111,12 @@ TEST_P(FaultTest, EveryFailingCallLeavesTheStoreAsBefore) {
       break;
     }
     if (ok) continue;  // the fault fell on the flush after a completed delete
+    // The failure names its cause: the file, and the system's reason.
+    EXPECT_EQ(f.log->Cause().sys_errno(), k % 2 ? ENOSPC : EIO) << Name(op) << ", call " << k;
+    EXPECT_NE(f.log->FailureText().find(f.dir.path + "MARANTIX.DAT: " +
+                                        std::strerror(k % 2 ? ENOSPC : EIO)),
+              std::string::npos)
+        << f.log->FailureText();
     EXPECT_EQ(testing::View(*f.log), before) << Name(op) << ", call " << k;
     EXPECT_FALSE(f.log->Broken());
     EXPECT_TRUE(f.Run(op)) << Name(op) << ": the store works on after call " << k << " failed";

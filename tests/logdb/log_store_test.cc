@@ -84,7 +84,10 @@ TEST_F(LogStoreTest, AddContactRunsChecksStoresTheirCopyAndCountsInRangeCountrie
     return pass;
   };
   log->hooks.country_count = [] { return 340; };
-  log->hooks.count_contact = [&](const ContactRecord& c) { counted.push_back(c); };
+  log->hooks.count_contact = [&](const ContactRecord& c) {
+    counted.push_back(c);
+    return Status::Ok();
+  };
   ContactRecord c = MakeContact("W1ABC", "930101", "1200", 291);
   // A field check fails: nothing stored, nothing counted.
   EXPECT_FALSE(log->AddContact(c, 291, 17, false, false));

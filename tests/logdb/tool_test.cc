@@ -1,11 +1,19 @@
-// marantix-log over a real log directory: check, list in key order, rebuild.
+// marantix-log over a real log directory: check, list in key order, rebuild; and over a station
+// whose CONFIG.REC puts the log in a data directory of its own, found and locked as the
+// logger does.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "config/config_record.h"
+#include "config/default_config.h"
 #include "log_test_util.h"
+#include "logdb/log_check.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
 
@@ -70,6 +78,160 @@ TEST(MarantixLogTool, CheckListAndRebuild) {
   EXPECT_EQ(rebuild.status, 0) << rebuild.out;
   EXPECT_EQ(Tool(d + " check").status, 0);
   EXPECT_EQ(Tool(d + " frobnicate").status, 2);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A station directory as marantix-setup makes one, its log kept in LOGS\ as CONFIG.REC says,
+// with empty counters (400 country records) for the import to count into.
+struct Station {
+  testing::TempDir dir;
+  std::string d = "--dir " + dir.path;
+  Station() {
+    ConfigRecord config = DefaultConfig({41.714775, -72.727260}, 5);
+    config.DataDirectory = "LOGS\\";
+    auto bytes = EncodeConfig(config);
+    WriteBytes(dir.path + "CONFIG.REC", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::create_directory(dir.path + "LOGS");
+    WriteBytes(dir.path + "COUNTRY.PBF", std::string(400 * 294, '\0'));
+    WriteBytes(dir.path + "MASTOTL.PBF", std::string(2080, '\0'));
+  }
+};
+
+// Records as WSJT-X and a general logger write them: lower-case tags, 8-digit dates of two
+// centuries, HHMMSS times; the FT8 one is refused (no such mode in the log). Each names its
+// QSL_RCVD: a record without one is counted by the totals' recount but not by the import.
+const char kImport[] =
+    "Exported by a logger\n<ADIF_VER:5>3.1.4 <EOH>\n"
+    "<call:5>W1ABC <qso_date:8>19930215 <time_on:4>1200 <band:3>20m <mode:2>CW "
+    "<rst_sent:3>599 <rst_rcvd:3>579 <tx_pwr:3>100 <qsl_rcvd:1>Y <app_marantix_country:3>291 <eor>\n"
+    "<call:6>JA1XYZ <qso_date:8>20260110 <time_on:6>093015 <band:3>15m <mode:3>SSB "
+    "<rst_sent:2>59 <rst_rcvd:2>57 <tx_pwr:2>50 <name:4>Hiro <qsl_rcvd:1>N <app_marantix_country:3>150 <eor>\n"
+    "<call:5>DL1XY <gridsquare:4>JO62 <mode:3>FT8 <rst_sent:3>-10 <rst_rcvd:3>-12 "
+    "<qso_date:8>20260110 <time_on:6>150215 <band:3>20m <freq:9>14.075123 <tx_pwr:2>25 <eor>\n"
+    "<call:5>G4AAA <qso_date:8>19991231 <time_on:4>2359 <band:3>40m <mode:3>SSB "
+    "<rst_sent:2>59 <rst_rcvd:2>59 <tx_pwr:3>400 <qsl_rcvd:1>Y <app_marantix_country:3>223 "
+    "<eor>\n";
+
+TEST(MarantixLogTool, EveryCommandFindsTheLogWhereCONFIGRECPutsIt) {
+  Station st;
+  WriteBytes(st.dir.path + "in.adi", kImport);
+  ToolRun import = Tool(st.d + " import " + st.dir.path + "in.adi");
+  EXPECT_EQ(import.status, 1) << import.out;  // the FT8 record refused
+  EXPECT_NE(import.out.find("3 contacts stored, 1 records refused"), std::string::npos)
+      << import.out;
+  EXPECT_TRUE(std::filesystem::exists(st.dir.path + "LOGS/MARANTIX.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(st.dir.path + "MARANTIX.DAT"))
+      << "a second log beside the station's";
+  ToolRun check = Tool(st.d + " check");
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("LOGS/MARANTIX.DAT: 3 slots, 3 contacts"), std::string::npos)
+      << check.out;
+  ToolRun list = Tool(st.d + " list");
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+  ToolRun verify = Tool(st.d + " totals --verify");
+  EXPECT_EQ(verify.status, 0) << verify.out;
+  EXPECT_NE(verify.out.find("0 counters differ (3 contacts in the log)"), std::string::npos)
+      << verify.out;
+  ToolRun exported = Tool(st.d + " export -");
+  EXPECT_NE(exported.out.find("<CALL:6>JA1XYZ"), std::string::npos) << exported.out;
+  EXPECT_EQ(Tool(st.d + " rebuild").status, 0);
+}
+
+TEST(MarantixLogTool, EveryCommandIsRefusedWhileTheLogIsInUse) {
+  Station st;
+  WriteBytes(st.dir.path + "in.adi", kImport);
+  ASSERT_EQ(Tool(st.d + " import " + st.dir.path + "in.adi").status, 1);
+  platform::PosixFileSystem fs;
+  LogStore logger(fs, st.dir.path + "LOGS/MARANTIX");  // the running program's lock
+  std::string message;
+  ASSERT_TRUE(logger.Lock(&message)) << message;
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(fs.ReadAll(st.dir.path + "LOGS/MARANTIX.DAT", &before).ok());
+  const std::string import = "import " + st.dir.path + "in.adi";
+  for (std::string command : {"check", "list", "rebuild", "totals", "totals --verify", "export -",
+                              import.c_str(), "salvage"}) {
+    SCOPED_TRACE(command);
+    ToolRun r = Tool(st.d + " " + command);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("is in use by another Marantix program"), std::string::npos) << r.out;
+  }
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(fs.ReadAll(st.dir.path + "LOGS/MARANTIX.DAT", &after).ok());
+  EXPECT_EQ(after, before);
+}
+
+TEST(MarantixLogTool, AStationWhoseSettingsCannotBeReadIsRefused) {
+  Station st;
+  WriteBytes(st.dir.path + "CONFIG.REC", "not a record");
+  for (const char* command : {"check", "list", "rebuild", "totals", "export -", "salvage"}) {
+    SCOPED_TRACE(command);
+    ToolRun r = Tool(st.d + " " + command);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("CONFIG.REC cannot be read: "), std::string::npos) << r.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(st.dir.path + "MARANTIX.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(st.dir.path + "LOGS/MARANTIX.DAT"));
+}
+
+// A log damaged as crashes and bad disks leave one: a header that no longer matches the size,
+// a slot of garbage, a slot of zeros and a torn tail. The logger and rebuild refuse it; salvage
+// copies every intact contact into SALVAGE.DAT beside it and lists what it could not read.
+TEST(MarantixLogTool, SalvageCopiesTheIntactContactsOfADamagedLog) {
+  testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  std::vector<ContactRecord> kept;
+  {
+    LogStore log(fs, dir.path + "MARANTIX");
+    ASSERT_TRUE(log.Create());
+    const char* calls[] = {"W1ABC", "JA1XYZ", "DL1XY", "VK2ZZ", "G4AAA", "K9NEW", "EA8QQ"};
+    const char* dates[] = {"930215", "260110", "991231", "000101", "850704", "240229", "680101"};
+    for (int i = 0; i < 7; ++i)
+      ASSERT_TRUE(log.AddContact(testing::MakeContact(calls[i], dates[i], "1200", 100 + i), 0, 0,
+                                 true, false));
+    ContactRecord gone;
+    ASSERT_TRUE(log.ReadContact(2, &gone));
+    ASSERT_TRUE(log.DeleteContact(gone, 2));
+    for (int32_t r : {1, 4, 6, 7}) {
+      ContactRecord c;
+      ASSERT_TRUE(log.ReadContact(r, &c));
+      kept.push_back(c);
+    }
+  }
+  std::string data;
+  {
+    std::ifstream in(dir.path + "MARANTIX.DAT", std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  data[8] = 9;                                  // the header's slot count no longer fits
+  data[3 * 256 + 4] = static_cast<char>(200);  // slot 3: its date says 200 characters
+  std::fill(data.begin() + 5 * 256, data.begin() + 6 * 256, '\0');  // slot 5: zeros
+  data += std::string(100, 'x');                                     // a torn last slot
+  WriteBytes(dir.path + "MARANTIX.DAT", data);
+
+  std::string d = "--dir " + dir.path;
+  EXPECT_EQ(Tool(d + " rebuild").status, 1) << "a damaged file is not rebuilt";
+  ToolRun r = Tool(d + " salvage");
+  EXPECT_EQ(r.status, 1) << r.out;
+  for (const char* says : {"7 slots; 4 contacts copied into", "1 deleted slots passed over",
+                           "2 slots not readable", "  the header: ", "  slot 3: the date says "
+                           "it is 200 characters long", "  slot 5: it is all zero bytes",
+                           "  100 bytes after the last whole slot"})
+    EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+  std::string after;
+  {
+    std::ifstream in(dir.path + "MARANTIX.DAT", std::ios::binary);
+    after.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(after, data) << "the damaged file is left as it was";
+  LogStore fresh(fs, dir.path + "SALVAGE");
+  ASSERT_TRUE(fresh.Open()) << fresh.FailureText();
+  EXPECT_EQ(testing::LiveContacts(fresh), kept);
+  fresh.CloseLogStore();
+  EXPECT_TRUE(CheckLog(fs, dir.path + "SALVAGE").consistent);
+  EXPECT_EQ(Tool(d + " salvage").status, 2) << "an earlier salvage is not overwritten";
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <utility>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mx::platform {
@@ -430,14 +432,38 @@ TEST_F(TerminalConsoleTest, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
   EXPECT_NE(out.find("while small"), std::string::npos);
 }
 
-TEST_F(TerminalConsoleTest, AQuitSignalIsNotedAndEndsTheWait) {
+TEST_F(TerminalConsoleTest, EveryTerminatingSignalIsNotedAndEndsTheWait) {
+  for (int sig : {SIGTERM, SIGQUIT, SIGHUP, SIGINT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN + 2}) {
+    SCOPED_TRACE(strsignal(sig));
+    auto console = OpenConsole();
+    ASSERT_TRUE(console);
+    EXPECT_FALSE(console->QuitRequested());
+    raise(sig);
+    EXPECT_TRUE(console->QuitRequested());
+    EXPECT_EQ(console->QuitSignal(), sig);
+    EXPECT_FALSE(console->WaitInput({}, -1));
+    console->Close();
+    struct sigaction now = {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "not put back as found";
+  }
+}
+
+TEST_F(TerminalConsoleTest, SignalsOfOurOwnWritesAreIgnoredSoTheWriteReportsIt) {
   auto console = OpenConsole();
   ASSERT_TRUE(console);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);  // a printer FIFO whose reader went away
+  EXPECT_EQ(write(fds[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(fds[1]);
+  raise(SIGXFSZ);
   EXPECT_FALSE(console->QuitRequested());
-  raise(SIGTERM);
-  EXPECT_TRUE(console->QuitRequested());
-  EXPECT_EQ(console->QuitSignal(), SIGTERM);
-  EXPECT_FALSE(console->WaitInput({}, -1));
+  console->Close();
+  struct sigaction now = {};
+  sigaction(SIGPIPE, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(TerminalConsoleTest, AClosedTerminalEndsTheWaitInsteadOfSpinning) {

@@ -1,6 +1,7 @@
 // A station over fakes for scenario tests: fake clock and ticks, a scripted console, a fake
-// speaker and printer, real files in a fresh temporary directory (removed afterwards), the
-// default configuration, and the window stack waiting through the console.
+// speaker and printer, real files in a fresh temporary directory (removed afterwards) reached
+// through a FaultyFileSystem (fs.FailAt makes a write or sync fail), the default configuration,
+// and the window stack waiting through the console.
 #pragma once
 
 #include <memory>
@@ -33,7 +34,8 @@ class TestStation {
   platform::FakeConsole console{clock};
   platform::FakeTickSource ticks{clock};
   platform::FakeSpeaker speaker{clock};
-  platform::PosixFileSystem fs;
+  platform::PosixFileSystem disk;
+  platform::FaultyFileSystem fs{disk};
   platform::FakePrinterDevices printers;
   display::ConsoleKeyWaiter keys{console};
   std::unique_ptr<Station> station;

@@ -4,44 +4,35 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "config/config_record.h"
 #include "isam/isam_errors.h"
 #include "logdb/log_check.h"
+#include "logdb/log_salvage.h"
 #include "logdb/log_store.h"
+#include "logdb/station_log.h"
 #include "platform/file_system.h"
 #include "row_text.h"
 
 namespace mx::logtool {
 namespace {
 
-std::string Base(const Options& o) {
-  return o.dir + "MARANTIX";
-}
-
-// Takes the log's lock, so nothing runs on a log the program has open.
-bool LockLog(LogStore& log) {
-  std::string message;
-  if (log.Lock(&message)) return true;
-  std::cerr << "marantix-log: " << message << "\n";
+// The station's log, found and taken as every command does; false (said on stderr) when not.
+bool TakeLog(platform::FileSystem& fs, const Options& o, LogUse use, StationLog* station,
+             std::unique_ptr<LogStore>* log) {
+  Status s = OpenStationLog(fs, o.dir, use, station, log);
+  if (s.ok()) return true;
+  std::cerr << "marantix-log: " << s.message() << "\n";
   return false;
-}
-
-std::string DateOrder(platform::FileSystem& fs, const Options& o) {
-  ConfigRecord config;
-  std::string path = platform::ResolveFileName(o.dir, "CONFIG.REC");
-  if (fs.Exists(path) && LoadConfiguration(fs, path, &config).ok() && !config.DateOrder.empty())
-    return config.DateOrder;
-  return "M";
 }
 
 }  // namespace
 
 int RunCheck(const Options& o) {
   platform::PosixFileSystem fs;
-  LogStore log(fs, Base(o));
-  if (!LockLog(log)) return 2;
-  LogCheckReport r = CheckLog(fs, Base(o));
-  std::cout << log.DataPath() << ": " << r.slots << " slots, " << r.live << " contacts, " << r.free
+  StationLog station;
+  std::unique_ptr<LogStore> log;
+  if (!TakeLog(fs, o, LogUse::kRead, &station, &log)) return 2;
+  LogCheckReport r = CheckLog(fs, station.log_base);
+  std::cout << log->DataPath() << ": " << r.slots << " slots, " << r.live << " contacts, " << r.free
             << " free\n";
   for (const std::string& f : r.faults) std::cout << "  " << f << "\n";
   std::cout << (r.consistent ? "consistent\n" : "NOT consistent\n");
@@ -50,21 +41,21 @@ int RunCheck(const Options& o) {
 
 int RunRebuild(const Options& o) {
   platform::PosixFileSystem fs;
-  LogStore log(fs, Base(o));
-  if (!LockLog(log)) return 2;
+  StationLog station;
+  std::unique_ptr<LogStore> log;
+  if (!TakeLog(fs, o, LogUse::kWrite, &station, &log)) return 2;
   int32_t copied = 0;
   std::string detail;
-  bool ok = log.Rebuild([&](int key, int32_t) { copied += key == 0; }, &detail) &&
-            log.WriteVersionLabel() && log.Open(&detail);
+  bool ok = log->Rebuild([&](int key, int32_t) { copied += key == 0; }, &detail) &&
+            log->WriteVersionLabel() && log->Open(&detail);
   if (!ok) {
-    std::cerr << "marantix-log: rebuild failed: " << drivers::IsamErrorText(log.IsamError())
-              << " (ISAM Error = " << log.IsamError() << ")" << (detail.empty() ? "" : ": ")
-              << detail << "\n";
+    std::cerr << "marantix-log: rebuild failed: " << log->FailureText()
+              << (detail.empty() ? "" : ": ") << detail << "\n";
     return 1;
   }
-  std::cout << "rebuilt " << log.DataPath() << ": " << copied << " slots read, "
-            << log.ContactCount() << " contacts\n";
-  log.CloseLogStore();
+  std::cout << "rebuilt " << log->DataPath() << ": " << copied << " slots read, "
+            << log->ContactCount() << " contacts\n";
+  log->CloseLogStore();
   return 0;
 }
 
@@ -86,12 +77,13 @@ int RunList(const Options& o) {
     return 2;
   }
   platform::PosixFileSystem fs;
-  LogStore log(fs, Base(o));
-  if (!LockLog(log)) return 2;
+  StationLog station;
+  std::unique_ptr<LogStore> store;
+  if (!TakeLog(fs, o, LogUse::kRead, &station, &store)) return 2;
+  LogStore& log = *store;
   std::string detail;
   if (!log.Open(&detail)) {
-    std::cerr << "marantix-log: " << log.DataPath()
-              << " cannot be opened: " << drivers::IsamErrorText(log.IsamError())
+    std::cerr << "marantix-log: " << log.DataPath() << " cannot be opened: " << log.FailureText()
               << (detail.empty() ? "" : " (" + detail + ")")
               << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "")
               << "\n";
@@ -109,7 +101,8 @@ int RunList(const Options& o) {
       low = DescendingKey(from, from.size());
     }
   }
-  std::string order = DateOrder(fs, o);
+  std::string order =
+      station.have_config && !station.config.DateOrder.empty() ? station.config.DateOrder : "M";
   drivers::KeyPosition pos;
   bool more = log.FirstKey(key, low, high, &pos);
   while (more) {
@@ -119,10 +112,38 @@ int RunList(const Options& o) {
     more = log.NextKey(key, high, &pos);
   }
   if (log.IsamError() != drivers::kErrNoMoreKeys) {
-    std::cerr << "marantix-log: " << drivers::IsamErrorText(log.IsamError()) << "\n";
+    std::cerr << "marantix-log: " << log.FailureText() << "\n";
     return 1;
   }
   return 0;
+}
+
+int RunSalvage(const Options& o) {
+  if (!o.args.empty()) {
+    std::cerr << "usage: marantix-log salvage\n";
+    return 2;
+  }
+  platform::PosixFileSystem fs;
+  StationLog station;
+  std::unique_ptr<LogStore> log;
+  if (!TakeLog(fs, o, LogUse::kWrite, &station, &log)) return 2;
+  const std::string fresh = platform::DirName(station.log_base) + kSalvageName;
+  drivers::SalvageReport r;
+  if (Status s = SalvageLog(fs, station.log_base, fresh, &r); !s.ok()) {
+    std::cerr << "marantix-log salvage: " << s.message() << "\n";
+    return 2;
+  }
+  std::cout << log->DataPath() << ": " << r.slots << " slots; " << r.kept
+            << " contacts copied into " << fresh << ".DAT, " << r.deleted
+            << " deleted slots passed over, " << r.damaged.size() << " slots not readable\n";
+  if (!r.header_fault.empty()) std::cout << "  the header: " << r.header_fault << "\n";
+  for (const std::string& d : r.damaged) std::cout << "  " << d << "\n";
+  if (r.torn_bytes > 0)
+    std::cout << "  " << r.torn_bytes << " bytes after the last whole slot (not read)\n";
+  std::cout << log->DataPath() << " is as it was. To log on with what was saved, move "
+            << "MARANTIX.DAT and MARANTIX.IX aside and rename " << kSalvageName << ".DAT and "
+            << kSalvageName << ".IX to those names; then rebuild the totals.\n";
+  return r.damaged.empty() && r.torn_bytes == 0 ? 0 : 1;
 }
 
 }  // namespace mx::logtool

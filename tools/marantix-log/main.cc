@@ -43,11 +43,15 @@ const Command kCommands[] = {
      "import FILE.adi            add the contacts of an ADIF file (one commit at the end)"},
     {"export", RunExport,
      "export [FILE.adi | -]      the whole log as ADIF 3.1 (default: standard output)"},
+    {"salvage", mx::logtool::RunSalvage,
+     "salvage                    copy the intact contacts of a damaged log into SALVAGE.DAT"},
 };
 
 int Usage() {
   std::cerr << "usage: marantix-log [--dir DIR] COMMAND ...\n"
-               "The log is MARANTIX.DAT and MARANTIX.IX in DIR (default: the current directory).\n";
+               "DIR is the station directory (default: the current one); the log is where its\n"
+               "CONFIG.REC's data directory says, as the logger finds it. Every command takes\n"
+               "the log's lock, so none runs beside a logger on the same log.\n";
   for (const Command& c : kCommands) std::cerr << "  " << c.usage << "\n";
   return 2;
 }
