@@ -1,10 +1,13 @@
 // Fuzz entry for the country and prefix tables and the log's data-file header: an assignment
 // table decoded from the input and walked with calls taken from it, country records read
 // field by field, and the input opened as a MARANTIX.DAT. None may crash, loop or read past
-// its input; a walk's result is always one of its kinds with a value in range.
+// its input; a decoded table encodes back to the bytes it came from; a data file accepted as
+// clean has counts that fit its size, and every slot they name can be read.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,13 +20,22 @@
 
 namespace {
 
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "tables fuzz: %s\n", what);
+    std::abort();
+  }
+}
+
 void WalkCalls(const mx::AssignTable& table, const uint8_t* data, size_t size) {
   // Calls of up to 11 characters cut from the input, upper-cased into the table's alphabet.
   for (size_t start = 0; start + 1 < size && start < 4096; start += 7) {
     std::string call;
     for (size_t i = start; i < size && call.size() < 11; ++i) {
       char c = static_cast<char>(data[i] % 40);
-      call.push_back(c < 10 ? static_cast<char>('0' + c) : c < 36 ? static_cast<char>('A' + c - 10) : '/');
+      call.push_back(c < 10   ? static_cast<char>('0' + c)
+                     : c < 36 ? static_cast<char>('A' + c - 10)
+                              : '/');
     }
     mx::Walk w = mx::WalkCall(table, call);
     if (w.kind == mx::Walk::kChoiceList) (void)mx::ChoiceListRow(table, w.value);
@@ -53,7 +65,19 @@ void OpenAsDataFile(const uint8_t* data, size_t size) {
   if (!fs.WriteAllAtomic(path, std::span(data, size)).ok()) return;
   std::unique_ptr<mx::drivers::DataFile> file;
   std::string detail;
-  (void)mx::drivers::DataFile::Open(fs, path, 256, 3, false, &file, &detail);
+  if (mx::drivers::DataFile::Open(fs, path, 256, 3, false, &file, &detail) == 0) {
+    const mx::drivers::DataHeader& h = file->Header();
+    Check(!h.unsaved, "a flagged file opened as clean");
+    Check(h.slot_count >= 0 && (static_cast<uint64_t>(h.slot_count) + 1) * 256 == size,
+          "slot count against the size");
+    Check(h.free_count >= 0 && h.free_count <= h.slot_count, "free count");
+    Check(h.first_free == mx::drivers::kNoFreeSlot
+              ? h.free_count == 0
+              : h.first_free >= 1 && h.first_free <= h.slot_count,
+          "head of the free chain");
+    std::vector<uint8_t> slot(256);
+    if (h.slot_count > 0) Check(file->ReadSlot(h.slot_count, slot) == 0, "the last slot");
+  }
   file.reset();
   (void)mx::drivers::DataFile::Open(fs, path, 256, 3, true, &file, &detail);
 }
@@ -65,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table_bytes.resize(mx::kAssignFileSize, 0);
   mx::AssignTable table;
   if (table.Decode(table_bytes).ok()) {
+    const auto again = table.Encode();
+    Check(std::equal(again.begin(), again.end(), table_bytes.begin()),
+          "a decoded table encodes to other bytes");
     table.ApplyStartupOverrides();
     WalkCalls(table, data, size);
   }

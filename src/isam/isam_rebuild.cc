@@ -1,5 +1,6 @@
 #include "isam/isam_rebuild.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -39,8 +40,8 @@ class SlotWriter {
     PutU8(header_, H::kUnsaved, 1);
   }
   int Start(const std::string& path) {
-    if (int e = Check(fs_.Open(path, platform::OpenMode::kCreateTruncate, &file_), kErrCreate,
-                      cause_))
+    if (int e =
+            Check(fs_.Open(path, platform::OpenMode::kCreateTruncate, &file_), kErrCreate, cause_))
       return e;
     return Check(file_->WriteAt(0, header_), kErrDataWrite, cause_);
   }
@@ -77,10 +78,17 @@ class SlotWriter {
   int32_t count_ = 0;
 };
 
-// Calls visit(slot number, bytes) for slots 1..slots-1 of a file, read in chunks.
-int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
-                const std::function<int(int32_t, std::span<const uint8_t>)>& visit,
-                Status* cause) {
+// A slot of nothing but zero bytes is a hole a power cut left in the file (a later append
+// reached the disk before an earlier one did), never a record.
+bool IsHole(std::span<const uint8_t> slot) {
+  return std::all_of(slot.begin(), slot.end(), [](uint8_t b) { return b == 0; });
+}
+
+// Calls visit(first slot number, bytes of whole slots) for slots 1..slots-1 of a file, read in
+// chunks.
+int ForEachChunk(platform::File& f, size_t len, uint64_t slots,
+                 const std::function<int(int32_t, std::span<const uint8_t>)>& visit,
+                 Status* cause) {
   std::vector<uint8_t> buf;
   for (uint64_t first = 1; first < slots; first += kChunkSlots) {
     uint64_t n = std::min<uint64_t>(kChunkSlots, slots - first);
@@ -88,21 +96,32 @@ int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
     size_t got = 0;
     Status s = f.ReadAt(first * len, buf, &got);
     if (s.ok() && got != buf.size())
-      s = Status::Error(StatusCode::kCorrupt, "the data file ended before slot " +
-                                                  std::to_string(first + got / len));
+      s = Status::Error(StatusCode::kCorrupt,
+                        "the data file ended before slot " + std::to_string(first + got / len));
     if (int e = Check(s, kErrDataRead, cause)) return e;
-    for (uint64_t i = 0; i < n; ++i) {
-      std::span<const uint8_t> slot(buf.data() + i * len, len);
-      if (int e = visit(static_cast<int32_t>(first + i), slot)) return e;
-    }
+    if (int e = visit(static_cast<int32_t>(first), buf)) return e;
   }
   return kIsamOk;
+}
+
+// Calls visit(slot number, bytes) for slots 1..slots-1 of a file, read in chunks.
+int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
+                const std::function<int(int32_t, std::span<const uint8_t>)>& visit, Status* cause) {
+  return ForEachChunk(
+      f, len, slots,
+      [&](int32_t first, std::span<const uint8_t> chunk) -> int {
+        for (size_t at = 0; at < chunk.size(); at += len)
+          if (int e = visit(first + static_cast<int32_t>(at / len), chunk.subspan(at, len)))
+            return e;
+        return kIsamOk;
+      },
+      cause);
 }
 
 // Builds every key of every record of a freshly written data file into a new index, makes it
 // durable, then clears the data file's flag.
 int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length,
-               const KeyTable& keys, int32_t count, const KeyBuilder& build_key,
+               const KeyTable& keys, int32_t count, const KeyBuilder& build_key, bool side_by_side,
                const RebuildProgressFn& progress, Status* cause) {
   if (fs.Exists(paths.index)) {
     if (int e = Check(fs.Remove(paths.index), kErrCreate, cause)) return e;
@@ -114,21 +133,35 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   std::unique_ptr<platform::File> f;
   if (int e = Check(fs.Open(paths.data, platform::OpenMode::kReadWrite, &f), kErrDataOpen, cause))
     return e;
-  // One pass reads each record once and builds all its keys; the keys' sorts then run side by
-  // side (each on its own batch), and the index takes them in order.
+  // One pass reads each record once; each key's texts are built on a thread of its own, chunk
+  // by chunk (when side_by_side: build_key is then called from several threads at once), the
+  // keys' sorts then run side by side (each on its own batch), and the index takes them in
+  // order. Progress is told on this thread, in record order.
   size_t len = static_cast<size_t>(slot_length);
   int nkeys = static_cast<int>(keys.size());
   std::vector<KeyIndex::Batch> batches;
   for (int k = 1; k <= nkeys; ++k) batches.push_back(index->NewBatch(k));
-  int e = ForEachSlot(*f, len, static_cast<uint64_t>(count) + 1,
-                      [&](int32_t recno, std::span<const uint8_t> slot) {
-                        for (int k = 1; k <= nkeys; ++k) {
-                          batches[k - 1].Add(build_key(slot, k), recno);
-                          if (progress) progress(k, recno);
-                        }
-                        return kIsamOk;
-                      },
-                      cause);
+  int e = ForEachChunk(
+      *f, len, static_cast<uint64_t>(count) + 1,
+      [&](int32_t first, std::span<const uint8_t> chunk) -> int {
+        auto build = [&](int k) {
+          for (size_t at = 0; at < chunk.size(); at += len)
+            batches[k - 1].Add(build_key(chunk.subspan(at, len), k),
+                               first + static_cast<int32_t>(at / len));
+        };
+        if (side_by_side) {
+          std::vector<std::thread> builders;
+          for (int k = 1; k <= nkeys; ++k) builders.emplace_back(build, k);
+          for (std::thread& t : builders) t.join();
+        } else {
+          for (int k = 1; k <= nkeys; ++k) build(k);
+        }
+        if (progress)
+          for (int32_t r = first; r < first + static_cast<int32_t>(chunk.size() / len); ++r)
+            for (int k = 1; k <= nkeys; ++k) progress(k, r);
+        return kIsamOk;
+      },
+      cause);
   if (e) return e;
   {
     std::vector<std::thread> sorters;
@@ -146,8 +179,8 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   }
   index.reset();
   uint8_t clear = 0;
-  if (int err = Check(f->WriteAt(H::kUnsaved, std::span<const uint8_t>(&clear, 1)), kErrDataWrite,
-                      cause))
+  if (int err =
+          Check(f->WriteAt(H::kUnsaved, std::span<const uint8_t>(&clear, 1)), kErrDataWrite, cause))
     return err;
   return Check(f->Sync(), kErrDataSync, cause);
 }
@@ -193,7 +226,7 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
     e = ForEachSlot(
         *src, len, size / len,
         [&](int32_t slotno, std::span<const uint8_t> slot) {
-          int err = GetI32(slot, 0) == 0 ? out.Add(slot) : kIsamOk;
+          int err = GetI32(slot, 0) == 0 && !IsHole(slot) ? out.Add(slot) : kIsamOk;
           if (progress) progress(0, slotno);
           return err;
         },
@@ -205,7 +238,7 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
   s = fs.Remove(save);
   if (s.ok()) s = fs.SyncDir(dir);
   if (int err = Check(s, kErrSaveFile, cause)) return err;
-  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, progress, cause);
+  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, true, progress, cause);
 }
 
 int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_slot_length,
@@ -255,7 +288,7 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
     (void)fs.Remove(tmp);
     return e;
   }
-  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
+  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, false, nullptr, cause);
 }
 
 namespace {
@@ -276,7 +309,8 @@ void ForEachSlotTolerant(
       Status s;
       if (!whole) {
         s = f.ReadAt((first + i) * len, slot, &got);
-        if (s.ok() && got != len) s = Status::Error(StatusCode::kCorrupt, "the file ends inside it");
+        if (s.ok() && got != len)
+          s = Status::Error(StatusCode::kCorrupt, "the file ends inside it");
       }
       visit(static_cast<int32_t>(first + i), slot, s);
     }
@@ -305,8 +339,8 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
   std::vector<uint8_t> header(len, 0);
   size_t got = 0;
   if (src->ReadAt(0, header, &got).ok() && got >= H::kMinSize) {
-    (void)CheckHeader(DecodeHeader(header), size, slot_length, static_cast<int>(keys.size()),
-                      false, &report->header_fault);
+    (void)CheckHeader(DecodeHeader(header), size, slot_length, static_cast<int>(keys.size()), false,
+                      &report->header_fault);
   } else {
     report->header_fault = "the header cannot be read";
   }
@@ -317,8 +351,8 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
   ForEachSlotTolerant(*src, len, size / len,
                       [&](int32_t slotno, std::span<const uint8_t> slot, const Status& read) {
                         std::string why = read.message();
-                        SalvageSlot kind = read.ok() ? sort(slotno, slot, &why)
-                                                     : SalvageSlot::kDamaged;
+                        SalvageSlot kind =
+                            read.ok() ? sort(slotno, slot, &why) : SalvageSlot::kDamaged;
                         if (kind == SalvageSlot::kKeep && !e) {
                           e = out.Add(slot);
                           ++report->kept;
@@ -331,7 +365,7 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
   if (!e) e = out.Finish();
   if (!e) e = Check(fs.SyncDir(platform::DirName(paths.data)), kErrDataSync, cause);
   if (!e)
-    e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
+    e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, true, nullptr, cause);
   if (e) {
     (void)fs.Remove(paths.data);  // nothing half made is left beside the damaged file
     (void)fs.Remove(paths.index);

@@ -25,14 +25,16 @@ using RecordConverter =
 
 // Rebuild: the data file is moved to <base>.SAV (when a .SAV exists, an earlier rebuild was
 // interrupted and that file is the source instead); a new pair is made holding every live slot
-// of the source in slot order, renumbered from 1; the .SAV is removed; then every key is built
-// for every record. The source is checked first (header, size and, when it was closed cleanly,
-// the free chain): a damaged one fails with its error number and *detail, nothing touched.
+// of the source in slot order, renumbered from 1 (a slot of nothing but zero bytes is a hole
+// a power cut left, not a record, and is dropped); the .SAV is removed; then every key is
+// built for every record. The source is checked first (header, size and, when it was closed
+// cleanly, the free chain): a damaged one fails with its error number and *detail, nothing touched.
 // A flagged source may end in a partial slot (a crash during an append), which is dropped.
+// The keys are built side by side, one thread per key: build_key is called from several
+// threads at once and must change nothing; progress is called on the caller's thread.
 int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_length,
                 const KeyTable& keys, const KeyBuilder& build_key,
-                const RebuildProgressFn& progress, std::string* detail,
-                Status* cause = nullptr);
+                const RebuildProgressFn& progress, std::string* detail, Status* cause = nullptr);
 
 // Reorganise: the data file of name holds old_slot_length slots (slot 0 a header, skipped);
 // each slot is converted and, when the converter says so, added to a new data file of
@@ -60,6 +62,7 @@ struct SalvageReport {
 // goes, in slot order and renumbered from 1, into a new pair named dest (its data file must not
 // exist yet), whose index is then built; the source is only read. Slots that cannot be read
 // (an I/O error on them) are reported as damaged with the error, and the salvage goes on.
+// build_key is called from several threads at once, as for IsamRebuild.
 int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::string& dest,
                 int slot_length, const KeyTable& keys, const SlotSorter& sort,
                 const KeyBuilder& build_key, SalvageReport* report, Status* cause);

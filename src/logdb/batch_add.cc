@@ -14,6 +14,19 @@ BatchAdd::~BatchAdd() {
   if (begun_ && !committed_) Undo();
 }
 
+bool BatchAdd::Fail(int error, const Status& cause) {
+  if (failure_.empty()) {
+    error_ = error;
+    failure_ = drivers::FailureText(error, cause);
+  }
+  return false;
+}
+
+bool BatchAdd::NoteStoreFailure() {
+  if (failure_.empty()) failure_ = store_.FailureText();
+  return false;
+}
+
 void BatchAdd::Undo() {
   if (store_.IsOpen()) store_.FileBlock()->Data().DropAppended();
   store_.CloseLogStore();
@@ -50,10 +63,10 @@ bool BatchAdd::Add(const ContactRecord& contact) {
   drivers::DataFile& data = store_.FileBlock()->Data();
   if (!begun_) {
     const uint64_t size = (static_cast<uint64_t>(data.Header().slot_count) + 1) * kLogSlotLength;
-    if (!drivers::BeginJournal(fs_, store_.JournalPath(), {{data_path_, size, {}}}).ok()) {
-      error_ = drivers::kErrJournal;
+    if (Status s = drivers::BeginJournal(fs_, store_.JournalPath(), {{data_path_, size, {}}});
+        !s.ok()) {
       store_.CloseLogStore();
-      return false;
+      return Fail(drivers::kErrJournal, s);
     }
     begun_ = true;
   }
@@ -72,34 +85,28 @@ bool BatchAdd::Add(const ContactRecord& contact) {
 
 bool BatchAdd::WritePending() {
   if (pending_.empty()) return true;
-  int e = store_.FileBlock()->Data().AppendUncommitted(pending_);
+  drivers::DataFile& data = store_.FileBlock()->Data();
+  int e = data.AppendUncommitted(pending_);
   pending_.clear();
-  if (e) error_ = e;
-  return e == drivers::kIsamOk;
+  return e == drivers::kIsamOk || Fail(e, data.Failure());
 }
 
 bool BatchAdd::Commit(const std::vector<drivers::JournalWrite>& also) {
   drivers::DataFile& data = store_.FileBlock()->Data();
   if (!WritePending()) return false;
-  if (int e = data.SyncAppended()) {
-    error_ = e;
-    return false;
-  }
+  if (int e = data.SyncAppended()) return Fail(e, data.Failure());
   const std::vector<uint8_t> header = data.HeaderWithAppended();
   std::vector<drivers::JournalWrite> writes{{data_path_, 0, header}};
   writes.insert(writes.end(), also.begin(), also.end());
-  error_ = drivers::kErrJournal;
-  if (!drivers::CommitJournal(fs_, store_.JournalPath(), writes).ok()) return false;
+  if (Status s = drivers::CommitJournal(fs_, store_.JournalPath(), writes); !s.ok())
+    return Fail(drivers::kErrJournal, s);
   committed_ = true;
   // From here on the batch has happened; a failure below is finished by the next open.
-  if (int e = data.AdoptAppended()) {
-    error_ = e;
-    return false;
-  }
-  if (!drivers::ApplyJournalWrites(fs_, also).ok() ||
-      !drivers::EndJournal(fs_, store_.JournalPath()).ok())
-    return false;
-  error_ = 0;
+  if (int e = data.AdoptAppended()) return Fail(e, data.Failure());
+  if (Status s = drivers::ApplyJournalWrites(fs_, also); !s.ok())
+    return Fail(drivers::kErrJournal, s);
+  if (Status s = drivers::EndJournal(fs_, store_.JournalPath()); !s.ok())
+    return Fail(drivers::kErrJournal, s);
   return true;
 }
 
@@ -133,12 +140,13 @@ bool BatchAdd::Finish(const std::vector<drivers::JournalWrite>& also) {
     if (!committed_) Undo();
     return false;
   }
-  bool ok = AddKeys();
+  bool ok = AddKeys() || Fail(store_.FileBlock()->Error(), store_.FileBlock()->Result().cause);
   batches_.clear();
   store_.FlushLog();
-  ok = store_.Ok() && ok;
-  store_.CloseLogStore();
-  return store_.Ok() && ok;
+  if (!store_.Ok()) ok = NoteStoreFailure();
+  store_.CloseLogStore();  // a close that goes through clears the store's failure
+  if (!store_.Ok()) ok = NoteStoreFailure();
+  return ok;
 }
 
 }  // namespace mx

@@ -42,10 +42,16 @@ class BatchAdd {
   bool Finish(const std::vector<drivers::JournalWrite>& also = {});
   bool Committed() const { return committed_; }
   int IsamError() const { return error_ ? error_ : store_.IsamError(); }
+  // The operator's text of the failure (a full disk, an I/O error, with the file): the batch's
+  // own first failure, which a later step that went through does not wipe out, else the
+  // store's last.
+  std::string FailureText() const { return failure_.empty() ? store_.FailureText() : failure_; }
   int added() const { return added_; }
 
  private:
   bool WritePending();
+  bool Fail(int error, const Status& cause);  // notes the batch's own failure; false
+  bool NoteStoreFailure();                    // keeps the store's failure text; false
   bool Commit(const std::vector<drivers::JournalWrite>& also);
   bool AddKeys();
   void Undo();
@@ -57,7 +63,8 @@ class BatchAdd {
   int added_ = 0;
   bool begun_ = false;  // the old size is on record: slots may stand past it
   bool committed_ = false;
-  int error_ = 0;  // the batch's own failure, when the store's error does not say it
+  int error_ = 0;        // the batch's own failure, when the store's error does not say it
+  std::string failure_;  // and its text
   bool bulk_ = false;
   std::vector<drivers::KeyIndex::Batch> batches_;  // keys 1..3 at [0..2], when bulk_
   std::vector<int32_t> new_records_;               // the slots added, when not bulk_

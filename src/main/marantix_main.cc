@@ -18,6 +18,7 @@
 #include "platform/process_runner.h"
 #include "platform/speaker.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_text.h"
 #include "platform/tick_source.h"
 #include "station/station.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   mx::Status status;
   auto console = mx::platform::TerminalConsole::Open(&status);
   if (!console) {
-    std::fprintf(stderr, "marantix: %s\n", status.message().c_str());
+    std::fprintf(stderr, "marantix: %s\n", mx::platform::VisibleText(status.message()).c_str());
     return 1;
   }
   mx::platform::RealClock clock;
@@ -66,7 +67,12 @@ int main(int argc, char** argv) {
     outcome.exit_code = 1;
   }
   console->Close();
-  for (const auto& line : outcome.lines) std::printf("%s\n", line.c_str());
-  if (!failure.empty()) std::fprintf(stderr, "marantix: run-time error: %s\n", failure.c_str());
+  // The lines name paths and settings from outside: printed, none of their bytes may steer the
+  // terminal now given back.
+  for (const auto& line : outcome.lines)
+    std::printf("%s\n", mx::platform::VisibleText(line).c_str());
+  if (!failure.empty())
+    std::fprintf(stderr, "marantix: run-time error: %s\n",
+                 mx::platform::VisibleText(failure).c_str());
   return outcome.exit_code;
 }

@@ -6,7 +6,6 @@
 #include <map>
 #include <thread>
 
-#include "isam/isam_errors.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
@@ -21,10 +20,10 @@ std::string RejectedRecord::Text() const {
 
 namespace {
 
-Status StoreFailure(const char* what, int isam_error) {
-  return Status::Error(StatusCode::kIoError,
-                       std::string(what) + ": " + drivers::IsamErrorText(isam_error) +
-                           " (ISAM Error = " + std::to_string(isam_error) + ")");
+// The store's own text names the cause (the file, the system's reason); an error number
+// alone says nothing when the failure was the system's.
+Status StoreFailure(const char* what, const std::string& failure_text) {
+  return Status::Error(StatusCode::kIoError, std::string(what) + ": " + failure_text);
 }
 
 }  // namespace
@@ -67,12 +66,12 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   BatchAdd batch(fs, base);
   std::string detail;
   if (!batch.Open(accepted.size(), &detail)) {
-    out.status = StoreFailure("the log cannot be opened", batch.IsamError());
+    out.status = StoreFailure("the log cannot be opened", batch.FailureText());
     return out;
   }
   for (const ContactRecord& c : accepted) {
     if (!batch.Add(c)) {
-      out.status = StoreFailure("a contact could not be stored", batch.IsamError());
+      out.status = StoreFailure("a contact could not be stored", batch.FailureText());
       return out;  // the batch is undone
     }
   }
@@ -88,7 +87,7 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
     out.status = StoreFailure(batch.Committed() ? "the batch is stored but could not be finished; "
                                                   "the next start of the log finishes it"
                                                 : "the log could not take the batch",
-                              batch.IsamError());
+                              batch.FailureText());
   if (batch.Committed() && !staged)
     if (Status s = count_all(); !s.ok() && out.status.ok()) out.status = s;
   return out;
@@ -148,7 +147,7 @@ Status ExportAdif(LogStore& log, const DxccTable* dxcc,
     ExportPiece p;
     p.slots.resize(static_cast<size_t>(std::min(kChunk, log.SlotCount() - first)) * kContactSize);
     if (!log.ReadSlots(first, p.slots)) {
-      result = StoreFailure("the log cannot be read", log.IsamError());
+      result = StoreFailure("the log cannot be read", log.FailureText());
       break;
     }
     ContactRecord c;

@@ -96,8 +96,7 @@ Status Walk(LogStore& log, const Plan& p, const std::function<Status(const Conta
     more = p.backwards ? log.PrevKey(p.key, p.low, &pos) : log.NextKey(p.key, p.high, &pos);
   }
   if (log.IsamError() != drivers::kErrNoMoreKeys && log.IsamError() != 0)
-    return Status::Error(StatusCode::kIoError,
-                         "the log cannot be read: " + drivers::IsamErrorText(log.IsamError()));
+    return Status::Error(StatusCode::kIoError, "the log cannot be read: " + log.FailureText());
   return Status::Ok();
 }
 
@@ -212,12 +211,13 @@ std::string Position(double lat, double lon) {
 
 }  // namespace
 
-Status WriteCountryReport(CountryReport report, int count, const CountryReader& read, const LineSink& sink) {
+Status WriteCountryReport(CountryReport report, int count, const CountryReader& read,
+                          const LineSink& sink) {
   const bool info = report == kCountryInformation;
-  const char* title = info           ? "Country information"
-                      : report == kQslStatisticsUsa ? "QSL statistics for the United States"
+  const char* title = info                             ? "Country information"
+                      : report == kQslStatisticsUsa    ? "QSL statistics for the United States"
                       : report == kQslStatisticsCanada ? "QSL statistics for Canada"
-                                     : "QSL statistics for all countries";
+                                                       : "QSL statistics for all countries";
   ReportPages pages(sink, title,
                     info ? "  No Prefix Country       Zone Position"
                          : "  No Prefix Country       Zone Worked Confirmed Bands wkd Bands cfm");

@@ -5,7 +5,6 @@
 #include "base/bytes.h"
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
-#include "isam/isam_errors.h"
 #include "kit/exit_keys.h"
 #include "kit/fixed_windows.h"
 #include "kit/line_editor.h"
@@ -50,8 +49,7 @@ std::vector<ContactRecord> LiveContacts(LogStore& log, Status* status) {
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
     if (!log.ReadContact(recno, &c)) {
-      *status = Status::Error(StatusCode::kIoError,
-                              "the log cannot be read: " + drivers::IsamErrorText(log.IsamError()));
+      *status = Status::Error(StatusCode::kIoError, "the log cannot be read: " + log.FailureText());
       return out;
     }
     if (c.DeleteMark() == 0) out.push_back(c);

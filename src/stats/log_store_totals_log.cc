@@ -40,9 +40,10 @@ Status LogStoreTotalsLog::ReadContacts(uint32_t first, std::span<ContactRecord> 
   return Status::Ok();
 }
 
-bool LogStoreTotalsLog::UpdateContact(const ContactRecord& changed, const ContactRecord& old,
-                                      uint32_t slot) {
-  return store_.UpdateContact(changed, old, static_cast<int32_t>(slot));
+Status LogStoreTotalsLog::UpdateContact(const ContactRecord& changed, const ContactRecord& old,
+                                        uint32_t slot) {
+  if (store_.UpdateContact(changed, old, static_cast<int32_t>(slot))) return Status::Ok();
+  return Status::Error(StatusCode::kIoError, store_.FailureText());
 }
 
 uint32_t LiveContactCount(Station& station) {

@@ -21,8 +21,8 @@ class LogStoreTotalsLog : public TotalsLog {
   // Reads the slots straight from the data file in one read: the store writes every slot
   // through at once, so the file holds what ReadContact would return.
   Status ReadContacts(uint32_t first, std::span<ContactRecord> out) override;
-  bool UpdateContact(const ContactRecord& changed, const ContactRecord& old,
-                     uint32_t slot) override;
+  Status UpdateContact(const ContactRecord& changed, const ContactRecord& old,
+                       uint32_t slot) override;
 
  private:
   LogStore& store_;

@@ -78,9 +78,9 @@ Status CountOne(RebuildContext& ctx, TotalsFiles& counting, ProblemReport* repor
   if (may_repair &&
       (TurnCallAround(working.Call(), &call) || MendBackslash(working.Call(), &call))) {
     working.SetCall(call);
-    if (!ctx.log.UpdateContact(working, as_read, slot))
-      return Status::Error(StatusCode::kIoError,
-                           "storing the repaired contact of record " + std::to_string(slot));
+    if (Status s = ctx.log.UpdateContact(working, as_read, slot); !s.ok())
+      return Status::Error(s.code(), "storing the repaired contact of record " +
+                                         std::to_string(slot) + ": " + s.message());
     ++sum.calls_repaired;
   }
   ++sum.counted;

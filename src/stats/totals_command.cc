@@ -74,8 +74,8 @@ class DataFileLog : public TotalsLog {
       return Status::Error(StatusCode::kIoError, "the data file ended early");
     return s;
   }
-  bool UpdateContact(const ContactRecord&, const ContactRecord&, uint32_t) override {
-    return false;  // read only
+  Status UpdateContact(const ContactRecord&, const ContactRecord&, uint32_t) override {
+    return Status::Error(StatusCode::kInvalid, "the log is read only here");
   }
 
  private:

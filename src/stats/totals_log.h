@@ -28,10 +28,10 @@ class TotalsLog {
     }
     return Status::Ok();
   }
-  // Stores changed over slot (old as read), renewing the keys that change. False when the
-  // store failed (it has undone its own partial work).
-  virtual bool UpdateContact(const ContactRecord& changed, const ContactRecord& old,
-                             uint32_t slot) = 0;
+  // Stores changed over slot (old as read), renewing the keys that change. Fails with the
+  // store's cause (it has undone its own partial work).
+  virtual Status UpdateContact(const ContactRecord& changed, const ContactRecord& old,
+                               uint32_t slot) = 0;
 };
 
 }  // namespace mx

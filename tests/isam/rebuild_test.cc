@@ -1,7 +1,7 @@
 // The file manager's rebuild over a plain file pair with a generic key table: the keys of
-// every live slot built anew (their sorts run on threads, hence the threaded label).
-#include "isam/isam_rebuild.h"
-
+// every live slot built anew (their sorts run on threads, hence the threaded label), and a
+// slot of zeros (the hole a power cut leaves when a later append reached the disk first)
+// dropped rather than taken for a record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "base/bytes.h"
 #include "isam/isam_errors.h"
 #include "isam/isam_file.h"
+#include "isam/isam_rebuild.h"
 #include "temp_dir.h"
 
 namespace mx::drivers {
@@ -38,19 +39,25 @@ TEST(IsamRebuild, BuildsEveryKeyOfEveryLiveSlot) {
     for (int32_t n = 2; n <= 500; n += 5) ASSERT_TRUE(pair->DeleteRecord(n));
     ASSERT_TRUE(pair->Close());
   }
+  {
+    std::unique_ptr<platform::File> f;
+    ASSERT_TRUE(fs.Open(dir + "T.DAT", platform::OpenMode::kReadWrite, &f).ok());
+    ASSERT_TRUE(f->WriteAt(3 * 128, std::vector<uint8_t>(128, 0)).ok());  // slot 3, live
+  }
   int32_t last_copied = 0;
-  ASSERT_EQ(IsamRebuild(fs, dir + "T", 128, keys, key,
-                        [&](int k, int32_t n) { last_copied = k == 0 ? n : last_copied; }, nullptr),
+  ASSERT_EQ(IsamRebuild(
+                fs, dir + "T", 128, keys, key,
+                [&](int k, int32_t n) { last_copied = k == 0 ? n : last_copied; }, nullptr),
             kIsamOk);
   EXPECT_EQ(last_copied, 500);
   auto pair = IsamFileBlock::Open(fs, dir + "T", 128, keys, &r);
   ASSERT_TRUE(pair) << r.error;
-  EXPECT_EQ(pair->UsedRecs(), 400);
-  EXPECT_EQ(pair->FileLen(), 401);
+  EXPECT_EQ(pair->UsedRecs(), 399);
+  EXPECT_EQ(pair->FileLen(), 400);
   for (int k = 1; k <= 2; ++k) {
     std::vector<KeyPosition> all;
     ASSERT_TRUE(pair->ListKeys(k, "", "\xFF", 1000, &all));
-    ASSERT_EQ(all.size(), 400u);
+    ASSERT_EQ(all.size(), 399u);
     for (size_t i = 0; i < all.size(); ++i) {
       std::vector<uint8_t> rec(128);
       ASSERT_TRUE(pair->GetRec(all[i].recno, rec));

@@ -2,7 +2,9 @@
 // whose CONFIG.REC puts the log in a data directory of its own, found and locked as the
 // logger does.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +34,25 @@ ToolRun Tool(const std::string& args) {
   char buf[512];
   while (p && fgets(buf, sizeof buf, p)) r.out += buf;
   int st = p ? pclose(p) : -1;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+// The same run with standard output and error on a terminal (a pty), as an operator sees it.
+ToolRun ToolOnTerminal(const std::string& args) {
+  std::string cmd = std::string(MX_BINARY_DIR) + "/bin/marantix-log " + args;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ToolRun r{-1, ""};
+  char buf[512];
+  for (ssize_t n; pid > 0 && (n = read(master, buf, sizeof buf)) > 0;) r.out.append(buf, n);
+  int st = 0;
+  if (pid > 0) waitpid(pid, &st, 0);
+  if (master >= 0) close(master);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
 }
@@ -80,6 +101,33 @@ TEST(MarantixLogTool, CheckListAndRebuild) {
   EXPECT_EQ(Tool(d + " frobnicate").status, 2);
 }
 
+// Imported names and QTHs carry whatever the other program wrote: a clear-screen, a request
+// that makes the terminal answer on stdin, a window title. On a terminal they show as
+// pictures; export to a pipe stays byte-exact.
+TEST(MarantixLogTool, ControlBytesOfStoredTextNeverReachATerminal) {
+  testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  {
+    LogStore log(fs, dir.path + "MARANTIX");
+    ASSERT_TRUE(log.Create());
+    ContactRecord c = testing::MakeContact("W1ABC", "260110", "0930", 291, "\x1b[2JBob");
+    c.SetPaddedQth("\x1b]0;x\x07\x1b[6n");
+    ASSERT_TRUE(log.AddContact(c, 0, 0, true, false));
+  }
+  std::string d = "--dir " + dir.path;
+  for (const char* command : {"list", "export -"}) {
+    SCOPED_TRACE(command);
+    ToolRun r = ToolOnTerminal(d + " " + command);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\u241b[2JBob"), std::string::npos) << r.out;
+  }
+  ToolRun piped = Tool(d + " export -");
+  EXPECT_NE(piped.out.find("<NAME:7>\x1b[2JBob"), std::string::npos) << piped.out;
+  EXPECT_NE(piped.out.find("\x1b]0;x\x07\x1b[6n"), std::string::npos) << piped.out;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -106,9 +154,11 @@ struct Station {
 const char kImport[] =
     "Exported by a logger\n<ADIF_VER:5>3.1.4 <EOH>\n"
     "<call:5>W1ABC <qso_date:8>19930215 <time_on:4>1200 <band:3>20m <mode:2>CW "
-    "<rst_sent:3>599 <rst_rcvd:3>579 <tx_pwr:3>100 <qsl_rcvd:1>Y <app_marantix_country:3>291 <eor>\n"
+    "<rst_sent:3>599 <rst_rcvd:3>579 <tx_pwr:3>100 <qsl_rcvd:1>Y <app_marantix_country:3>291 "
+    "<eor>\n"
     "<call:6>JA1XYZ <qso_date:8>20260110 <time_on:6>093015 <band:3>15m <mode:3>SSB "
-    "<rst_sent:2>59 <rst_rcvd:2>57 <tx_pwr:2>50 <name:4>Hiro <qsl_rcvd:1>N <app_marantix_country:3>150 <eor>\n"
+    "<rst_sent:2>59 <rst_rcvd:2>57 <tx_pwr:2>50 <name:4>Hiro <qsl_rcvd:1>N "
+    "<app_marantix_country:3>150 <eor>\n"
     "<call:5>DL1XY <gridsquare:4>JO62 <mode:3>FT8 <rst_sent:3>-10 <rst_rcvd:3>-12 "
     "<qso_date:8>20260110 <time_on:6>150215 <band:3>20m <freq:9>14.075123 <tx_pwr:2>25 <eor>\n"
     "<call:5>G4AAA <qso_date:8>19991231 <time_on:4>2359 <band:3>40m <mode:3>SSB "
@@ -205,20 +255,22 @@ TEST(MarantixLogTool, SalvageCopiesTheIntactContactsOfADamagedLog) {
     std::ifstream in(dir.path + "MARANTIX.DAT", std::ios::binary);
     data.assign(std::istreambuf_iterator<char>(in), {});
   }
-  data[8] = 9;                                  // the header's slot count no longer fits
+  data[8] = 9;                                 // the header's slot count no longer fits
   data[3 * 256 + 4] = static_cast<char>(200);  // slot 3: its date says 200 characters
   std::fill(data.begin() + 5 * 256, data.begin() + 6 * 256, '\0');  // slot 5: zeros
-  data += std::string(100, 'x');                                     // a torn last slot
+  data += std::string(100, 'x');                                    // a torn last slot
   WriteBytes(dir.path + "MARANTIX.DAT", data);
 
   std::string d = "--dir " + dir.path;
   EXPECT_EQ(Tool(d + " rebuild").status, 1) << "a damaged file is not rebuilt";
   ToolRun r = Tool(d + " salvage");
   EXPECT_EQ(r.status, 1) << r.out;
-  for (const char* says : {"7 slots; 4 contacts copied into", "1 deleted slots passed over",
-                           "2 slots not readable", "  the header: ", "  slot 3: the date says "
-                           "it is 200 characters long", "  slot 5: it is all zero bytes",
-                           "  100 bytes after the last whole slot"})
+  for (const char* says :
+       {"7 slots; 4 contacts copied into", "1 deleted slots passed over", "2 slots not readable",
+        "  the header: ",
+        "  slot 3: the date says "
+        "it is 200 characters long",
+        "  slot 5: it is all zero bytes", "  100 bytes after the last whole slot"})
     EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
   std::string after;
   {

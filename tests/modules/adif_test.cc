@@ -1,6 +1,7 @@
 // ADIF reading and writing, the contact mapping, and whole-log import and export.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "logdb/log_check.h"
@@ -206,8 +207,7 @@ TEST(DxccTable, RealCtyCsvReads) {
 
 class AdifLog : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
+  void SetUp() override {}
   std::string Base(const char* name) { return dir_.path + name; }
   std::vector<ContactRecord> Contacts(const std::string& base) {
     LogStore log(fs_, base);
@@ -298,6 +298,35 @@ TEST_F(AdifLog, RejectedRecordsAreListedAndNotStored) {
   std::vector<ContactRecord> back = Contacts(Base("DST"));
   ASSERT_EQ(back.size(), 2u);
   for (const ContactRecord& c : back) EXPECT_NE(c.Call(), "K1BAD      ");
+}
+
+// A disk that fills or fails at any write or sync of an import: the import says so, naming
+// the system's reason, never "no error".
+TEST_F(AdifLog, AFailedImportNamesItsCause) {
+  std::string text = AdifHeaderText();
+  for (const char* call : {"W1ABC", "JA1XYZ", "G4AAA"})
+    text += AdifRecordText(Contact("260110", "0930", call, 2), 0, "");
+  int failed = 0;
+  for (int64_t k = 1;; ++k) {
+    ASSERT_LT(k, 100) << "the import never went through";
+    const std::string base = Base(("D" + std::to_string(k)).c_str());
+    {
+      LogStore empty(fs_, base);
+      ASSERT_TRUE(empty.Create());
+    }
+    platform::FaultyFileSystem faulty(fs_);
+    faulty.FailAt(k, k % 2 ? ENOSPC : EIO, /*sticky=*/false);
+    ImportOutcome r = ImportAdif(faulty, base, text, {}, nullptr);
+    if (r.status.ok()) break;
+    ++failed;
+    SCOPED_TRACE("failing call " + std::to_string(k));
+    const std::string said = r.status.ToString();
+    EXPECT_NE(said.find(k % 2 ? "No space left on device" : "Input/output error"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("no error"), std::string::npos) << said;
+  }
+  EXPECT_GT(failed, 3);
 }
 
 TEST_F(AdifLog, MalformedFileStoresNothing) {

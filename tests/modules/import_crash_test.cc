@@ -1,5 +1,6 @@
-// Kills a real `marantix-log import` with SIGKILL at random moments and checks that the log
-// shows the whole file or nothing of it: the contacts (listed in key order), the counters
+// An import is all or nothing. The crash test kills a real `marantix-log import` with SIGKILL at
+// random moments and checks that the log shows the whole file or nothing of it: the contacts
+// (listed in key order), the counters
 // (`totals`) and the index (`check`), each matching the same side. MX_CRASH_KILLS sets the
 // number of kills (default 12), MX_CRASH_SEED the seed (printed, for a rerun).
 #include <fcntl.h>
@@ -16,6 +17,11 @@
 #include <random>
 #include <thread>
 
+#include "isam/isam_errors.h"
+#include "logdb/log_check.h"
+#include "logdb/log_store.h"
+#include "modules/adif_transfer.h"
+#include "platform/file_system.h"
 #include "temp_dir.h"
 
 namespace mx {
@@ -157,6 +163,57 @@ TEST(ImportCrash, AKilledImportLeavesTheWholeFileOrNothingOfIt) {
     }
   }
   std::cout << "killed " << kills << " imports: " << whole << " whole, " << none << " none\n";
+}
+
+// Opens the log as start-up does: a flagged one is rebuilt first.
+bool OpenForUse(LogStore& log) {
+  return log.Open() ||
+         (log.IsamError() == drivers::kErrOpenIndex && log.Rebuild({}, nullptr) && log.Open());
+}
+
+// A write, sync or truncate failing at each point of an import in turn (a full disk from
+// there on): the log then holds the whole batch or nothing of it, and checks consistent.
+TEST(ImportFailure, AFailureAnywhereLeavesTheWholeBatchOrNothingOfIt) {
+  testing::TempDir dir;
+  platform::PosixFileSystem posix;
+  WriteAdif(dir.File("first.adi"), 40, 0);
+  WriteAdif(dir.File("batch.adi"), 300, 40);
+  auto text_of = [&](const std::string& path) {
+    std::vector<uint8_t> b;
+    EXPECT_TRUE(posix.ReadAll(path, &b).ok());
+    return std::string(b.begin(), b.end());
+  };
+  const std::string first = text_of(dir.File("first.adi")), batch = text_of(dir.File("batch.adi"));
+  fs::create_directories(dir.File("seed"));
+  {
+    LogStore made(posix, dir.File("seed/MARANTIX"));
+    ASSERT_TRUE(made.Create());
+  }
+  ASSERT_EQ(ImportAdif(posix, dir.File("seed/MARANTIX"), first, {}, nullptr).stored, 36);
+  auto fresh = [&] {
+    fs::remove_all(dir.File("work"));
+    fs::copy(dir.File("seed"), dir.File("work"), fs::copy_options::recursive);
+    return dir.File("work/MARANTIX");
+  };
+  platform::FaultyFileSystem probe(posix);
+  ASSERT_EQ(ImportAdif(probe, fresh(), batch, {}, nullptr).stored, 270);
+  const int64_t calls = probe.Calls();
+  ASSERT_GT(calls, 4);
+  for (int64_t n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("failing from call " + std::to_string(n) + " of " + std::to_string(calls));
+    const std::string base = fresh();
+    platform::FaultyFileSystem faulty(posix);
+    faulty.FailAt(n, ENOSPC);
+    ImportOutcome r = ImportAdif(faulty, base, batch, {}, nullptr);
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_TRUE(r.stored == 0 || r.stored == 270) << r.stored;
+    LogStore log(posix, base);
+    ASSERT_TRUE(OpenForUse(log)) << log.FailureText();
+    EXPECT_EQ(log.ContactCount(), 36 + r.stored);
+    log.CloseLogStore();
+    LogCheckReport check = CheckLog(posix, base);
+    EXPECT_TRUE(check.consistent) << (check.faults.empty() ? "" : check.faults[0]);
+  }
 }
 
 }  // namespace

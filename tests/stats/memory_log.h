@@ -2,6 +2,7 @@
 // every update so a test sees what was stored back.
 #pragma once
 
+#include <cerrno>
 #include <vector>
 
 #include "stats/totals_log.h"
@@ -28,12 +29,13 @@ class MemoryLog : public TotalsLog {
     *out = slots[slot];
     return Status::Ok();
   }
-  bool UpdateContact(const ContactRecord& changed, const ContactRecord& old,
-                     uint32_t slot) override {
-    if (fail_updates || !(slots[slot] == old)) return false;
+  Status UpdateContact(const ContactRecord& changed, const ContactRecord& old,
+                       uint32_t slot) override {
+    if (fail_updates) return Status::FromErrno(ENOSPC, "write /log/MARANTIX.DAT");
+    if (!(slots[slot] == old)) return Status::Error(StatusCode::kInvalid, "not the slot read");
     slots[slot] = changed;
     updated.push_back(slot);
-    return true;
+    return Status::Ok();
   }
 
   std::vector<ContactRecord> slots;

@@ -68,8 +68,7 @@ TEST(CallRepairs, TurnAroundAndBackslash) {
 
 class Rebuild : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
+  void SetUp() override {}
 
   Status Run(bool report, RebuildSummary* sum = nullptr) {
     RebuildContext ctx{table, totals, buffer, log, display, posix, ReportPath(), "M"};
@@ -146,7 +145,11 @@ TEST_F(Rebuild, CallRepairsAreStoredQslRepairsOnlyWithThem) {
 TEST_F(Rebuild, FailedStoreOfARepairIsFatal) {
   log.Add(Contact("20 ", "SSB", "Y", 100, 14, "W9QX/KH6"));
   log.fail_updates = true;
-  EXPECT_FALSE(Run(false).ok());
+  Status s = Run(false);
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("record 1: write /log/MARANTIX.DAT: No space left on device"),
+            std::string::npos)
+      << s.message();
 }
 
 TEST_F(Rebuild, InvalidCountriesGoToTheReportWhenAsked) {

@@ -13,6 +13,7 @@
 #include "countries/call_walk.h"
 #include "countries/country_record.h"
 #include "platform/file_system.h"
+#include "platform/terminal_text.h"
 #include "table_builder.h"
 
 #ifndef MX_COUNTRY_DATA_DIR
@@ -48,13 +49,13 @@ int Usage() {
 }
 
 int Fail(const Status& s) {
-  std::fprintf(stderr, "marantix-countries: %s\n", s.ToString().c_str());
+  std::fprintf(stderr, "marantix-countries: %s\n", platform::VisibleText(s.ToString()).c_str());
   return 1;
 }
 
 void PrintList(const char* title, const std::vector<std::string>& items) {
   std::printf("%s: %zu\n", title, items.size());
-  for (const std::string& i : items) std::printf("  %s\n", i.c_str());
+  for (const std::string& i : items) std::printf("  %s\n", platform::VisibleText(i).c_str());
 }
 
 Status LoadInput(const std::string& cty, const std::string& data, ctybuild::Input* in) {
@@ -158,15 +159,15 @@ int Resolve(const std::vector<std::string>& args) {
   for (std::string call : calls) {
     for (char& c : call) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     Walk w = WalkCall(table, call);
-    std::printf("%-11s ", call.c_str());
+    std::printf("%-11s ", platform::VisibleText(call).c_str());
     switch (w.kind) {
       case Walk::kCountry:
-        std::printf("%d %s\n", w.value, NameOf(recs, w.value).c_str());
+        std::printf("%d %s\n", w.value, platform::VisibleText(NameOf(recs, w.value)).c_str());
         break;
       case Walk::kChoiceList: {
         std::printf("999 choice of");
         for (int n : ChoiceListRow(table, w.value))
-          std::printf(" %d %s;", n, NameOf(recs, n).c_str());
+          std::printf(" %d %s;", n, platform::VisibleText(NameOf(recs, n)).c_str());
         std::printf("\n");
         break;
       }

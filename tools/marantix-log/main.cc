@@ -1,11 +1,14 @@
 // marantix-log: the log store's command-line tool, over the same store code as the program.
 // Subcommands are rows of one table, so further ones (totals, import, export) are one line each.
+#include <unistd.h>
+
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "log_commands.h"
 #include "modules/adif_command.h"
+#include "platform/terminal_text.h"
 #include "stats/totals_command.h"
 
 namespace {
@@ -59,6 +62,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Names, QTHs and paths come from outside; on a terminal none of their bytes may steer it.
+  // A pipe or a file (export -) gets the bytes as they are.
+  mx::platform::TerminalTextGuard out(std::cout, STDOUT_FILENO), err(std::cerr, STDERR_FILENO);
   mx::logtool::Options o;
   int i = 1;
   if (i + 1 < argc && std::strcmp(argv[i], "--dir") == 0) {

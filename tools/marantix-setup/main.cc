@@ -16,6 +16,7 @@
 #include "packet/station_call.h"
 #include "platform/file_system.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_text.h"
 #include "setup/setup_document.h"
 #include "setup/setup_editor.h"
 #include "station_dir.h"
@@ -56,9 +57,15 @@ int RunEditor(const std::string& file, int hours) {
   mx::platform::PosixFileSystem fs;
   mx::SetupDocument doc;
   mx::Status s = mx::OpenSetup(fs, file, hours, &doc);
-  if (!s.ok()) return std::fprintf(stderr, "marantix-setup: %s\n", s.message().c_str()), 1;
+  if (!s.ok())
+    return std::fprintf(stderr, "marantix-setup: %s\n",
+                        mx::platform::VisibleText(s.message()).c_str()),
+           1;
   auto console = mx::platform::TerminalConsole::Open(&s);
-  if (!console) return std::fprintf(stderr, "marantix-setup: %s\n", s.message().c_str()), 1;
+  if (!console)
+    return std::fprintf(stderr, "marantix-setup: %s\n",
+                        mx::platform::VisibleText(s.message()).c_str()),
+           1;
   mx::SetupKeyWaiter keys(*console);
   mx::SetupEditor editor(*console, keys, fs, doc);
   if (!doc.existed) editor.SetStatus(file + " not found: starting from the defaults");
@@ -74,7 +81,8 @@ int RunEditor(const std::string& file, int hours) {
     code = 1;
   }
   console->Close();
-  if (!failure.empty()) std::fprintf(stderr, "marantix-setup: %s\n", failure.c_str());
+  if (!failure.empty())
+    std::fprintf(stderr, "marantix-setup: %s\n", mx::platform::VisibleText(failure).c_str());
   if (outcome == mx::SetupOutcome::kDiscarded) std::printf("the changes were not saved\n");
   return code;
 }
@@ -101,7 +109,8 @@ int main(int argc, char** argv) {
       call = args[++i];
     } else if (a == "--locator" && i + 1 < args.size()) {
       mx::Status s = mx::LocatorToPosition(args[++i], &pos);
-      if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 2;
+      if (!s.ok())
+        return std::fprintf(stderr, "%s\n", mx::platform::VisibleText(s.message()).c_str()), 2;
     } else if (a == "--lat") {
       if (!value(-90, 90, &pos.latitude)) return Usage();
     } else if (a == "--lon") {
@@ -122,14 +131,17 @@ int main(int argc, char** argv) {
   if (mode == "--defaults") {
     auto bytes = mx::EncodeConfig(mx::DefaultConfig(pos, hours));
     mx::Status s = fs.WriteAllAtomic(file, bytes);
-    if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 1;
-    std::printf("wrote %s (locator %s)\n", file.c_str(), mx::PositionToLocator(pos).c_str());
+    if (!s.ok())
+      return std::fprintf(stderr, "%s\n", mx::platform::VisibleText(s.message()).c_str()), 1;
+    std::printf("wrote %s (locator %s)\n", mx::platform::VisibleText(file).c_str(),
+                mx::PositionToLocator(pos).c_str());
     return 0;
   }
   if (mode == "--show") {
     mx::ConfigRecord c;
     mx::Status s = mx::LoadConfiguration(fs, file, &c);
-    if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 1;
+    if (!s.ok())
+      return std::fprintf(stderr, "%s\n", mx::platform::VisibleText(s.message()).c_str()), 1;
     std::fputs(mx::DumpConfig(c).c_str(), stdout);
     return 0;
   }
@@ -137,15 +149,18 @@ int main(int argc, char** argv) {
     // The call sent to the TNC with MYCALL; CONFIG.REC has no field for it.
     std::string path = mx::platform::DirName(file) + mx::kStationCallFile;
     mx::Status s = mx::WriteStationCall(fs, path, call);
-    if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 1;
-    std::printf("wrote %s (%s)\n", path.c_str(), mx::StationCallOf(call).c_str());
+    if (!s.ok())
+      return std::fprintf(stderr, "%s\n", mx::platform::VisibleText(s.message()).c_str()), 1;
+    std::printf("wrote %s (%s)\n", mx::platform::VisibleText(path).c_str(),
+                mx::StationCallOf(call).c_str());
     return 0;
   }
   if (mode == "--station") {
     std::string report;
     mx::Status s = mx::MakeStationDir({dir, ToolsDir(argv[0]), cty, pos, hours}, &report);
     std::fputs(report.c_str(), stdout);
-    if (!s.ok()) return std::fprintf(stderr, "%s\n", s.message().c_str()), 1;
+    if (!s.ok())
+      return std::fprintf(stderr, "%s\n", mx::platform::VisibleText(s.message()).c_str()), 1;
     return 0;
   }
   if (mode.empty()) return RunEditor(file, hours);
