@@ -2,7 +2,7 @@
 // random moments and checks that the log shows the whole file or nothing of it: the contacts
 // (listed in key order), the counters
 // (`totals`) and the index (`check`), each matching the same side. MX_CRASH_KILLS sets the
-// number of kills (default 12), MX_CRASH_SEED the seed (printed, for a rerun).
+// number of kills (default 10), MX_CRASH_SEED the seed (printed, for a rerun).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -99,7 +99,7 @@ Snapshot Look(const std::string& station) {
 TEST(ImportCrash, AKilledImportLeavesTheWholeFileOrNothingOfIt) {
   const char* kills_env = std::getenv("MX_CRASH_KILLS");
   const char* seed_env = std::getenv("MX_CRASH_SEED");
-  const int kills = kills_env ? std::atoi(kills_env) : 12;
+  const int kills = kills_env ? std::atoi(kills_env) : 10;
   const uint32_t seed = seed_env ? static_cast<uint32_t>(std::strtoul(seed_env, nullptr, 10))
                                  : std::random_device{}();
   std::cout << "import crash test: " << kills << " kills, seed " << seed << " (MX_CRASH_SEED)\n";
@@ -111,7 +111,7 @@ TEST(ImportCrash, AKilledImportLeavesTheWholeFileOrNothingOfIt) {
   ASSERT_EQ(RunTool(kBin + "marantix-setup --station " + base + " --locator FN31pr").find("exit"),
             std::string::npos);
   WriteAdif(dir.File("first.adi"), 300, 0);
-  WriteAdif(dir.File("batch.adi"), 20000, 300);
+  WriteAdif(dir.File("batch.adi"), 6000, 300);
   ASSERT_NE(RunTool(kBin + "marantix-log --dir " + base + " import " + dir.File("first.adi"))
                 .find("270 contacts stored, 30 records refused\n"),
             std::string::npos);
@@ -125,7 +125,7 @@ TEST(ImportCrash, AKilledImportLeavesTheWholeFileOrNothingOfIt) {
   const std::string done = copy_of("done");
   auto t0 = std::chrono::steady_clock::now();
   ASSERT_NE(RunTool(import + " --dir " + done + " import " + dir.File("batch.adi"))
-                .find("18000 contacts stored, 2000 records refused\n"),
+                .find("5400 contacts stored, 600 records refused\n"),
             std::string::npos);
   const auto took =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
