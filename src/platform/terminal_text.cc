@@ -23,6 +23,14 @@ int ContinuationsAfter(unsigned char lead) {
 }  // namespace
 
 void VisibleTextFilter::Feed(unsigned char b, std::string* out) {
+  if (held_cr_) {
+    held_cr_ = false;
+    if (b == '\n') {
+      out->append("\r\n");
+      return;
+    }
+    PutCodePoint(kControlPictures + '\r', out);
+  }
   const bool continuation = b >= 0x80 && b <= 0xBF;
   if (held_c2_) {
     held_c2_ = false;
@@ -38,6 +46,8 @@ void VisibleTextFilter::Feed(unsigned char b, std::string* out) {
   continuations_ = 0;
   if (b == 0xC2) {
     held_c2_ = true;
+  } else if (b == '\r') {
+    held_cr_ = true;
   } else if (b < 0x20 && b != '\t' && b != '\n') {
     PutCodePoint(kControlPictures + b, out);
   } else if (b == 0x7F) {
@@ -52,7 +62,8 @@ void VisibleTextFilter::Feed(unsigned char b, std::string* out) {
 
 void VisibleTextFilter::Finish(std::string* out) {
   if (held_c2_) out->push_back(static_cast<char>(0xC2));
-  held_c2_ = false;
+  if (held_cr_) PutCodePoint(kControlPictures + '\r', out);
+  held_c2_ = held_cr_ = false;
   continuations_ = 0;
 }
 

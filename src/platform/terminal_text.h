@@ -1,8 +1,9 @@
 // Text on its way to a terminal: no byte of stored or outside data in it may steer the
-// terminal. Control characters become visible pictures: C0 (but tab and line feed, which lay
-// out the program's own lines) as their Unicode control pictures (ESC as U+241B), DEL as
-// U+2421, and C1 controls, UTF-8 encoded or as raw bytes, as U+FFFD. Every other byte, valid
-// UTF-8 or not, passes unchanged.
+// terminal. Control characters become visible pictures: C0 (but tab, line feed and a carriage
+// return right before a line feed, which lay out lines) as their Unicode control pictures
+// (ESC as U+241B; a lone carriage return, which would let text overwrite a line, as U+240D),
+// DEL as U+2421, and C1 controls, UTF-8 encoded or as raw bytes, as U+FFFD. Every other byte,
+// valid UTF-8 or not, passes unchanged.
 #pragma once
 
 #include <ostream>
@@ -12,15 +13,17 @@
 
 namespace mx::platform {
 
-// The filter itself, a byte at a time; it remembers a UTF-8 lead byte until the byte after it
-// shows whether the two encode a C1 control.
+// The filter itself, a byte at a time; it holds a UTF-8 lead byte or a carriage return until
+// the byte after it shows whether the two encode a C1 control or end a line.
 class VisibleTextFilter {
  public:
   void Feed(unsigned char b, std::string* out);
-  void Finish(std::string* out);  // a lead byte still held goes out as it came
+  // A lead byte still held goes out as it came, a carriage return as its picture.
+  void Finish(std::string* out);
 
  private:
-  bool held_c2_ = false;   // 0xC2, the lead byte of U+0080-U+00BF
+  bool held_c2_ = false;  // 0xC2, the lead byte of U+0080-U+00BF
+  bool held_cr_ = false;
   int continuations_ = 0;  // bytes still expected of a UTF-8 sequence
 };
 

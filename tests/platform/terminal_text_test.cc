@@ -32,6 +32,9 @@ TEST(VisibleText, ControlsBecomePicturesAndLettersPass) {
        "J\xc3\xbcrgen \xe2\x82\xac \xf0\x9f\x93\xbb"},
       {"\xc2\xa0\xc2\xb0", "\xc2\xa0\xc2\xb0"},  // no-break space, degree
       {"name\tQTH\n", "name\tQTH\n"},            // the program's own layout
+      {"<EOR>\r\n<CALL", "<EOR>\r\n<CALL"},      // ADIF's line ends
+      {"over\r\x1b", "over\u240d\u241b"},        // a carriage return alone
+      {"end\r", "end\u240d"},                    // held to the end, then shown
       {"M\x81nchen", "M\ufffdnchen"},            // CP437 letter: no C1 left raw
       {"end\xc2", "end\xc2"},                    // a lead byte at the end
   };
