@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; skips those already present.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev liblmdb-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libsqlite3-dev hamradio-files tmux)
+          libbenchmark-dev libsqlite3-dev hamradio-files tmux clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unwind.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "station/station.h"

@@ -10,7 +10,6 @@
 // keys waiting.
 #pragma once
 
-#include <stdexcept>
 #include <vector>
 
 #include "windows/window_stack.h"
@@ -33,11 +32,6 @@ class IdleDuties {
   virtual bool RadioPollWanted() { return false; }  // PeriodicRadioPoll would read the radio
   virtual void UpdateClock() {}       // date and time fields from the clock
   virtual void Unblank() {}           // restore a blanked display, swallowing the waking key
-};
-
-// A signal asked the program to end; it unwinds to the exit handler.
-struct QuitRequested : std::runtime_error {
-  QuitRequested() : std::runtime_error("termination requested") {}
 };
 
 class KeyWaits {

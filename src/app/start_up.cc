@@ -11,6 +11,7 @@
 #include "app/idle.h"
 #include "app/log_startup.h"
 #include "app/program_dir.h"
+#include "base/unwind.h"
 #include "clock/clock_fields.h"
 #include "clock/id_timer.h"
 #include "countries/country_tables.h"

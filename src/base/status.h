@@ -1,8 +1,8 @@
 // A Status carries success or one failure (a code of ours, the errno behind it, a message).
-// Returned across module boundaries instead of exceptions.
+// Returned across module boundaries instead of exceptions (the two that unwind the whole run
+// are in base/unwind.h).
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -10,12 +10,12 @@ namespace mx {
 
 enum class StatusCode {
   kOk = 0,
-  kNotFound,      // a file or record that is not there
-  kIoError,       // read, write or sync failed
-  kNoSpace,       // ENOSPC
-  kCorrupt,       // a file whose bytes do not describe what they should
-  kInvalid,       // an argument or input outside what is accepted
-  kBusy,          // held by another program (a lock)
+  kNotFound,  // a file or record that is not there
+  kIoError,   // read, write or sync failed
+  kNoSpace,   // ENOSPC
+  kCorrupt,   // a file whose bytes do not describe what they should
+  kInvalid,   // an argument or input outside what is accepted
+  kBusy,      // held by another program (a lock)
   kUnsupported,
 };
 
@@ -32,29 +32,27 @@ class [[nodiscard]] Status {
   }
   // Turns errno into our status; the one place that does so.
   static Status FromErrno(int sys_errno, const std::string& what);
+  // A failure of the keyed file manager, its error number carried along (IsamStatus in
+  // isam/isam_errors.h builds it).
+  static Status FromIsam(int isam_error, StatusCode code, std::string message, int sys_errno) {
+    Status s = Error(code, std::move(message), sys_errno);
+    s.isam_error_ = isam_error;
+    return s;
+  }
 
   bool ok() const { return code_ == StatusCode::kOk; }
   StatusCode code() const { return code_; }
   int sys_errno() const { return errno_; }
+  // The keyed file manager's error number behind the failure; 0 when it did not come from there.
+  int isam_error() const { return isam_error_; }
   const std::string& message() const { return message_; }
   std::string ToString() const;
 
  private:
   StatusCode code_ = StatusCode::kOk;
   int errno_ = 0;
+  int isam_error_ = 0;
   std::string message_;
 };
-
-// An I/O error the program cannot go on after (a table or log file that can no longer be read
-// or written). It unwinds to the program's exit handler, which closes every file and port and
-// reports it once the terminal is restored.
-struct RunTimeIoError : std::runtime_error {
-  explicit RunTimeIoError(const Status& s) : std::runtime_error(s.ToString()) {}
-};
-
-// Throws RunTimeIoError unless s is ok.
-inline void EndOnIoError(const Status& s) {
-  if (!s.ok()) throw RunTimeIoError(s);
-}
 
 }  // namespace mx

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/status.h"
+#include "base/unwind.h"
 #include "browse/browse_rows.h"
 #include "browse/browse_windows.h"
 #include "browse/previous_contacts.h"

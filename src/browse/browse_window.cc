@@ -13,9 +13,7 @@ BrowseWindow::BrowseWindow(LogStore& log, int rows) : log_(log), rows_(std::max(
 
 bool BrowseWindow::Took(bool ok, bool* found) {
   *found = ok;
-  if (ok || log_.IsamError() == drivers::kErrNoMoreKeys) return true;
-  error_ = log_.IsamError();
-  return false;
+  return ok || log_.IsamError() == drivers::kErrNoMoreKeys;
 }
 
 bool BrowseWindow::FirstPos(KeyPosition* pos, bool* found) {
@@ -33,9 +31,7 @@ bool BrowseWindow::Prev(KeyPosition* pos, bool* found) {
 
 bool BrowseWindow::Read(const KeyPosition& pos, BrowseEntry* out) {
   out->pos = pos;
-  if (log_.ReadContact(pos.recno, &out->contact)) return true;
-  error_ = log_.IsamError();
-  return false;
+  return log_.ReadContact(pos.recno, &out->contact);
 }
 
 bool BrowseWindow::Forward(KeyPosition pos, int n, std::vector<BrowseEntry>* out) {

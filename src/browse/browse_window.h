@@ -4,8 +4,8 @@
 // and reads only the contacts it shows, so a window over a million contacts costs what a
 // window over ten does. The window never leaves the range.
 //
-// Every move returns false on a file-manager error (Error() names it); an empty range is no
-// error, it leaves the window empty.
+// Every move returns false on a file-manager error; an empty range is no error, it leaves the
+// window empty.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,6 @@ class BrowseWindow {
   int Rows() const { return rows_; }
   int Highlight() const { return highlight_; }  // index into Entries(); 0 when empty
   const BrowseEntry& Highlighted() const { return entries_[static_cast<size_t>(highlight_)]; }
-  int Error() const { return error_; }
 
  private:
   // Each returns false on an error; *found tells whether a key was there.
@@ -76,7 +75,6 @@ class BrowseWindow {
   BrowseRange range_;
   std::vector<BrowseEntry> entries_;
   int highlight_ = 0;
-  int error_ = 0;
 };
 
 }  // namespace mx

@@ -64,14 +64,6 @@ bool IdTimer::Toggle(bool monochrome) {
   return on;
 }
 
-void IdTimer::SwitchOff() {
-  {
-    std::lock_guard lock(mu_);
-    on_ = false;
-  }
-  ticks_.SetNeeded(false);
-}
-
 void IdTimer::SetDisplaySuspended(bool suspended) {
   std::lock_guard lock(mu_);
   display_suspended_ = suspended;

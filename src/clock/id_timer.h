@@ -38,7 +38,6 @@ class IdTimer {
   // On: resets the countdown, "ON " at row 25, column 72, and the ticks are needed. Off:
   // "OFF    " there, and the ticks stop. Returns the new on flag.
   bool Toggle(bool monochrome);
-  void SwitchOff();
   // Set while the help window or the totals window covers the status line.
   void SetDisplaySuspended(bool suspended);
 

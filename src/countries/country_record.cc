@@ -49,8 +49,4 @@ void CountryRecord::SetLongitude(double d) {
   SetCoordinate(bytes, L::kLongitude, L::kLongitudeDir, d, 'E', 'W');
 }
 
-void CountryRecord::ClearTally() {
-  for (size_t i = 0; i < L::kTallySize; ++i) bytes[L::kTally + i] = 0;
-}
-
 }  // namespace mx

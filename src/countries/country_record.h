@@ -66,7 +66,6 @@ struct CountryRecord {
   uint8_t Confirmed(int band, int mode) const { return bytes[WorkedOffset(band, mode) + 1]; }
   void SetWorked(int band, int mode, uint8_t v) { bytes[WorkedOffset(band, mode)] = v; }
   void SetConfirmed(int band, int mode, uint8_t v) { bytes[WorkedOffset(band, mode) + 1] = v; }
-  void ClearTally();
 
   bool operator==(const CountryRecord&) const = default;
 };

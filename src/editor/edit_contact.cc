@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/status.h"
+#include "base/unwind.h"
 #include "clock/dates.h"
 #include "countries/country_list.h"
 #include "countries/country_record.h"

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "clock/dates.h"
 #include "entry/feature_calls.h"
 #include "kit/console_keys.h"
 #include "kit/fixed_windows.h"
@@ -97,29 +96,6 @@ void ClearNameFields(Station& station) {
   c.SetPaddedQth("");
   ShowField(station, entry_layout::kNameCol, c.Name().substr(0, 8));
   ShowField(station, entry_layout::kQthCol, c.Qth().substr(0, 11));
-}
-
-void DrawEntryRow(Station& station, int row, const ContactRecord& c) {
-  platform::ScreenBuffer& screen = station.platform.console.Screen();
-  uint8_t a = Attr(station, 31, 15);
-  const std::string& order = station.config.DateOrder;
-  if (order == "M" || order == "D" || order == "Y")
-    screen.WriteText(entry_layout::kDateCol, row, ShownDateText(DateToShown(c.Date(), order)), a);
-  auto put = [&](int col, const std::string& text, size_t n) {
-    screen.WriteText(col, row, text.substr(0, n), a);
-  };
-  put(entry_layout::kTimeCol, c.Time(), 4);
-  put(entry_layout::kCallCol, c.Call(), 11);
-  put(entry_layout::kRstSentCol, c.RstSent(), 3);
-  put(entry_layout::kRstReceivedCol, c.RstReceived(), 3);
-  put(entry_layout::kBandCol, c.Band(), 3);
-  put(entry_layout::kFreqCol, c.Freq(), 6);
-  put(entry_layout::kModeCol, c.Mode(), 3);
-  put(entry_layout::kPowerCol, c.Power(), 4);
-  put(entry_layout::kNameCol, c.Name(), 8);
-  put(entry_layout::kQthCol, c.Qth(), 11);
-  put(entry_layout::kQslSentCol, c.QslSent(), 1);
-  put(entry_layout::kQslReceivedCol, c.QslReceived(), 1);
 }
 
 }  // namespace mx

@@ -24,8 +24,6 @@ void WriteModeHeading(Station& station, int mode_number, int row);
 // When Mode's number is in neither mode column it becomes the first column.
 void AdjustModeColumn(Station& station);
 void ClearNameFields(Station& station);
-// Writes a whole contact onto an entry row (attribute 31; 15 on monochrome).
-void DrawEntryRow(Station& station, int row, const ContactRecord& contact);
 
 // The text of a contact field shown in the entry row's normal attribute.
 void ShowField(Station& station, int col, std::string_view text);

@@ -1,5 +1,6 @@
 #include "entry/feature_calls.h"
 
+#include "base/unwind.h"
 #include "browse/previous_contacts.h"
 #include "countries/country_list.h"
 #include "countries/country_tables.h"

@@ -101,4 +101,10 @@ bool IsIoError(int error) {
   }
 }
 
+Status IsamStatus(int error, const Status& cause, const std::string& what) {
+  return Status::FromIsam(error, cause.ok() ? StatusCode::kIoError : cause.code(),
+                          (what.empty() ? "" : what + ": ") + FailureText(error, cause),
+                          cause.sys_errno());
+}
+
 }  // namespace mx::drivers

@@ -68,4 +68,9 @@ bool IsIoError(int error);
 // Error = 10017)").
 std::string FailureText(int error, const Status& cause);
 
+// The Status a layer above returns for a failed store or file-manager call: "what: " (when
+// what is not empty) and the FailureText, the cause's code and errno (an I/O error) and the
+// number as its payload.
+Status IsamStatus(int error, const Status& cause, const std::string& what);
+
 }  // namespace mx::drivers

@@ -196,10 +196,6 @@ int32_t IsamFileBlock::UsedRecs() const {
 int IsamFileBlock::KeyCount() const {
   return index_ ? index_->KeyCount() : 0;
 }
-int IsamFileBlock::SlotLength() const {
-  return data_ ? data_->Header().slot_length : 0;
-}
-
 bool IsamFileBlock::AddKey(int key, int32_t recno, const std::string& text) {
   if (!Writable()) return false;
   if (int e = data_->MarkUnsaved()) return SetData(e);

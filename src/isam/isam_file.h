@@ -90,7 +90,6 @@ class IsamFileBlock {
   int32_t FileLen() const;   // highest record number + 1
   int32_t UsedRecs() const;  // live records
   int KeyCount() const;
-  int SlotLength() const;
 
   bool AddKey(int key, int32_t recno, const std::string& text);
   bool DeleteKey(int key, int32_t recno, const std::string& text);

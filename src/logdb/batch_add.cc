@@ -1,9 +1,23 @@
 #include "logdb/batch_add.h"
 
+#include "isam/isam_errors.h"
+
 namespace mx {
 namespace {
 
 constexpr size_t kWriteBytes = size_t{4} << 20;  // slots are written in pieces of this size
+
+Status BlockFailure(const drivers::IsamFileBlock& file, const std::string& what) {
+  return drivers::IsamStatus(file.Error(), file.Result().cause, what);
+}
+
+Status DataFailure(int error, const drivers::DataFile& data, const std::string& what) {
+  return drivers::IsamStatus(error, data.Failure(), what);
+}
+
+Status JournalFailure(const Status& cause, const std::string& what) {
+  return drivers::IsamStatus(drivers::kErrJournal, cause, what);
+}
 
 }  // namespace
 
@@ -14,19 +28,6 @@ BatchAdd::~BatchAdd() {
   if (begun_ && !committed_) Undo();
 }
 
-bool BatchAdd::Fail(int error, const Status& cause) {
-  if (failure_.empty()) {
-    error_ = error;
-    failure_ = drivers::FailureText(error, cause);
-  }
-  return false;
-}
-
-bool BatchAdd::NoteStoreFailure() {
-  if (failure_.empty()) failure_ = store_.FailureText();
-  return false;
-}
-
 void BatchAdd::Undo() {
   if (store_.IsOpen()) store_.FileBlock()->Data().DropAppended();
   store_.CloseLogStore();
@@ -35,12 +36,12 @@ void BatchAdd::Undo() {
   begun_ = false;
 }
 
-bool BatchAdd::Open(size_t expected, std::string* detail) {
-  if (!store_.Open(detail)) return false;
+Status BatchAdd::Open(size_t expected) {
+  if (!store_.Open()) return store_.Failure("the log cannot be opened");
   // Loading a key's index costs about as much per existing entry as per new one, but a
   // hundred times less than inserting a key on its own.
   bulk_ = expected >= 64 && expected * 16 >= static_cast<size_t>(store_.ContactCount());
-  if (!bulk_) return true;
+  if (!bulk_) return Status::Ok();
   drivers::KeyIndex& index = store_.FileBlock()->Index();
   for (int k = 1; k <= kKeyCount; ++k) {
     batches_.push_back(index.NewBatch(k));
@@ -55,18 +56,20 @@ bool BatchAdd::Open(size_t expected, std::string* detail) {
       break;
     }
   }
-  return true;
+  return Status::Ok();
 }
 
-bool BatchAdd::Add(const ContactRecord& contact) {
-  if (!store_.IsOpen() || committed_) return false;
+Status BatchAdd::Add(const ContactRecord& contact) {
+  const char* what = "a contact could not be stored";
+  if (!store_.IsOpen() || committed_)
+    return drivers::IsamStatus(drivers::kErrNotOpen, Status::Ok(), what);
   drivers::DataFile& data = store_.FileBlock()->Data();
   if (!begun_) {
     const uint64_t size = (static_cast<uint64_t>(data.Header().slot_count) + 1) * kLogSlotLength;
     if (Status s = drivers::BeginJournal(fs_, store_.JournalPath(), {{data_path_, size, {}}});
         !s.ok()) {
       store_.CloseLogStore();
-      return Fail(drivers::kErrJournal, s);
+      return JournalFailure(s, what);
     }
     begun_ = true;
   }
@@ -80,41 +83,43 @@ bool BatchAdd::Add(const ContactRecord& contact) {
   else
     new_records_.push_back(recno);
   ++added_;
-  return pending_.size() < kWriteBytes || WritePending();
+  return pending_.size() < kWriteBytes ? Status::Ok() : WritePending();
 }
 
-bool BatchAdd::WritePending() {
-  if (pending_.empty()) return true;
+Status BatchAdd::WritePending() {
+  if (pending_.empty()) return Status::Ok();
   drivers::DataFile& data = store_.FileBlock()->Data();
   int e = data.AppendUncommitted(pending_);
   pending_.clear();
-  return e == drivers::kIsamOk || Fail(e, data.Failure());
+  return e ? DataFailure(e, data, "a contact could not be stored") : Status::Ok();
 }
 
-bool BatchAdd::Commit(const std::vector<drivers::JournalWrite>& also) {
+Status BatchAdd::Commit(const std::vector<drivers::JournalWrite>& also) {
+  const char* what = "the log could not take the batch";
   drivers::DataFile& data = store_.FileBlock()->Data();
-  if (!WritePending()) return false;
-  if (int e = data.SyncAppended()) return Fail(e, data.Failure());
+  if (Status s = WritePending(); !s.ok()) return s;
+  if (int e = data.SyncAppended()) return DataFailure(e, data, what);
   const std::vector<uint8_t> header = data.HeaderWithAppended();
   std::vector<drivers::JournalWrite> writes{{data_path_, 0, header}};
   writes.insert(writes.end(), also.begin(), also.end());
   if (Status s = drivers::CommitJournal(fs_, store_.JournalPath(), writes); !s.ok())
-    return Fail(drivers::kErrJournal, s);
+    return JournalFailure(s, what);
   committed_ = true;
   // From here on the batch has happened; a failure below is finished by the next open.
-  if (int e = data.AdoptAppended()) return Fail(e, data.Failure());
-  if (Status s = drivers::ApplyJournalWrites(fs_, also); !s.ok())
-    return Fail(drivers::kErrJournal, s);
+  what = "the batch is stored but could not be finished; the next open of the log finishes it";
+  if (int e = data.AdoptAppended()) return DataFailure(e, data, what);
+  if (Status s = drivers::ApplyJournalWrites(fs_, also); !s.ok()) return JournalFailure(s, what);
   if (Status s = drivers::EndJournal(fs_, store_.JournalPath()); !s.ok())
-    return Fail(drivers::kErrJournal, s);
-  return true;
+    return JournalFailure(s, what);
+  return Status::Ok();
 }
 
-bool BatchAdd::AddKeys() {
+Status BatchAdd::AddKeys() {
+  const char* what = "the new contacts' keys could not be stored";
   drivers::IsamFileBlock& file = *store_.FileBlock();
   bool loaded = true;
   for (drivers::KeyIndex::Batch& b : batches_) loaded = loaded && file.Index().Load(b) == 0;
-  if (loaded && bulk_) return true;
+  if (loaded && bulk_) return Status::Ok();
   if (bulk_) {
     // A failed load leaves that key's index as it was: put the new keys in one by one.
     new_records_.clear();
@@ -122,31 +127,32 @@ bool BatchAdd::AddKeys() {
   }
   for (int32_t recno : new_records_) {
     ContactRecord c;
-    if (!file.GetRec(recno, c.bytes)) return false;
+    if (!file.GetRec(recno, c.bytes)) return BlockFailure(file, what);
     for (int k = 1; k <= kKeyCount; ++k)
       if (!file.AddKey(k, recno, BuildKey(c, k)) && file.Error() != drivers::kErrDuplicateEntry)
-        return false;
+        return BlockFailure(file, what);
   }
-  return true;
+  return Status::Ok();
 }
 
-bool BatchAdd::Finish(const std::vector<drivers::JournalWrite>& also) {
-  if (!store_.IsOpen()) return false;
+Status BatchAdd::Finish(const std::vector<drivers::JournalWrite>& also) {
+  const char* what = "the log could not be made durable";
+  if (!store_.IsOpen()) return drivers::IsamStatus(drivers::kErrNotOpen, Status::Ok(), what);
   if (added_ == 0 && also.empty()) {
     store_.CloseLogStore();
-    return store_.Ok();
+    return store_.Ok() ? Status::Ok() : store_.Failure(what);
   }
-  if (!Commit(also)) {
+  if (Status s = Commit(also); !s.ok()) {
     if (!committed_) Undo();
-    return false;
+    return s;
   }
-  bool ok = AddKeys() || Fail(store_.FileBlock()->Error(), store_.FileBlock()->Result().cause);
+  Status s = AddKeys();
   batches_.clear();
   store_.FlushLog();
-  if (!store_.Ok()) ok = NoteStoreFailure();
+  if (s.ok() && !store_.Ok()) s = store_.Failure(what);
   store_.CloseLogStore();  // a close that goes through clears the store's failure
-  if (!store_.Ok()) ok = NoteStoreFailure();
-  return ok;
+  if (s.ok() && !store_.Ok()) s = store_.Failure(what);
+  return s;
 }
 
 }  // namespace mx

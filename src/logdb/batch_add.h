@@ -33,27 +33,21 @@ class BatchAdd {
   BatchAdd(const BatchAdd&) = delete;
   BatchAdd& operator=(const BatchAdd&) = delete;
 
-  // expected: about how many contacts will be added (chooses how the keys are written).
-  bool Open(size_t expected, std::string* detail = nullptr);
-  bool Add(const ContactRecord& contact);
+  // expected: about how many contacts will be added (chooses how the keys are written). A
+  // failure of the store carries its IsamError in the Status.
+  Status Open(size_t expected);
+  Status Add(const ContactRecord& contact);
   // Commits the contacts added and `also` (whole bytes at fixed places of other files of the
-  // log, e.g. StagedFileSystem::Writes) as one. False when the batch could not be completed:
-  // Committed() then tells whether it still happened (it is finished by the next open).
-  bool Finish(const std::vector<drivers::JournalWrite>& also = {});
+  // log, e.g. StagedFileSystem::Writes) as one. A failure: Committed() then tells whether the
+  // batch still happened (it is finished by the next open).
+  Status Finish(const std::vector<drivers::JournalWrite>& also = {});
   bool Committed() const { return committed_; }
-  int IsamError() const { return error_ ? error_ : store_.IsamError(); }
-  // The operator's text of the failure (a full disk, an I/O error, with the file): the batch's
-  // own first failure, which a later step that went through does not wipe out, else the
-  // store's last.
-  std::string FailureText() const { return failure_.empty() ? store_.FailureText() : failure_; }
   int added() const { return added_; }
 
  private:
-  bool WritePending();
-  bool Fail(int error, const Status& cause);  // notes the batch's own failure; false
-  bool NoteStoreFailure();                    // keeps the store's failure text; false
-  bool Commit(const std::vector<drivers::JournalWrite>& also);
-  bool AddKeys();
+  Status WritePending();
+  Status Commit(const std::vector<drivers::JournalWrite>& also);
+  Status AddKeys();
   void Undo();
 
   platform::FileSystem& fs_;
@@ -63,8 +57,6 @@ class BatchAdd {
   int added_ = 0;
   bool begun_ = false;  // the old size is on record: slots may stand past it
   bool committed_ = false;
-  int error_ = 0;        // the batch's own failure, when the store's error does not say it
-  std::string failure_;  // and its text
   bool bulk_ = false;
   std::vector<drivers::KeyIndex::Batch> batches_;  // keys 1..3 at [0..2], when bulk_
   std::vector<int32_t> new_records_;               // the slots added, when not bulk_

@@ -66,11 +66,9 @@ Status SalvageLog(platform::FileSystem& fs, const std::string& log_base,
   Status cause;
   int e = drivers::IsamSalvage(fs, drivers::PathsOf(log_base).data, fresh_base, kLogSlotLength,
                                LogKeyTable(), sort, BuildSlotKey, report, &cause);
-  if (e) return Status::Error(cause.ok() ? StatusCode::kIoError : cause.code(),
-                              drivers::FailureText(e, cause), cause.sys_errno());
+  if (e) return drivers::IsamStatus(e, cause, "");
   LogStore fresh(fs, fresh_base);
-  if (!fresh.WriteVersionLabel())
-    return Status::Error(fresh.Cause().code(), fresh.FailureText(), fresh.Cause().sys_errno());
+  if (!fresh.WriteVersionLabel()) return fresh.Failure("");
   return Status::Ok();
 }
 

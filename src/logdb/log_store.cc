@@ -50,6 +50,10 @@ std::string LogStore::FailureText() const {
   return drivers::FailureText(result_.error, result_.cause);
 }
 
+Status LogStore::Failure(const std::string& what) const {
+  return drivers::IsamStatus(result_.error, result_.cause, what);
+}
+
 bool LogStore::Take(const IsamResult& r) {
   result_ = r;
   return r.ok;

@@ -131,6 +131,9 @@ class LogStore {
   // The platform failure behind the last error (ok when none), and the operator's text of it.
   const Status& Cause() const { return result_.cause; }
   std::string FailureText() const;
+  // The last failure as the Status a caller returns ("what: " and the FailureText, the number
+  // as its payload).
+  Status Failure(const std::string& what) const;
   // An undo step failed: the store refuses every change until reopened.
   bool Broken() const { return broken_; }
   const std::string& Base() const { return base_; }

@@ -11,6 +11,7 @@
 #include "app/idle.h"
 #include "app/start_up.h"
 #include "app/station_duties.h"
+#include "base/unwind.h"
 #include "modules/linked_modules.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   std::string failure;
   try {
     outcome = mx::app::RunMarantix(station, args, duties);
-  } catch (const mx::app::QuitRequested&) {
+  } catch (const mx::QuitRequested&) {
     mx::app::ExitHandler(station);
     outcome.exit_code = 128 + console->QuitSignal();
   } catch (const std::exception& e) {

@@ -18,16 +18,6 @@ std::string RejectedRecord::Text() const {
          (call.empty() ? "" : ", " + call) + "): " + reason;
 }
 
-namespace {
-
-// The store's own text names the cause (the file, the system's reason); an error number
-// alone says nothing when the failure was the system's.
-Status StoreFailure(const char* what, const std::string& failure_text) {
-  return Status::Error(StatusCode::kIoError, std::string(what) + ": " + failure_text);
-}
-
-}  // namespace
-
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
                          const AdifReadRules& rules, const CountFn& count,
                          const StagedWritesFn& staged) {
@@ -64,30 +54,14 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
     return Status::Ok();
   };
   BatchAdd batch(fs, base);
-  std::string detail;
-  if (!batch.Open(accepted.size(), &detail)) {
-    out.status = StoreFailure("the log cannot be opened", batch.FailureText());
-    return out;
-  }
-  for (const ContactRecord& c : accepted) {
-    if (!batch.Add(c)) {
-      out.status = StoreFailure("a contact could not be stored", batch.FailureText());
-      return out;  // the batch is undone
-    }
-  }
+  if (out.status = batch.Open(accepted.size()); !out.status.ok()) return out;
+  for (const ContactRecord& c : accepted)
+    if (out.status = batch.Add(c); !out.status.ok()) return out;  // the batch is undone
   if (staged) {
-    if (Status s = count_all(); !s.ok()) {
-      out.status = s;
-      return out;
-    }
+    if (out.status = count_all(); !out.status.ok()) return out;
   }
-  bool finished = batch.Finish(staged ? staged() : std::vector<drivers::JournalWrite>{});
+  out.status = batch.Finish(staged ? staged() : std::vector<drivers::JournalWrite>{});
   if (batch.Committed()) out.stored = static_cast<int>(accepted.size());
-  if (!finished)
-    out.status = StoreFailure(batch.Committed() ? "the batch is stored but could not be finished; "
-                                                  "the next start of the log finishes it"
-                                                : "the log could not take the batch",
-                              batch.FailureText());
   if (batch.Committed() && !staged)
     if (Status s = count_all(); !s.ok() && out.status.ok()) out.status = s;
   return out;
@@ -147,7 +121,7 @@ Status ExportAdif(LogStore& log, const DxccTable* dxcc,
     ExportPiece p;
     p.slots.resize(static_cast<size_t>(std::min(kChunk, log.SlotCount() - first)) * kContactSize);
     if (!log.ReadSlots(first, p.slots)) {
-      result = StoreFailure("the log cannot be read", log.FailureText());
+      result = log.Failure("the log cannot be read");
       break;
     }
     ContactRecord c;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/bytes.h"
+#include "base/unwind.h"
 #include "countries/assign_table.h"
 #include "countries/call_walk.h"
 #include "countries/country_record.h"

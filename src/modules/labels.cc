@@ -71,7 +71,7 @@ Status WriteMarkedLabels(LogStore& log, const std::string& date_order, bool addr
     if (c.QslSent() == "L") marked.emplace_back(pos.recno, c);
   }
   if (log.IsamError() != drivers::kErrNoMoreKeys && log.IsamError() != 0)
-    return Status::Error(StatusCode::kIoError, "the log cannot be read: " + log.FailureText());
+    return log.Failure("the log cannot be read");
   for (auto& [recno, c] : marked) {
     if (Status s = WriteLabel(QslLabelLines(c, date_order), sink); !s.ok()) return s;
     if (address_labels) {
@@ -80,9 +80,7 @@ Status WriteMarkedLabels(LogStore& log, const std::string& date_order, bool addr
     ContactRecord sent = c;
     sent.SetPaddedQslSent("Y");
     if (!log.UpdateContact(sent, c, recno))
-      return Status::Error(
-          StatusCode::kIoError,
-          "the contact with " + T(c.Call()) + " could not be marked sent: " + log.FailureText());
+      return log.Failure("the contact with " + T(c.Call()) + " could not be marked sent");
     ++*printed;
   }
   return Status::Ok();

@@ -1,5 +1,6 @@
 #include "modules/linked_modules.h"
 
+#include "base/unwind.h"
 #include "countries/pick_list.h"
 #include "modules/country_maintenance.h"
 #include "modules/grid_square.h"

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/bytes.h"
+#include "base/unwind.h"
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/module_prompt.h"
@@ -81,12 +82,12 @@ void RunMerge(Station& station, int /*country*/) {
   station.log->CloseLogStore();
   {
     BatchAdd batch(station.platform.fs, station.log->Base());
-    bool all = batch.Open(fresh.size());
-    for (size_t i = 0; all && i < fresh.size(); ++i) all = batch.Add(fresh[i]);
+    Status r = batch.Open(fresh.size());
+    for (size_t i = 0; r.ok() && i < fresh.size(); ++i) r = batch.Add(fresh[i]);
     // All or nothing; the contacts are counted once they are in.
-    if (all && fresh.size() > 0) all = batch.Finish();
+    if (r.ok() && !fresh.empty()) r = batch.Finish();
     if (batch.Committed()) added = static_cast<int>(fresh.size());
-    if (!all) s = Status::Error(StatusCode::kIoError, "the log could not take the contacts");
+    if (!r.ok()) s = r;
   }
   if (count)
     for (int i = 0; i < added; ++i) EndOnIoError(CountContact(station, fresh[i], false));

@@ -96,7 +96,7 @@ Status Walk(LogStore& log, const Plan& p, const std::function<Status(const Conta
     more = p.backwards ? log.PrevKey(p.key, p.low, &pos) : log.NextKey(p.key, p.high, &pos);
   }
   if (log.IsamError() != drivers::kErrNoMoreKeys && log.IsamError() != 0)
-    return Status::Error(StatusCode::kIoError, "the log cannot be read: " + log.FailureText());
+    return log.Failure("the log cannot be read");
   return Status::Ok();
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/bytes.h"
+#include "base/unwind.h"
 #include "countries/call_walk.h"
 #include "countries/country_tables.h"
 #include "kit/exit_keys.h"
@@ -49,7 +50,7 @@ std::vector<ContactRecord> LiveContacts(LogStore& log, Status* status) {
   for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
     ContactRecord c;
     if (!log.ReadContact(recno, &c)) {
-      *status = Status::Error(StatusCode::kIoError, "the log cannot be read: " + log.FailureText());
+      *status = log.Failure("the log cannot be read");
       return out;
     }
     if (c.DeleteMark() == 0) out.push_back(c);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/unwind.h"
 #include "kit/console_keys.h"
 #include "kit/message_box.h"
 #include "kit/screen.h"

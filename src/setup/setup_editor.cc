@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unwind.h"
 #include "kit/field_editor.h"
 #include "kit/framed_window.h"
 #include "kit/message_box.h"
@@ -28,7 +29,7 @@ std::string Fit(std::string s, size_t n) {
 platform::KeyWord SetupKeyWaiter::WaitKey() {
   for (;;) {
     if (auto k = console_.TakeKey()) return *k;
-    if (console_.QuitRequested()) throw SetupQuit();
+    if (console_.QuitRequested()) throw QuitRequested();
     console_.WaitInput({}, -1);
   }
 }

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "platform/keys.h"
@@ -23,13 +22,8 @@ class FileSystem;
 
 namespace mx {
 
-// Thrown by SetupKeyWaiter when the program is asked to end (SIGTERM, SIGHUP, the terminal
-// went away): nothing more is saved.
-struct SetupQuit : std::runtime_error {
-  SetupQuit() : std::runtime_error("set-up ended by a signal") {}
-};
-
-// Blocks on the console for a key; throws SetupQuit once a quit was requested.
+// Blocks on the console for a key; throws QuitRequested (base/unwind.h) once a quit was
+// requested, so nothing more is saved.
 class SetupKeyWaiter : public display::KeyWaiter {
  public:
   explicit SetupKeyWaiter(platform::Console& console) : console_(console) {}

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/unwind.h"
 #include "countries/country_tables.h"
 #include "logdb/contact_record.h"
 #include "platform/file_system.h"

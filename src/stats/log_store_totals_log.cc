@@ -1,6 +1,7 @@
 #include "stats/log_store_totals_log.h"
 
 #include "countries/country_tables.h"
+#include "isam/isam_errors.h"
 #include "logdb/log_store.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
@@ -19,9 +20,7 @@ uint32_t LogStoreTotalsLog::ContactCount() {
 
 Status LogStoreTotalsLog::ReadContact(uint32_t slot, ContactRecord* out) {
   if (store_.ReadContact(static_cast<int32_t>(slot), out)) return Status::Ok();
-  return Status::Error(StatusCode::kIoError, "reading record " + std::to_string(slot) +
-                                                 " of the log, error " +
-                                                 std::to_string(store_.IsamError()));
+  return store_.Failure("record " + std::to_string(slot) + " of the log cannot be read");
 }
 
 Status LogStoreTotalsLog::ReadContacts(uint32_t first, std::span<ContactRecord> out) {

@@ -1,4 +1,5 @@
 #include "app/start_up.h"
+#include "base/unwind.h"
 
 #include <gtest/gtest.h>
 

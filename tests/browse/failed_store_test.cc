@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/unwind.h"
 #include "browse/browse_contacts.h"
 #include "browse_station.h"
 #include "editor/edit_contact.h"

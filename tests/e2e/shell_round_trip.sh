@@ -8,7 +8,7 @@ wait_for "Version 2.01"
 keys Space
 wait_for "CONTACT ENTRY"
 keys W1AW
-sleep 0.3
+wait_for "W1AW"  # on a busy machine the keys take a moment to arrive
 before="$(screen | grep -v 'AUTOPILOT')"
 keys M-o
 wait_for "of RAM is avaialble for programs"

@@ -325,6 +325,7 @@ TEST_F(AdifLog, AFailedImportNamesItsCause) {
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("no error"), std::string::npos) << said;
+    EXPECT_NE(r.status.isam_error(), 0) << said;  // the file manager's number rides along
   }
   EXPECT_GT(failed, 3);
 }
@@ -372,4 +373,26 @@ TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
 }
 
 }  // namespace
+// The same for a batch large enough to load the keys at the end, whose slots are written
+// round the store: the failure is the file pair's own, not the store's last (which went well).
+TEST_F(AdifLog, AFailedBulkImportNamesItsCause) {
+  const std::string base = Base("FULL");
+  {
+    LogStore log(fs_, base);
+    ASSERT_TRUE(log.Create());
+  }
+  std::string text = AdifHeaderText();
+  for (int i = 0; i < 200; ++i)
+    text += AdifRecordText(Contact("240601", "1200", "K" + std::to_string(i) + "FT", 2), 0, "");
+  platform::FaultyFileSystem full(fs_);
+  full.FailAt(3, ENOSPC, /*sticky=*/false);
+  ImportOutcome r = ImportAdif(full, base, text, {}, nullptr);
+  ASSERT_FALSE(r.status.ok());
+  EXPECT_LT(r.stored, 200);
+  EXPECT_EQ(r.status.code(), StatusCode::kNoSpace) << r.status.ToString();
+  EXPECT_NE(r.status.isam_error(), 0) << r.status.ToString();
+  EXPECT_NE(r.status.message().find("No space left on device"), std::string::npos)
+      << r.status.ToString();
+}
+
 }  // namespace mx

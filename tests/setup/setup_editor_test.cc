@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unwind.h"
 #include "config/default_config.h"
 #include "platform/clock.h"
 #include "platform/fake_console.h"
@@ -220,7 +221,7 @@ TEST_F(SetupEditorTest, AQuitRequestEndsTheEditorWithoutSaving) {
   WriteRecord(original);
   console_.Press(key::kDown).Type("10").Press(key::kEnter);
   console_.QuitWhenScriptEnds();  // as a SIGTERM would
-  EXPECT_THROW(Run(), SetupQuit);
+  EXPECT_THROW(Run(), QuitRequested);
   EXPECT_EQ(EncodeConfig(Saved()), EncodeConfig(original));
 }
 

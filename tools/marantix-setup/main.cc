@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unwind.h"
 #include "config/config_dump.h"
 #include "config/default_config.h"
 #include "packet/station_call.h"
@@ -74,7 +75,7 @@ int RunEditor(const std::string& file, int hours) {
   mx::SetupOutcome outcome = mx::SetupOutcome::kLeft;
   try {
     outcome = editor.Run();
-  } catch (const mx::SetupQuit&) {
+  } catch (const mx::QuitRequested&) {
     code = 128 + console->QuitSignal();
   } catch (const std::exception& e) {
     failure = e.what();
