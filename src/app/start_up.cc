@@ -40,7 +40,6 @@
 namespace mx::app {
 namespace {
 
-
 // A start-up that cannot go on: the screen is cleared and the lines written on it.
 struct Fatal {
   std::vector<std::string> lines;
@@ -108,7 +107,8 @@ bool LoadTables(Station& st, Fatal* fatal) {
 bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
   LogStartResult r = OpenLogStoreAtStartUp(st, convert);
   switch (r.outcome) {
-    case LogStartOutcome::kOpened: break;
+    case LogStartOutcome::kOpened:
+      break;
     case LogStartOutcome::kNotice:
       MessageBox(st, r.notice, false, "", " NOTICE ");
       return false;
@@ -127,8 +127,7 @@ bool OpenLog(Station& st, bool convert, bool* converted, RunOutcome* out) {
       ResumePacketDisplay(st);
   };
   st.log->hooks.fatal = [&st] {
-    throw RunTimeIoError(Status::Error(
-        StatusCode::kIoError, "the log store could not undo a failed change: " + st.log->FailureText()));
+    throw RunTimeIoError(st.log->Failure("the log store could not undo a failed change"));
   };
   return true;
 }
@@ -167,8 +166,8 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   RunOutcome out;
   st.wait_key = &waits.WaitKey();
   st.idle_read = &waits.IdleRead();
-  st.windows = std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock,
-                                                      *st.tones, st);
+  st.windows =
+      std::make_shared<display::WindowStack>(st.platform.console, st.platform.clock, *st.tones, st);
   st.windows->SetKeyWaiter(st.wait_key);
   st.contact = ContactRecord{};
   st.has_parameters = !args.args.empty();
@@ -194,8 +193,9 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   st.entry.idle_threshold = 800;
   // Where the program was started: REPORT.TXT goes there.
   st.current_dir = args.cwd.empty() || args.cwd.back() == '/' ? args.cwd : args.cwd + "/";
-  st.program_dir = FindProgramDirectory(
-      {args.start_path, args.cwd, args.path_env, [&](const std::string& p) { return st.platform.fs.Exists(p); }});
+  st.program_dir =
+      FindProgramDirectory({args.start_path, args.cwd, args.path_env,
+                            [&](const std::string& p) { return st.platform.fs.Exists(p); }});
   // The modules are linked in, so attaching them cannot fail.
   ShowLogo(st);
   if (!LoadConfig(st, &fatal)) return fail(fatal);
@@ -219,15 +219,19 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   if (converted) EndOnIoError(RebuildTotals(st, true));
   // Colours, the entry state, the status line and the clock.
   InitEntryState(st);
-  st.platform.console.Screen().WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF", Attr(st, 52, 15));
+  st.platform.console.Screen().WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF",
+                                         Attr(st, 52, 15));
   WriteAutopilotStatus(st);
-  st.printer_port_index = (st.config.PrinterPort >= '1' && st.config.PrinterPort <= '3') ? st.config.PrinterPort - '1' : 0;
+  st.printer_port_index = (st.config.PrinterPort >= '1' && st.config.PrinterPort <= '3')
+                              ? st.config.PrinterPort - '1'
+                              : 0;
   SetUtcState(st, true);
   UpdateClockFields(st);
   InstallIdTimer(st);
   if (st.config.TncEnabled) {
     if (StartPacket(st, true))
-      st.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow, 14);
+      st.platform.console.Screen().PutChar(entry_layout::kPacketMarkCol, entry_layout::kStatusRow,
+                                           14);
     else
       st.config.TncEnabled = 0;
   }

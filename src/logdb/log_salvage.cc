@@ -68,7 +68,7 @@ Status SalvageLog(platform::FileSystem& fs, const std::string& log_base,
                                LogKeyTable(), sort, BuildSlotKey, report, &cause);
   if (e) return drivers::IsamStatus(e, cause, "");
   LogStore fresh(fs, fresh_base);
-  if (!fresh.WriteVersionLabel()) return fresh.Failure("");
+  if (!fresh.WriteVersionLabel()) return fresh.Failure();
   return Status::Ok();
 }
 

@@ -133,7 +133,7 @@ class LogStore {
   std::string FailureText() const;
   // The last failure as the Status a caller returns ("what: " and the FailureText, the number
   // as its payload).
-  Status Failure(const std::string& what) const;
+  Status Failure(const std::string& what = "") const;
   // An undo step failed: the store refuses every change until reopened.
   bool Broken() const { return broken_; }
   const std::string& Base() const { return base_; }

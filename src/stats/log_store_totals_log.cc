@@ -42,7 +42,7 @@ Status LogStoreTotalsLog::ReadContacts(uint32_t first, std::span<ContactRecord> 
 Status LogStoreTotalsLog::UpdateContact(const ContactRecord& changed, const ContactRecord& old,
                                         uint32_t slot) {
   if (store_.UpdateContact(changed, old, static_cast<int32_t>(slot))) return Status::Ok();
-  return Status::Error(StatusCode::kIoError, store_.FailureText());
+  return store_.Failure();
 }
 
 uint32_t LiveContactCount(Station& station) {
