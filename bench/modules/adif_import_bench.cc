@@ -1,17 +1,23 @@
 // ADIF import of 100 000 contacts in the shape WSJT-X writes them, into an empty log (mapped,
-// matched against the log, one batch, one durable commit at the end) against the same contacts
-// added one durable AddContact at a time. The one-at-a-time side
+// matched against the log, one all-or-nothing batch, one durable commit at the end) against the
+// same contacts added one durable AddContact at a time, and against the same rows inserted into
+// SQLite (same three indexes, WAL, synchronous=FULL) in one transaction after the same reading
+// and checking of the ADIF text, the two interleaved run by run in BM_AdifImportAgainstSqlite.
+// The one-at-a-time side
 // adds the first MX_BENCH_SINGLE contacts (default 2 000) of the same file, as its time per
 // contact does not depend on the log's size at these sizes; the ratio printed at the end is of
 // the times per contact. Files go to MX_BENCH_DIR (default /tmp).
 //
 //   bench_modules --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "logdb/log_store.h"
 #include "modules/adif_reader.h"
@@ -115,6 +121,75 @@ void BM_AdifImportOneDurableAddEach(benchmark::State& state) {
 }
 BENCHMARK(BM_AdifImportOneDurableAddEach)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same text read and checked as the import does, then one SQLite transaction.
+double SqliteImportSeconds(const std::string& text) {
+  const char* root = std::getenv("MX_BENCH_DIR");
+  std::string dir = std::string(root ? root : "/tmp") + "/mx_bench_adif_sqlite/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  sqlite3* db = nullptr;
+  sqlite3_open((dir + "log.sqlite").c_str(), &db);
+  auto exec = [&](const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA synchronous=FULL");
+  exec("CREATE TABLE log(id INTEGER PRIMARY KEY, rec BLOB, k1 BLOB, k2 BLOB, k3 BLOB)");
+  exec("CREATE INDEX i1 ON log(k1, id)");
+  exec("CREATE INDEX i2 ON log(k2, id)");
+  exec("CREATE INDEX i3 ON log(k3, id)");
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO log(rec, k1, k2, k3) VALUES(?, ?, ?, ?)", -1, &insert,
+                     nullptr);
+  auto t0 = std::chrono::steady_clock::now();
+  AdifFile file;
+  if (!ParseAdif(text, &file).ok()) std::abort();
+  exec("BEGIN");
+  for (const AdifRecord& r : file.records) {
+    AdifContact mapped;
+    std::string why;
+    if (!ContactFromAdif(r, {}, &mapped, &why)) std::abort();
+    const ContactRecord& c = mapped.contact;
+    std::string k1 = BuildKey(c, 1), k2 = BuildKey(c, 2), k3 = BuildKey(c, 3);
+    sqlite3_bind_blob(insert, 1, c.bytes.data(), kContactSize, SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 2, k1.data(), static_cast<int>(k1.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 3, k2.data(), static_cast<int>(k2.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 4, k3.data(), static_cast<int>(k3.size()), SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(insert);
+  }
+  exec("COMMIT");
+  auto t1 = std::chrono::steady_clock::now();
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+double g_import_to_sqlite = 0;
+
+void BM_AdifImportAgainstSqlite(benchmark::State& state) {
+  platform::PosixFileSystem fs;
+  const std::string& text = AdifText();
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string base = FreshBase("adif_batch");
+    auto t0 = std::chrono::steady_clock::now();
+    ImportOutcome r = ImportAdif(fs, base, text, {}, nullptr);
+    auto t1 = std::chrono::steady_clock::now();
+    if (!r.status.ok() || r.stored != kContacts) state.SkipWithError("import failed");
+    ours.push_back(std::chrono::duration<double>(t1 - t0).count());
+    theirs.push_back(SqliteImportSeconds(text));
+    state.ResumeTiming();
+  }
+  std::sort(ours.begin(), ours.end());
+  std::sort(theirs.begin(), theirs.end());
+  double median_ours = ours[ours.size() / 2], median_theirs = theirs[theirs.size() / 2];
+  g_import_to_sqlite = median_ours / median_theirs;
+  state.counters["import_ms"] = median_ours * 1e3;
+  state.counters["sqlite_ms"] = median_theirs * 1e3;
+  state.counters["ratio"] = g_import_to_sqlite;
+}
+BENCHMARK(BM_AdifImportAgainstSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 }  // namespace mx
 
@@ -125,5 +200,9 @@ int main(int argc, char** argv) {
   if (mx::g_batch_per_contact > 0 && mx::g_single_per_contact > 0)
     std::printf("batch import is %.1f x faster per contact than one durable AddContact each\n",
                 mx::g_single_per_contact / mx::g_batch_per_contact);
+  if (mx::g_import_to_sqlite > 0)
+    std::printf(
+        "import takes %.2f x the time of the same rows into SQLite (medians, interleaved)\n",
+        mx::g_import_to_sqlite);
   return 0;
 }

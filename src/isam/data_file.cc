@@ -253,6 +253,18 @@ int DataFile::ReadSlot(int32_t recno, std::span<uint8_t> out) {
   return kIsamOk;
 }
 
+int DataFile::ReadSlots(int32_t first, std::span<uint8_t> out) {
+  const size_t len = static_cast<size_t>(h_.slot_length);
+  if (out.size() % len != 0) return kErrRecordNumber;
+  const int64_t last = first + static_cast<int64_t>(out.size() / len) - 1;
+  if (out.empty()) return kIsamOk;
+  if (CheckRecordNumber(first) || last > h_.slot_count) return kErrRecordNumber;
+  size_t got = 0;
+  Status st = file_->ReadAt(static_cast<uint64_t>(first) * len, out, &got);
+  if (st.ok() && got != out.size()) st = ShortRead(first + static_cast<int32_t>(got / len));
+  return st.ok() ? kIsamOk : Fail(kErrDataRead, st);
+}
+
 int DataFile::WriteHeader(const DataHeader& h) {
   PutI32(header_slot_, H::kFirstFree, h.first_free);
   PutI32(header_slot_, H::kFreeCount, h.free_count);
@@ -321,6 +333,50 @@ int DataFile::AddRecord(std::span<const uint8_t> rec, int32_t* recno) {
   *recno = r;
   CachePut(r, slot);
   return kIsamOk;
+}
+
+int DataFile::AppendUncommitted(std::span<const uint8_t> slots) {
+  if (broken_) return kErrBroken;
+  const size_t len = static_cast<size_t>(h_.slot_length);
+  if (slots.empty() || slots.size() % len != 0) return kErrRecordNumber;
+  const uint64_t at = (static_cast<uint64_t>(h_.slot_count) + 1 + appended_) * len;
+  if (int e = Check(file_->WriteAt(at, slots), kErrDataWrite)) return e;
+  appended_ += static_cast<int32_t>(slots.size() / len);
+  return kIsamOk;
+}
+
+int DataFile::SyncAppended() {
+  return Check(file_->Sync(), kErrDataSync);
+}
+
+std::vector<uint8_t> DataFile::HeaderWithAppended() const {
+  std::vector<uint8_t> slot = header_slot_;
+  PutI32(slot, H::kFirstFree, h_.first_free);
+  PutI32(slot, H::kFreeCount, h_.free_count);
+  PutI32(slot, H::kSlotCount, h_.slot_count + appended_);
+  PutU8(slot, H::kUnsaved, 1);
+  return slot;
+}
+
+int DataFile::AdoptAppended() {
+  if (broken_) return kErrBroken;
+  DataHeader next = h_;
+  next.slot_count += appended_;
+  next.unsaved = true;
+  int e = WriteHeader(next);
+  if (!e) e = Check(file_->Sync(), kErrDataSync);
+  if (e) {
+    // The committed journal still holds this header: the next open writes it again.
+    broken_ = true;
+    return e;
+  }
+  h_ = next;
+  appended_ = 0;
+  return kIsamOk;
+}
+
+void DataFile::DropAppended() {
+  appended_ = 0;
 }
 
 int DataFile::DeleteRecord(int32_t recno) {

@@ -88,12 +88,27 @@ class DataFile {
   const Status& Failure() const { return failure_; }
 
   int ReadSlot(int32_t recno, std::span<uint8_t> out);
+  // Whole slots first, first + 1, ... into out (a multiple of the slot length) in one read,
+  // past the cache: for reading the whole file in order.
+  int ReadSlots(int32_t first, std::span<uint8_t> out);
   // Stores rec (its first four bytes written 0) in NextRecordNumber(); durable on success.
   int AddRecord(std::span<const uint8_t> rec, int32_t* recno);
   // Puts a live slot on the free chain; durable on success.
   int DeleteRecord(int32_t recno);
   // Rewrites a live slot (first four bytes written 0); durable on success.
   int WriteRecord(int32_t recno, std::span<const uint8_t> rec);
+  // A batch's slots, written after the last one while the header still ends the file before
+  // them: slots.size() a multiple of the slot length, live marks as given, no sync. Until
+  // AdoptAppended they are nobody's (see isam/write_journal.h); AppendedCount() of them so far.
+  int AppendUncommitted(std::span<const uint8_t> slots);
+  int32_t AppendedCount() const { return appended_; }
+  int SyncAppended();
+  // The header slot as AdoptAppended writes it: the appended slots counted, the flag set.
+  std::vector<uint8_t> HeaderWithAppended() const;
+  // Writes HeaderWithAppended durably; the appended slots become records.
+  int AdoptAppended();
+  // Forgets the appended slots (the caller has cut the file back).
+  void DropAppended();
   // Sets the unsaved-changes flag and makes it durable (no-op when already set).
   int MarkUnsaved();
   // Makes everything durable and clears the flag. The caller makes the index durable first.
@@ -134,6 +149,7 @@ class DataFile {
   std::vector<uint8_t> cache_data_;   // kCacheSlots slots
   std::vector<uint8_t> header_slot_;  // raw header bytes, so uninterpreted ones survive
   DataHeader h_;
+  int32_t appended_ = 0;  // slots written past slot_count by AppendUncommitted
   bool broken_ = false;
   bool image_ = false;  // a copy in memory: read only, and no cache in front of it
   Status failure_;

@@ -54,6 +54,8 @@ std::string IsamErrorText(int error) {
       return "opened for reading only";
     case kErrLogChanging:
       return "the log kept changing while it was read";
+    case kErrJournal:
+      return "the batch journal cannot be written or finished";
     case kErrIndexIo:
       return "index read or write failed";
     case kErrDuplicateEntry:

@@ -37,6 +37,7 @@ enum IsamErrorNumber : int {
   kErrBadKeyTable = 10028,   // key descriptor table not usable (number or length of keys)
   kErrReadOnly = 10029,      // a change asked of a pair opened on a snapshot
   kErrLogChanging = 10030,   // snapshot: the writer kept changing the log while it was read
+  kErrJournal = 10031,       // a batch journal cannot be written, or one left behind finished
 
   // Index.
   kErrIndexIo = 10200,         // the index environment failed a read, write or commit

@@ -358,6 +358,11 @@ bool IsamFileBlock::GetRec(int32_t recno, std::span<uint8_t> out) {
   return SetData(data_->ReadSlot(recno, out));
 }
 
+bool IsamFileBlock::GetRecs(int32_t first, std::span<uint8_t> out) {
+  if (!data_) return Set(kErrNotOpen);
+  return Set(data_->ReadSlots(first, out));
+}
+
 bool IsamFileBlock::PutRec(int32_t recno, std::span<const uint8_t> record) {
   return Writable() && SetData(data_->WriteRecord(recno, record));
 }

@@ -129,7 +129,8 @@ class IsamFileBlock {
 
   bool AddRecord(std::span<const uint8_t> record, int32_t* recno);
   bool DeleteRecord(int32_t recno);
-  bool GetRec(int32_t recno, std::span<uint8_t> out);  // a live or a deleted slot
+  bool GetRec(int32_t recno, std::span<uint8_t> out);   // a live or a deleted slot
+  bool GetRecs(int32_t first, std::span<uint8_t> out);  // consecutive slots, one read
   bool PutRec(int32_t recno, std::span<const uint8_t> record);
   int32_t NextRecordNumber() const;
   int32_t FileLen() const;   // highest record number + 1
@@ -154,6 +155,8 @@ class IsamFileBlock {
 
   // The index itself, for the consistency check.
   KeyIndex& Index() { return *index_; }
+  // The data file itself, for a batch's appended slots.
+  DataFile& Data() { return *data_; }
 
  private:
   IsamFileBlock(PairPaths paths, std::unique_ptr<DataFile> data, std::unique_ptr<KeyIndex> index);

@@ -84,9 +84,11 @@ bool IsHole(std::span<const uint8_t> slot) {
   return std::all_of(slot.begin(), slot.end(), [](uint8_t b) { return b == 0; });
 }
 
-// Calls visit(slot number, bytes) for slots 1..slots-1 of a file, read in chunks.
-int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
-                const std::function<int(int32_t, std::span<const uint8_t>)>& visit, Status* cause) {
+// Calls visit(first slot number, bytes of whole slots) for slots 1..slots-1 of a file, read in
+// chunks.
+int ForEachChunk(platform::File& f, size_t len, uint64_t slots,
+                 const std::function<int(int32_t, std::span<const uint8_t>)>& visit,
+                 Status* cause) {
   std::vector<uint8_t> buf;
   for (uint64_t first = 1; first < slots; first += kChunkSlots) {
     uint64_t n = std::min<uint64_t>(kChunkSlots, slots - first);
@@ -97,10 +99,7 @@ int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
       s = Status::Error(StatusCode::kCorrupt,
                         "the data file ended before slot " + std::to_string(first + got / len));
     if (int e = Check(s, kErrDataRead, cause)) return e;
-    for (uint64_t i = 0; i < n; ++i) {
-      std::span<const uint8_t> slot(buf.data() + i * len, len);
-      if (int e = visit(static_cast<int32_t>(first + i), slot)) return e;
-    }
+    if (int e = visit(static_cast<int32_t>(first), buf)) return e;
   }
   return kIsamOk;
 }
@@ -113,10 +112,24 @@ void StopReaders(const PairPaths& paths, const KeyTable& keys) {
     (void)old->BeginChange();
 }
 
+// Calls visit(slot number, bytes) for slots 1..slots-1 of a file, read in chunks.
+int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
+                const std::function<int(int32_t, std::span<const uint8_t>)>& visit, Status* cause) {
+  return ForEachChunk(
+      f, len, slots,
+      [&](int32_t first, std::span<const uint8_t> chunk) -> int {
+        for (size_t at = 0; at < chunk.size(); at += len)
+          if (int e = visit(first + static_cast<int32_t>(at / len), chunk.subspan(at, len)))
+            return e;
+        return kIsamOk;
+      },
+      cause);
+}
+
 // Builds every key of every record of a freshly written data file into a new index, makes it
 // durable, then clears the data file's flag.
 int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length,
-               const KeyTable& keys, int32_t count, const KeyBuilder& build_key,
+               const KeyTable& keys, int32_t count, const KeyBuilder& build_key, bool side_by_side,
                const RebuildProgressFn& progress, Status* cause) {
   // A reader still on the old index keeps its file and its lock file; the new one starts
   // afresh, its change number odd until it is whole.
@@ -132,19 +145,32 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   std::unique_ptr<platform::File> f;
   if (int e = Check(fs.Open(paths.data, platform::OpenMode::kReadWrite, &f), kErrDataOpen, cause))
     return e;
-  // One pass reads each record once and builds all its keys; the keys' sorts then run side by
-  // side (each on its own batch), and the index takes them in order.
+  // One pass reads each record once; each key's texts are built on a thread of its own, chunk
+  // by chunk (when side_by_side: build_key is then called from several threads at once), the
+  // keys' sorts then run side by side (each on its own batch), and the index takes them in
+  // order. Progress is told on this thread, in record order.
   size_t len = static_cast<size_t>(slot_length);
   int nkeys = static_cast<int>(keys.size());
   std::vector<KeyIndex::Batch> batches;
   for (int k = 1; k <= nkeys; ++k) batches.push_back(index->NewBatch(k));
-  int e = ForEachSlot(
+  int e = ForEachChunk(
       *f, len, static_cast<uint64_t>(count) + 1,
-      [&](int32_t recno, std::span<const uint8_t> slot) {
-        for (int k = 1; k <= nkeys; ++k) {
-          batches[k - 1].Add(build_key(slot, k), recno);
-          if (progress) progress(k, recno);
+      [&](int32_t first, std::span<const uint8_t> chunk) -> int {
+        auto build = [&](int k) {
+          for (size_t at = 0; at < chunk.size(); at += len)
+            batches[k - 1].Add(build_key(chunk.subspan(at, len), k),
+                               first + static_cast<int32_t>(at / len));
+        };
+        if (side_by_side) {
+          std::vector<std::thread> builders;
+          for (int k = 1; k <= nkeys; ++k) builders.emplace_back(build, k);
+          for (std::thread& t : builders) t.join();
+        } else {
+          for (int k = 1; k <= nkeys; ++k) build(k);
         }
+        if (progress)
+          for (int32_t r = first; r < first + static_cast<int32_t>(chunk.size() / len); ++r)
+            for (int k = 1; k <= nkeys; ++k) progress(k, r);
         return kIsamOk;
       },
       cause);
@@ -227,7 +253,7 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
   s = fs.Remove(save);
   if (s.ok()) s = fs.SyncDir(dir);
   if (int err = Check(s, kErrSaveFile, cause)) return err;
-  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, progress, cause);
+  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, true, progress, cause);
 }
 
 int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_slot_length,
@@ -278,7 +304,7 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
     (void)fs.Remove(tmp);
     return e;
   }
-  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
+  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, false, nullptr, cause);
 }
 
 namespace {
@@ -354,7 +380,8 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
                       });
   if (!e) e = out.Finish();
   if (!e) e = Check(fs.SyncDir(platform::DirName(paths.data)), kErrDataSync, cause);
-  if (!e) e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, nullptr, cause);
+  if (!e)
+    e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, true, nullptr, cause);
   if (e) {
     (void)fs.Remove(paths.data);  // nothing half made is left beside the damaged file
     (void)fs.Remove(paths.index);

@@ -30,6 +30,8 @@ using RecordConverter =
 // built for every record. The source is checked first (header, size and, when it was closed
 // cleanly, the free chain): a damaged one fails with its error number and *detail, nothing touched.
 // A flagged source may end in a partial slot (a crash during an append), which is dropped.
+// The keys are built side by side, one thread per key: build_key is called from several
+// threads at once and must change nothing; progress is called on the caller's thread.
 int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_length,
                 const KeyTable& keys, const KeyBuilder& build_key,
                 const RebuildProgressFn& progress, std::string* detail, Status* cause = nullptr);
@@ -60,6 +62,7 @@ struct SalvageReport {
 // goes, in slot order and renumbered from 1, into a new pair named dest (its data file must not
 // exist yet), whose index is then built; the source is only read. Slots that cannot be read
 // (an I/O error on them) are reported as damaged with the error, and the salvage goes on.
+// build_key is called from several threads at once, as for IsamRebuild.
 int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::string& dest,
                 int slot_length, const KeyTable& keys, const SlotSorter& sort,
                 const KeyBuilder& build_key, SalvageReport* report, Status* cause);

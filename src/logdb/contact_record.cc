@@ -27,6 +27,10 @@ void ContactRecord::SetCountry(int16_t c) {
 std::string ContactRecord::Text(size_t off, size_t width) const {
   return GetText(bytes, off, width);
 }
+std::string_view ContactRecord::TextView(size_t off, size_t width) const {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data() + off + 1),
+                          std::min<size_t>(bytes[off], width));
+}
 void ContactRecord::SetText(size_t off, size_t width, std::string_view v) {
   PutText(bytes, off, width, v);
 }

@@ -43,16 +43,19 @@ struct ContactRecord {
 
   int32_t DeleteMark() const;
   void SetDeleteMark(int32_t v);
-#define MX_TEXT_FIELD(Name, width)                \
-  std::string Name() const {                      \
-    return Text(contact_layout::k##Name, width);  \
-  }                                               \
-  void Set##Name(std::string_view v) {            \
-    SetText(contact_layout::k##Name, width, v);   \
-  }                                               \
-  void SetPadded##Name(std::string_view v) {      \
-    SetPadded(contact_layout::k##Name, width, v); \
-  }                                               \
+#define MX_TEXT_FIELD(Name, width)                   \
+  std::string Name() const {                         \
+    return Text(contact_layout::k##Name, width);     \
+  }                                                  \
+  std::string_view Name##View() const {              \
+    return TextView(contact_layout::k##Name, width); \
+  }                                                  \
+  void Set##Name(std::string_view v) {               \
+    SetText(contact_layout::k##Name, width, v);      \
+  }                                                  \
+  void SetPadded##Name(std::string_view v) {         \
+    SetPadded(contact_layout::k##Name, width, v);    \
+  }                                                  \
   static constexpr size_t k##Name##Width = width;
   MX_TEXT_FIELD(Date, 6)
   MX_TEXT_FIELD(Time, 4)
@@ -84,6 +87,7 @@ struct ContactRecord {
 
  private:
   std::string Text(size_t off, size_t width) const;
+  std::string_view TextView(size_t off, size_t width) const;  // into bytes: no copy
   void SetText(size_t off, size_t width, std::string_view v);
   void SetPadded(size_t off, size_t width, std::string_view v);
 };

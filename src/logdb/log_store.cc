@@ -1,7 +1,9 @@
 #include "logdb/log_store.h"
 
+#include <cctype>
 #include <cstring>
 
+#include "isam/write_journal.h"
 #include "platform/file_system.h"
 
 namespace mx {
@@ -100,8 +102,29 @@ bool LogStore::OpenSnapshot(std::string* detail, const std::vector<std::string>&
   return Take(r);
 }
 
+std::string LogStore::JournalPath() const {
+  const std::string data = DataPath();
+  return data.substr(0, data.size() - 4) + ".JNL";
+}
+
+bool LogStore::FinishInterruptedBatch(std::string* detail) {
+  const std::string data = platform::AbsolutePath(DataPath());
+  auto allowed = [&](const std::string& path) {
+    if (path == data) return true;
+    std::string ext = path.size() < 4 ? std::string() : path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext == ".PBF";
+  };
+  drivers::JournalOutcome outcome;
+  Status s = drivers::ReplayJournal(fs_, JournalPath(), allowed, &outcome);
+  if (s.ok()) return true;
+  if (detail) *detail = s.message();
+  return Set(drivers::kErrJournal, s);
+}
+
 bool LogStore::Open(std::string* detail) {
   CloseLogStore();
+  if (!FinishInterruptedBatch(detail)) return false;
   IsamResult r;
   file_ = IsamFileBlock::Open(fs_, base_, kLogSlotLength, LogKeyTable(), &r, detail);
   ++opens_;
@@ -263,6 +286,11 @@ bool LogStore::ReadContact(int32_t recno, ContactRecord* out) {
   return Take(file_->GetRec(recno, out->bytes) ? IsamResult{} : file_->Result());
 }
 
+bool LogStore::ReadSlots(int32_t first, std::span<uint8_t> out) {
+  if (!file_) return Set(drivers::kErrNotOpen);
+  return Take(file_->GetRecs(first, out) ? IsamResult{} : file_->Result());
+}
+
 bool LogStore::WriteVersionLabel() {
   bool was_open = IsOpen();
   CloseLogStore();
@@ -282,6 +310,7 @@ bool LogStore::WriteVersionLabel() {
 
 bool LogStore::Rebuild(const drivers::RebuildProgressFn& progress, std::string* detail) {
   CloseLogStore();
+  if (!FinishInterruptedBatch(detail)) return false;
   Status cause;
   int e = drivers::IsamRebuild(fs_, base_, kLogSlotLength, LogKeyTable(), BuildSlotKey, progress,
                                detail, &cause);

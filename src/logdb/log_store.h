@@ -110,6 +110,7 @@ class LogStore {
   // The file pair. Open fails with kErrOpenIndex (index missing/unusable, or flagged after a
   // crash: rebuild), kErrDataMissing (create instead) or a damaged-file number (*detail says
   // what; the file is left untouched and must not be rebuilt).
+  // Finishes a batch a crash interrupted first (FinishInterruptedBatch).
   bool Open(std::string* detail = nullptr);
   // Open for the tools: an index built with keys of an earlier composition
   // (kErrKeyComposition) is rebuilt first, as the program's start-up rebuilds it, so nobody
@@ -138,9 +139,20 @@ class LogStore {
   int32_t ContactCount() const;
   int32_t SlotCount() const;  // highest record number + 1
   bool ReadContact(int32_t recno, ContactRecord* out);
+  // Whole slots first, first + 1, ... (live or deleted) into out in one read: for whole-log
+  // passes.
+  bool ReadSlots(int32_t first, std::span<uint8_t> out);
   // Puts "Version 2.01" at offsets 99..110 of the data file's header (closing and reopening
   // the pair around it when open). False when the file cannot be written.
   bool WriteVersionLabel();
+
+  // The journal of an all-or-nothing batch (logdb/batch_add.h): BASE.JNL. When one was left
+  // behind, applies it again or, when it was never committed, cuts the batch's slots off
+  // (isam/write_journal.h); only the data file and the station's .PBF tables may be written.
+  // False with kErrJournal (*detail says why) when that cannot be done: then nothing of the
+  // log may be used.
+  std::string JournalPath() const;
+  bool FinishInterruptedBatch(std::string* detail);
 
   // Rebuild of the pair in place (closes it first when open; leaves it closed). progress as
   // for IsamRebuild. A damaged source fails with its number and *detail, untouched.

@@ -8,6 +8,7 @@
 #include "countries/country_tables.h"
 #include "countries/unasked_country.h"
 #include "isam/isam_errors.h"
+#include "isam/staged_file_system.h"
 #include "logdb/log_store.h"
 #include "logdb/station_log.h"
 #include "modules/adif_transfer.h"
@@ -93,8 +94,10 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   if (!TakeAndOpen(fs, dir, true, &station, &store, err)) return 2;
   LogStore& log = *store;
   log.CloseLogStore();  // the batch opens the pair itself; the lock stays held
+  // The counters are written in memory and committed with the contacts, in one batch.
+  drivers::StagedFileSystem staged(fs);
   StationTables t;
-  if (Status s = OpenTables(fs, dir, true, &t); !s.ok()) {
+  if (Status s = OpenTables(staged, dir, true, &t); !s.ok()) {
     err << "marantix-log import: " << s.ToString() << "\n";
     return 2;
   }
@@ -127,12 +130,15 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   }
   ImportOutcome r = ImportAdif(
       fs, log.Base(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      rules, count, recount);
+      rules, count, recount, [&](std::vector<drivers::JournalWrite>* writes) {
+        // The counters are flushed into the staged files and committed with the contacts.
+        if (files)
+          if (Status s = CommitTotalsFiles(*files); !s.ok()) return s;
+        *writes = staged.Writes();
+        return Status::Ok();
+      });
   for (const RejectedRecord& rej : r.rejected) err << rej.Text() << "\n";
   for (const RejectedRecord& u : r.unmatched) out << "Unmatched confirmation: " << u.Text() << "\n";
-  if (files && (r.stored > 0 || r.confirmed > 0)) {
-    if (Status s = CommitTotalsFiles(*files); !s.ok() && r.status.ok()) r.status = s;
-  }
   if (!r.status.ok()) err << "marantix-log import: " << r.status.ToString() << "\n";
   std::vector<std::string> lines = r.SummaryLines();
   if ((r.stored > 0 || r.confirmed > 0) && !files)
@@ -172,18 +178,26 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
       return 2;
     }
   }
+  // The file is written in large pieces.
+  std::string pending;
+  auto drain = [&]() -> Status {
+    Status s = file->WriteAt(
+        offset, std::span(reinterpret_cast<const uint8_t*>(pending.data()), pending.size()));
+    offset += pending.size();
+    pending.clear();
+    return s;
+  };
   auto sink = [&](std::string_view text) -> Status {
     if (to_stdout) {
       out << text;
       return out ? Status::Ok() : Status::Error(StatusCode::kIoError, "standard output failed");
     }
-    Status s = file->WriteAt(offset,
-                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    offset += text.size();
-    return s;
+    pending += text;
+    return pending.size() < (size_t{1} << 20) ? Status::Ok() : drain();
   };
   int written = 0;
   Status s = ExportAdif(log, source, sink, &written);
+  if (s.ok() && file) s = drain();
   if (s.ok() && file) s = file->Sync();
   file.reset();
   // The file appears whole or not at all.

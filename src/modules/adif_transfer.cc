@@ -1,5 +1,13 @@
 #include "modules/adif_transfer.h"
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "config/station_settings.h"
 #include "countries/country_record.h"
 #include "countries/location.h"
 #include "logdb/batch_add.h"
@@ -8,7 +16,6 @@
 #include "modules/contact_match.h"
 #include "modules/dxcc_table.h"
 #include "modules/grid_square.h"
-#include "packet/station_call.h"
 #include "platform/file_system.h"
 #include "stats/counters.h"
 
@@ -67,7 +74,9 @@ std::string TrimmedCall(const ContactRecord& c) {
 // Where each mapped contact goes: a confirmation of a contact of the log is made there at once;
 // everything else new is held in the matcher, to be added (*held: which mapped record each is).
 bool Sort(BatchAdd& batch, ContactMatcher& matcher, const std::vector<Mapped>& mapped,
-          const RecountFn& recount, ImportOutcome* out, std::vector<const Mapped*>* held) {
+          ImportOutcome* out, std::vector<const Mapped*>* held,
+          std::vector<std::pair<ContactRecord, ContactRecord>>* confirmed) {
+  std::set<int32_t> marked;  // contacts of the log marked by this batch (the log shows it later)
   for (const Mapped& m : mapped) {
     const ContactRecord& c = m.contact.contact;
     ContactMatcher::Match match;
@@ -85,7 +94,8 @@ bool Sort(BatchAdd& batch, ContactMatcher& matcher, const std::vector<Mapped>& m
       held->push_back(&m);
       continue;
     }
-    if (!m.contact.confirms || match.contact.QslReceived() == "Y") {
+    if (!m.contact.confirms || match.contact.QslReceived() == "Y" ||
+        (!match.pending && marked.count(match.recno) != 0)) {
       ++out->already;
       continue;
     }
@@ -96,14 +106,11 @@ bool Sort(BatchAdd& batch, ContactMatcher& matcher, const std::vector<Mapped>& m
       matcher.Held()[match.index] = now;
       continue;
     }
+    // Written with the batch's commit, so a confirmation is all-or-nothing with the rest.
     if (out->status = batch.Rewrite(match.recno, now, match.contact); !out->status.ok())
       return false;
-    if (recount) {
-      if (Status s = recount(now, match.contact); !s.ok()) {
-        out->status = s;
-        return false;
-      }
-    }
+    marked.insert(match.recno);
+    confirmed->emplace_back(now, match.contact);
   }
   return true;
 }
@@ -127,20 +134,21 @@ std::vector<std::string> ImportOutcome::SummaryLines() const {
 }
 
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
-                         const AdifReadRules& rules, const CountFn& count,
-                         const RecountFn& recount) {
+                         const AdifReadRules& rules, const CountFn& count, const RecountFn& recount,
+                         const StagedWritesFn& staged) {
   AdifFile file;
   if (Status s = ParseAdif(text, &file); !s.ok()) {
     ImportOutcome out;
     out.status = s;
     return out;
   }
-  return ImportRecords(fs, base, file.records, rules, count, recount);
+  return ImportRecords(fs, base, file.records, rules, count, recount, staged);
 }
 
 ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
                             const std::vector<AdifRecord>& records, const AdifReadRules& rules,
-                            const CountFn& count, const RecountFn& recount) {
+                            const CountFn& count, const RecountFn& recount,
+                            const StagedWritesFn& staged) {
   ImportOutcome out;
   std::vector<Mapped> mapped = MapRecords(records, rules, &out);
   if (mapped.empty()) return out;
@@ -148,29 +156,43 @@ ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
   if (out.status = batch.Open(mapped.size()); !out.status.ok()) return out;
   ContactMatcher matcher(batch.Store());
   std::vector<const Mapped*> held;
-  if (Sort(batch, matcher, mapped, recount, &out, &held)) {
-    for (const ContactRecord& c : matcher.Held()) {
-      if (out.status = batch.Add(c); !out.status.ok()) {
-        break;
-      }
-      ++out.stored;
-      if (count) {
-        if (Status s = count(c); !s.ok()) {
-          out.status = s;
-          break;
-        }
-      }
-    }
+  std::vector<std::pair<ContactRecord, ContactRecord>> confirmed;  // now, old
+  ImportOutcome sorted = out;
+  if (!Sort(batch, matcher, mapped, &sorted, &held, &confirmed)) {
+    out.status = sorted.status;
+    return out;  // the batch is undone
   }
+  for (const ContactRecord& c : matcher.Held())
+    if (out.status = batch.Add(c); !out.status.ok()) return out;  // the batch is undone
+  auto count_all = [&]() -> Status {
+    if (count)
+      for (const ContactRecord& c : matcher.Held())
+        if (Status s = count(c); !s.ok()) return s;
+    if (recount)
+      for (const auto& [now, old] : confirmed)
+        if (Status s = recount(now, old); !s.ok()) return s;
+    return Status::Ok();
+  };
+  std::vector<drivers::JournalWrite> also;
+  if (staged) {
+    if (out.status = count_all(); !out.status.ok()) return out;
+    if (out.status = staged(&also); !out.status.ok()) return out;
+  }
+  out.status = batch.Finish(also);
+  if (!out.status.ok() && !batch.Committed()) return out;  // undone: nothing of it happened
+  sorted.status = out.status;
+  out = std::move(sorted);
+  out.stored = static_cast<int>(matcher.Held().size());
   // The field notes of the contacts stored (a merge changes only the QSL letter).
-  for (size_t i = 0; i < held.size() && i < static_cast<size_t>(out.stored); ++i) {
-    const AdifFieldNotes& notes = held[i]->contact.notes;
+  for (const Mapped* m : held) {
+    const AdifFieldNotes& notes = m->contact.notes;
     Tally(notes.filled, out.filled);
     Tally(notes.kept, out.kept);
     Tally(notes.cut, out.cut);
     Tally(notes.dropped, out.dropped);
   }
-  if (Status s = batch.Finish(); out.status.ok()) out.status = s;
+  if (!staged)
+    if (Status s = count_all(); !s.ok() && out.status.ok()) out.status = s;
   return out;
 }
 
@@ -208,33 +230,85 @@ AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string
     out->dxcc = entity;
     out->country_name = entity != 0 ? dxcc->NameOf(entity) : own_name;
   };
-  std::string call_path = platform::ResolveFileName(dir, kStationCallFile);
-  bytes.clear();
-  if (fs.Exists(call_path) && fs.ReadAll(call_path, &bytes).ok())
+  // The call of the station's settings, else of an older station's MYCALL.TXT.
+  StationSettings settings;
+  if (ReadStationSettings(fs, platform::ResolveFileName(dir, kStationSettingsFile), &settings)
+          .ok() &&
+      settings.call)
+    source.station_call = *settings.call;
+  else
     source.station_call =
-        StationCallOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ReadOldStationCall(fs, platform::ResolveFileName(dir, kOldStationCallFile));
   if (config) source.station_grid = StationGridSquare(*config);
   return source;
 }
+
+namespace {
+
+// A run of slots read at once and the ADIF text of its live contacts, made by a worker.
+struct ExportPiece {
+  std::vector<uint8_t> slots;
+  std::vector<AdifExportFields> extras;  // what the export adds, per slot
+  std::string text;
+  int count = 0;
+};
+
+ExportPiece FormatPiece(ExportPiece p) {
+  ContactRecord c;
+  p.text.reserve(p.slots.size() + p.slots.size() / 4);
+  for (size_t i = 0, at = 0; at < p.slots.size(); ++i, at += kContactSize) {
+    std::copy_n(p.slots.begin() + static_cast<long>(at), kContactSize, c.bytes.begin());
+    if (c.DeleteMark() != 0) continue;
+    p.text += AdifRecordText(c, p.extras[i]);
+    ++p.count;
+  }
+  return p;
+}
+
+}  // namespace
 
 Status ExportAdif(LogStore& log, const AdifExportSource& source,
                   const std::function<Status(std::string_view)>& sink, int* written) {
   *written = 0;
   if (Status s = sink(AdifHeaderText()); !s.ok()) return s;
-  AdifExportFields extra;
-  extra.station_call = source.station_call;
-  extra.station_grid = source.station_grid;
-  for (int32_t recno = 1; recno < log.SlotCount(); ++recno) {
+  // The log is read in order in large pieces; a few workers make the text of the pieces ahead
+  // while this thread writes them out in order.
+  constexpr int32_t kChunk = 4096;
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::deque<std::future<ExportPiece>> ahead;
+  auto write_front = [&]() -> Status {
+    ExportPiece done = ahead.front().get();
+    ahead.pop_front();
+    *written += done.count;
+    return sink(done.text);
+  };
+  Status result;
+  for (int32_t first = 1; result.ok() && first < log.SlotCount(); first += kChunk) {
+    ExportPiece p;
+    p.slots.resize(static_cast<size_t>(std::min(kChunk, log.SlotCount() - first)) * kContactSize);
+    if (!log.ReadSlots(first, p.slots)) {
+      result = log.Failure("the log cannot be read");
+      break;
+    }
     ContactRecord c;
-    if (!log.ReadContact(recno, &c)) return log.Failure("the log cannot be read");
-    if (c.DeleteMark() != 0) continue;
-    extra.dxcc = 0;
-    extra.country_name.clear();
-    if (source.entity) source.entity(c, &extra);
-    if (Status s = sink(AdifRecordText(c, extra)); !s.ok()) return s;
-    ++*written;
+    for (size_t at = 0; at < p.slots.size(); at += kContactSize) {
+      std::copy_n(p.slots.begin() + static_cast<long>(at), kContactSize, c.bytes.begin());
+      AdifExportFields extra;
+      if (c.DeleteMark() == 0) {
+        extra.station_call = source.station_call;
+        extra.station_grid = source.station_grid;
+        if (source.entity) source.entity(c, &extra);
+      }
+      p.extras.push_back(std::move(extra));
+    }
+    ahead.push_back(std::async(std::launch::async, FormatPiece, std::move(p)));
+    if (ahead.size() > 2 * workers) result = write_front();
   }
-  return Status::Ok();
+  while (!ahead.empty()) {
+    Status s = write_front();
+    if (result.ok()) result = s;
+  }
+  return result;
 }
 
 }  // namespace mx

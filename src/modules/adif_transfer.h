@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/status.h"
+#include "isam/write_journal.h"
 #include "modules/contact_adif.h"
 
 namespace mx {
@@ -36,9 +37,9 @@ struct RejectedRecord {
 };
 
 struct ImportOutcome {
-  Status status;      // a malformed file or a failed store; contacts stored so far stay
-  int stored = 0;     // contacts added
-  int confirmed = 0;  // contacts of the log marked as QSL received
+  Status status;      // a malformed file or a failed store
+  int stored = 0;     // contacts added; the batch is all-or-nothing: all of them, or 0
+  int confirmed = 0;  // contacts of the log marked as QSL received (0 unless committed)
   int already = 0;    // records the log held already as they are (confirmations included)
   std::vector<RejectedRecord> rejected;
   // Confirmations that matched no contact of the log: added as new contacts, listed here.
@@ -55,16 +56,22 @@ struct ImportOutcome {
 using CountFn = std::function<Status(const ContactRecord&)>;
 // A stored contact marked as QSL received: the totals move from old to now, when set.
 using RecountFn = std::function<Status(const ContactRecord& now, const ContactRecord& old)>;
+// The counters' writes of the batch, staged (drivers::StagedFileSystem::Writes), into *writes:
+// with it the contacts are counted before the commit and committed with them; without it
+// they are counted once the batch is committed. A failure undoes the batch.
+using StagedWritesFn = std::function<Status(std::vector<drivers::JournalWrite>* writes)>;
 
-// Checks and stores records already read (from ADIF or another format mapped to ADIF names).
+// Checks and stores records already read (from ADIF or another format mapped to ADIF names),
+// all of the accepted ones in one all-or-nothing batch (logdb/batch_add.h).
 ImportOutcome ImportRecords(platform::FileSystem& fs, const std::string& base,
                             const std::vector<AdifRecord>& records, const AdifReadRules& rules,
-                            const CountFn& count, const RecountFn& recount = {});
+                            const CountFn& count, const RecountFn& recount = {},
+                            const StagedWritesFn& staged = {});
 // Imports text into the file pair base over fs. The caller holds the log's lock and has no
 // store open on the pair.
 ImportOutcome ImportAdif(platform::FileSystem& fs, const std::string& base, std::string_view text,
                          const AdifReadRules& rules, const CountFn& count,
-                         const RecountFn& recount = {});
+                         const RecountFn& recount = {}, const StagedWritesFn& staged = {});
 
 // What the export adds to a contact: DXCC and COUNTRY of its country number (may be unset),
 // and the station's identity.
@@ -88,7 +95,9 @@ AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string
                                      const ConfigRecord* config,
                                      std::function<bool(int, CountryRecord*)> country);
 
-// Writes the header and every live contact of the open log in record order to sink.
+// Writes the header and every live contact of the open log in record order to sink. The log is
+// read in large pieces; source.entity and sink are called on the caller's thread only, the text
+// is made on a few worker threads.
 Status ExportAdif(LogStore& log, const AdifExportSource& source,
                   const std::function<Status(std::string_view)>& sink, int* written);
 

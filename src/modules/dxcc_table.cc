@@ -47,6 +47,9 @@ void DxccTable::Parse(std::string_view csv) {
       bool exact = item[0] == '=';
       std::string key = Bare(exact ? item.substr(1) : item);
       if (key.empty()) continue;
+      std::vector<uint32_t>& lengths = exact ? exact_lengths_ : prefix_lengths_;
+      if (lengths.empty()) lengths.assign(size_t{1} << 16, 0);
+      lengths[PairOf(key)] |= LengthBit(key.size());
       if (exact) {
         exact_.emplace(key, entity);
       } else {
@@ -59,7 +62,9 @@ void DxccTable::Parse(std::string_view csv) {
 
 int DxccTable::EntityOfCall(std::string_view call) const {
   while (!call.empty() && call.back() == ' ') call.remove_suffix(1);
-  if (auto it = exact_.find(std::string(call)); it != exact_.end()) return it->second;
+  if (call.empty()) return 0;
+  if (MayHold(exact_lengths_, call))
+    if (auto it = exact_.find(call); it != exact_.end()) return it->second;
   size_t slash = call.find('/');
   std::string_view body = call;
   if (slash != std::string_view::npos) {
@@ -71,9 +76,11 @@ int DxccTable::EntityOfCall(std::string_view call) const {
     for (std::string_view s : kSuffixes) suffix = suffix || after == s;
     body = before.size() <= after.size() || suffix ? before : after;
   }
-  for (size_t n = std::min(body.size(), longest_); n > 0; --n)
-    if (auto it = prefixes_.find(std::string(body.substr(0, n))); it != prefixes_.end())
-      return it->second;
+  for (size_t n = std::min(body.size(), longest_); n > 0; --n) {
+    std::string_view prefix = body.substr(0, n);
+    if (!MayHold(prefix_lengths_, prefix)) continue;
+    if (auto it = prefixes_.find(prefix); it != prefixes_.end()) return it->second;
+  }
   return 0;
 }
 

@@ -82,16 +82,15 @@ void RunMerge(Station& station, int /*country*/) {
   station.log->CloseLogStore();
   {
     BatchAdd batch(station.platform.fs, station.log->Base());
-    if (batch.Open(fresh.size()).ok()) {
-      for (const ContactRecord& c : fresh) {
-        if (!batch.Add(c).ok()) break;
-        ++added;
-        if (count) EndOnIoError(CountContact(station, c, false));
-      }
-    }
-    if (!batch.Finish().ok() || added < static_cast<int>(fresh.size()))
-      s = Status::Error(StatusCode::kIoError, "the log could not take every contact");
+    Status r = batch.Open(fresh.size());
+    for (size_t i = 0; r.ok() && i < fresh.size(); ++i) r = batch.Add(fresh[i]);
+    // All or nothing; the contacts are counted once they are in.
+    if (r.ok() && !fresh.empty()) r = batch.Finish();
+    if (batch.Committed()) added = static_cast<int>(fresh.size());
+    if (!r.ok()) s = r;
   }
+  if (count)
+    for (int i = 0; i < added; ++i) EndOnIoError(CountContact(station, fresh[i], false));
   std::string detail;
   if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
       !station.log->Open(&detail))

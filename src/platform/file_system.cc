@@ -248,6 +248,15 @@ std::string DosToPosix(std::string path) {
   return path;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buf[4096];
+  if (!getcwd(buf, sizeof buf)) return path;
+  std::string dir = buf;
+  if (dir.back() != '/') dir += '/';
+  return dir + (path.rfind("./", 0) == 0 ? path.substr(2) : path);
+}
+
 std::string DirName(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

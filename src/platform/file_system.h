@@ -131,5 +131,7 @@ std::string DosToPosix(std::string path);  // '\' becomes '/'
 // a case-insensitive match in that directory; when neither exists, dir + name as given.
 std::string ResolveFileName(const std::string& dir, const std::string& name);
 std::string DirName(const std::string& path);  // with trailing '/', or "" for none
+// path made absolute against the current directory (unchanged when it already is).
+std::string AbsolutePath(const std::string& path);
 
 }  // namespace mx::platform

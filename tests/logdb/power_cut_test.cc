@@ -76,9 +76,9 @@ struct Operation {
   std::function<bool(platform::FileSystem& fs, const std::string& base,
                      std::unique_ptr<LogStore>* log)>
       run;
-  // What it does to the contents, step by step: an operation that is all or nothing leaves
-  // before or after; the import keeps the contacts it wrote before a cut, in file order (its
-  // batch is not yet all or nothing), so any number of its steps may be done.
+  // What it does to the contents, step by step: an operation that is all or nothing (the
+  // import's batch included) leaves before or after; one that is not may be cut after any
+  // number of its steps.
   std::vector<std::function<void(Contents&)>> steps;
   bool all_or_nothing = true;
 };
@@ -156,7 +156,7 @@ const Operation kOperations[] = {
      },
      {[](Contents& c) { c[7] = "V1"; }, [](Contents& c) { c[8] = "V1"; },
       [](Contents& c) { c[9] = "V1"; }},
-     false},
+     true},
 };
 
 // Opens the log as the logger's start does; *clean says whether it opened without a rebuild.
