@@ -1,5 +1,6 @@
 #include "modules/adif_transfer.h"
 
+#include "config/station_settings.h"
 #include "countries/country_record.h"
 #include "countries/location.h"
 #include "logdb/batch_add.h"
@@ -8,7 +9,6 @@
 #include "modules/contact_match.h"
 #include "modules/dxcc_table.h"
 #include "modules/grid_square.h"
-#include "packet/station_call.h"
 #include "platform/file_system.h"
 #include "stats/counters.h"
 
@@ -208,11 +208,15 @@ AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string
     out->dxcc = entity;
     out->country_name = entity != 0 ? dxcc->NameOf(entity) : own_name;
   };
-  std::string call_path = platform::ResolveFileName(dir, kStationCallFile);
-  bytes.clear();
-  if (fs.Exists(call_path) && fs.ReadAll(call_path, &bytes).ok())
+  // The call of the station's settings, else of an older station's MYCALL.TXT.
+  StationSettings settings;
+  if (ReadStationSettings(fs, platform::ResolveFileName(dir, kStationSettingsFile), &settings)
+          .ok() &&
+      settings.call)
+    source.station_call = *settings.call;
+  else
     source.station_call =
-        StationCallOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ReadOldStationCall(fs, platform::ResolveFileName(dir, kOldStationCallFile));
   if (config) source.station_grid = StationGridSquare(*config);
   return source;
 }

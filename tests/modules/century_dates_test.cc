@@ -52,7 +52,7 @@ TEST(CenturyWindow, DateCheckAndExportsReadTheFullYear) {
     bool valid = *d.full != '\0';
     EXPECT_EQ(IsValidStoredDate(d.stored), valid);
     if (!valid) continue;
-    EXPECT_NE(AdifRecordText(Contact(d.stored), 0, "").find(std::string("<QSO_DATE:8>") + d.full),
+    EXPECT_NE(AdifRecordText(Contact(d.stored)).find(std::string("<QSO_DATE:8>") + d.full),
               std::string::npos);
     std::vector<uint8_t> dbf = DbaseFileBytes({Contact(d.stored)}, 2026, 12, 20);
     // The first record starts after the header and its deletion flag; DATE is its first field.
@@ -121,7 +121,7 @@ TEST(CenturyWindow, ImportTakesTheWindowsYearsAndRefusesOthers) {
         "<CALL:6>JA1XYZ<QSO_DATE:8>" + std::string(c.qso_date) +
         "<TIME_ON:4>1200<BAND:3>20m<FREQ:6>14.074<MODE:2>CW<RST_RCVD:3>599<TX_PWR:3>100<EOR>";
     ASSERT_TRUE(ParseAdif(text, &f).ok());
-    ContactRecord got;
+    AdifContact got;
     std::string why;
     bool ok = ContactFromAdif(f.records[0], {}, &got, &why);
     if (*c.stored == '\0') {
@@ -129,7 +129,7 @@ TEST(CenturyWindow, ImportTakesTheWindowsYearsAndRefusesOthers) {
       EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     } else {
       ASSERT_TRUE(ok) << why;
-      EXPECT_EQ(got.Date(), c.stored);
+      EXPECT_EQ(got.contact.Date(), c.stored);
     }
   }
 }
