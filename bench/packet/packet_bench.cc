@@ -177,8 +177,8 @@ void BM_ReceiveThroughKeyWait(benchmark::State& state) {
   station.config.TncEnabled = 1;
   station.config.TncPort = 2;
   std::string path = tnc->SlavePath();
-  station.packet_port = std::make_shared<mx::drivers::SerialPort>(
-      mx::drivers::kPacketReceiveSize, [path](int) { return path; });
+  station.packet_port = std::make_shared<mx::drivers::SerialPort>(mx::drivers::kPacketReceiveSize,
+                                                                  [path](int) { return path; });
   mx::PacketOf(station).set_up_sent = true;
   if (!mx::StartPacket(station, false)) return state.SkipWithError("packet port");
   mx::PacketOf(station).chime_on = chime;

@@ -26,12 +26,12 @@ class IdleDuties {
   virtual ~IdleDuties() = default;
   virtual std::vector<int> WaitFds() { return {}; }  // serial descriptors worth waking for
   virtual int PacketFd() { return -1; }  // the packet port's, while PacketIdle takes its bytes
-  virtual void PacketIdle() {}        // one waiting TNC byte, when the TNC is enabled
-  virtual void RadioAutoInfo() {}     // collect radio reports, redisplay on change
-  virtual void PeriodicRadioPoll() {} // family T with the variant set
+  virtual void PacketIdle() {}           // one waiting TNC byte, when the TNC is enabled
+  virtual void RadioAutoInfo() {}        // collect radio reports, redisplay on change
+  virtual void PeriodicRadioPoll() {}    // family T with the variant set
   virtual bool RadioPollWanted() { return false; }  // PeriodicRadioPoll would read the radio
-  virtual void UpdateClock() {}       // date and time fields from the clock
-  virtual void Unblank() {}           // restore a blanked display, swallowing the waking key
+  virtual void UpdateClock() {}                     // date and time fields from the clock
+  virtual void Unblank() {}  // restore a blanked display, swallowing the waking key
 };
 
 class KeyWaits {
@@ -49,6 +49,7 @@ class KeyWaits {
    public:
     explicit WaitKeyImpl(KeyWaits& w) : w_(w) {}
     platform::KeyWord WaitKey() override;
+
    private:
     KeyWaits& w_;
   };
@@ -56,6 +57,7 @@ class KeyWaits {
    public:
     explicit IdleReadImpl(KeyWaits& w) : w_(w) {}
     platform::KeyWord WaitKey() override;
+
    private:
     KeyWaits& w_;
   };

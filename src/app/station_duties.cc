@@ -26,7 +26,9 @@ int StationDuties::PacketFd() {
   return -1;
 }
 
-void StationDuties::PacketIdle() { mx::PacketIdle(station_); }
+void StationDuties::PacketIdle() {
+  mx::PacketIdle(station_);
+}
 
 void StationDuties::RadioAutoInfo() {
   if (!RadioIdle(station_) || station_.entry.display_blanked) return;
@@ -48,10 +50,16 @@ void StationDuties::PeriodicRadioPoll() {
   screen.SetCursor(cursor.col, cursor.row);
 }
 
-bool StationDuties::RadioPollWanted() { return RadioPollActive(station_); }
+bool StationDuties::RadioPollWanted() {
+  return RadioPollActive(station_);
+}
 
-void StationDuties::UpdateClock() { UpdateClockFields(station_); }
+void StationDuties::UpdateClock() {
+  UpdateClockFields(station_);
+}
 
-void StationDuties::Unblank() { UnblankDisplay(station_); }
+void StationDuties::Unblank() {
+  UnblankDisplay(station_);
+}
 
 }  // namespace mx::app

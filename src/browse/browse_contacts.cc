@@ -236,8 +236,8 @@ class Browser {
     if (s.ok()) return true;
     // The counters are as before: the contact goes back into the slot it left.
     if (!log.AddContact(victim.contact, 0, 0, true, false))
-      EndOnIoError(Status::Error(s.code(), s.message() + "; the contact could not be put back: " +
-                                               log.FailureText()));
+      EndOnIoError(Status::Error(
+          s.code(), s.message() + "; the contact could not be put back: " + log.FailureText()));
     display::ShowFailure(s_.platform.console, keys_, kNotDeleted, s.message());
     return false;
   }

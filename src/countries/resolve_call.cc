@@ -13,10 +13,7 @@
 
 namespace mx {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 

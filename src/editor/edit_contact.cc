@@ -35,16 +35,7 @@ constexpr uint8_t kWindowAttr = 0x70, kTitleAttr = 0x74, kPromptAttr = 0x70, kFi
 constexpr int kCountryRow = 13, kFieldCol = 13;
 
 // Codes our key filter ends a field edit with.
-enum Command {
-  kSave = 1,
-  kCancel,
-  kCtrlK,
-  kPickCountry,
-  kIgnore,
-  kFirstField,
-  kLastField,
-  kHelp
-};
+enum Command { kSave = 1, kCancel, kCtrlK, kPickCountry, kIgnore, kFirstField, kLastField, kHelp };
 
 // The form's keys, shown by F1. Most terminals send Ctrl+Enter as plain Enter unless they
 // report modified keys, so Ctrl-J (the line feed Ctrl+Enter stood for) and F10 save as well.
@@ -307,7 +298,8 @@ void Save(Station& station, ContactRecord& record, const ContactRecord& copy, in
   if (!station.log) return;
   LogStore& log = *station.log;
   if (!log.UpdateContact(record, copy, recno)) {
-    if (log.IsamError() != drivers::kErrNoChange) display::ShowFailure(station, kNotSaved, log.FailureText());
+    if (log.IsamError() != drivers::kErrNoChange)
+      display::ShowFailure(station, kNotSaved, log.FailureText());
     return;
   }
   if (!ContactTotalsDiffer(record, copy) || !station.countries || !station.totals) return;
@@ -316,8 +308,8 @@ void Save(Station& station, ContactRecord& record, const ContactRecord& copy, in
   if (s.ok()) return;
   // The counters are as before; so must the contact be.
   if (!log.UpdateContact(copy, record, recno))
-    EndOnIoError(Status::Error(s.code(), s.message() + "; the contact could not be put back: " +
-                                             log.FailureText()));
+    EndOnIoError(Status::Error(
+        s.code(), s.message() + "; the contact could not be put back: " + log.FailureText()));
   display::ShowFailure(station, kNotSaved, s.message());
 }
 

@@ -196,10 +196,12 @@ void ToggleAutopilot(Station& station) {
   EntryState& e = station.entry;
   e.autopilot = !e.autopilot;
   if (e.autopilot) {
-    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "ON ", Attr(station, 48, 15));
+    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "ON ",
+                              Attr(station, 48, 15));
     FireClockAtNextIdle(e);
   } else {
-    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "OFF", Attr(station, 52, 112));
+    Screen(station).WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "OFF",
+                              Attr(station, 52, 112));
   }
 }
 
@@ -207,9 +209,11 @@ void ToggleCountryContacts(Station& station) {
   EntryState& e = station.entry;
   e.country_contacts = !e.country_contacts;
   if (e.country_contacts)
-    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "ON ", Attr(station, 52, 112));
+    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "ON ",
+                              Attr(station, 52, 112));
   else
-    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "OFF", Attr(station, 48, 15));
+    Screen(station).WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "OFF",
+                              Attr(station, 48, 15));
 }
 
 void RoundTableOperation(Station& station, RoundTableOp operation) {
@@ -229,7 +233,8 @@ void ToggleRoundTable(Station& station) {
   e.round_table = true;
   RoundTableOperation(station, kRoundTableOpen);
   if (e.previous_found) {
-    if (ShowWin(station, win::kAddtblmb, 2, true, true) == 'Y') RoundTableOperation(station, kRoundTableAddContact);
+    if (ShowWin(station, win::kAddtblmb, 2, true, true) == 'Y')
+      RoundTableOperation(station, kRoundTableAddContact);
   } else {
     RoundTableOperation(station, kRoundTableAddEntries);
   }

@@ -28,7 +28,8 @@ void FillDefaults(Station& s) {
     std::string freq = c.Freq();
     DefaultFrequency(s, c.Band(), freq);
     c.SetFreq(freq);
-    s.platform.console.Screen().WriteText(entry_layout::kFreqCol, s.entry.entry_row, c.Freq(), s.entry.edit_attr);
+    s.platform.console.Screen().WriteText(entry_layout::kFreqCol, s.entry.entry_row, c.Freq(),
+                                          s.entry.edit_attr);
   }
   c.SetRstSent("   ");
   c.SetQslSent(" ");
@@ -67,17 +68,21 @@ void InitEntryState(Station& station) {
   else
     e.edit_attr =
         static_cast<uint8_t>(((cfg.EditBackground & 0x0F) << 4) | (cfg.EditForeground & 0x0F));
-  if (cfg.RadioEnabled) console.Screen().Put(entry_layout::kRadioMarkCol, entry_layout::kStatusRow, {247, 78});
+  if (cfg.RadioEnabled)
+    console.Screen().Put(entry_layout::kRadioMarkCol, entry_layout::kStatusRow, {247, 78});
   FillDefaults(station);
-  console.Screen().WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "OFF", Attr(station, 48, 15));
+  console.Screen().WriteText(entry_layout::kCountryContactsCol, entry_layout::kStatusRow, "OFF",
+                             Attr(station, 48, 15));
   console.SetInsertState(true);
 }
 
 void WriteAutopilotStatus(Station& station) {
   if (station.entry.autopilot)
-    station.platform.console.Screen().WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "ON ", Attr(station, 48, 15));
+    station.platform.console.Screen().WriteText(
+        entry_layout::kAutopilotCol, entry_layout::kStatusRow, "ON ", Attr(station, 48, 15));
   else
-    station.platform.console.Screen().WriteText(entry_layout::kAutopilotCol, entry_layout::kStatusRow, "OFF", Attr(station, 52, 112));
+    station.platform.console.Screen().WriteText(
+        entry_layout::kAutopilotCol, entry_layout::kStatusRow, "OFF", Attr(station, 52, 112));
 }
 
 }  // namespace mx

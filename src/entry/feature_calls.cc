@@ -62,7 +62,9 @@ PreviousResult CallShowPreviousContacts(Station& station) {
   PreviousContacts r = ShowPreviousContacts(station, station.contact.Call());
   return {r.found, r.filled};
 }
-void CallShowAllContacts(Station& station) { ShowAllContacts(station); }
+void CallShowAllContacts(Station& station) {
+  ShowAllContacts(station);
+}
 void CallShowCountryContacts(Station& station, int country) {
   ShowCountryContacts(station, country);
 }
@@ -127,8 +129,7 @@ bool CallAddContact(Station& station, ContactRecord& contact) {
 }
 
 bool CallRebuildLog(Station& station) {
-  return !station.log ||
-         RebuildLog(station, *station.log, false);
+  return !station.log || RebuildLog(station, *station.log, false);
 }
 
 void CallShowWorkedConfirmedTotals(Station& station) {

@@ -93,8 +93,9 @@ std::string QslLetter(Station& station, int field, int row, ContactRecord& conta
   if (!IsBlank(stored)) return stored;
   sent ? station.contact.SetQslSent("N") : station.contact.SetQslReceived("N");
   if (station.entry.hold_clock && row != 0)
-    station.platform.console.Screen().WriteText(sent ? entry_layout::kQslSentCol : entry_layout::kQslReceivedCol, row, "N",
-                                                station.entry.normal_attr);
+    station.platform.console.Screen().WriteText(
+        sent ? entry_layout::kQslSentCol : entry_layout::kQslReceivedCol, row, "N",
+        station.entry.normal_attr);
   return std::string(1, 'N');
 }
 

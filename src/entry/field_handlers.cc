@@ -11,8 +11,8 @@
 #include "entry/feature_calls.h"
 #include "entry/field_check.h"
 #include "kit/console_keys.h"
-#include "kit/fixed_windows.h"
 #include "kit/exit_keys.h"
+#include "kit/fixed_windows.h"
 #include "kit/key_filter.h"
 #include "logdb/contact_record.h"
 #include "platform/clock.h"
@@ -170,7 +170,8 @@ int BandField(Station& s) {
   int exit = display::kExitEnter;
   if (e.visit[kVisitBand] || !e.autopilot) {
     std::string b = Pad(C(s).Band(), 3);
-    exit = EditField(s, entry_layout::kBandCol, e.entry_row, b, ">>>", [&](const std::string& v) { C(s).SetBand(v); });
+    exit = EditField(s, entry_layout::kBandCol, e.entry_row, b, ">>>",
+                     [&](const std::string& v) { C(s).SetBand(v); });
     if (exit == display::kExitEnter) e.visit[kVisitBand] = false;
     s.config.DefaultBand = C(s).Band();
     if (e.autopilot) {
@@ -180,7 +181,8 @@ int BandField(Station& s) {
     }
     SwitchBandHeader(s);
   }
-  if (exit == display::kExitEnter) DisplayOnly(s, entry_layout::kFreqCol, C(s).Freq(), 6, e.edit_attr);
+  if (exit == display::kExitEnter)
+    DisplayOnly(s, entry_layout::kFreqCol, C(s).Freq(), 6, e.edit_attr);
   return exit;
 }
 
@@ -194,8 +196,8 @@ int FrequencyField(Station& s) {
   int exit = display::kExitEnter;
   if (e.visit[kVisitFreq] || !e.autopilot) {
     std::string f = Pad(C(s).Freq(), 6);
-    exit =
-        EditField(s, entry_layout::kFreqCol, e.entry_row, f, ">>>>>>", [&](const std::string& v) { C(s).SetFreq(v); });
+    exit = EditField(s, entry_layout::kFreqCol, e.entry_row, f, ">>>>>>",
+                     [&](const std::string& v) { C(s).SetFreq(v); });
     std::string text = C(s).Freq();
     if (!text.empty() && text[0] == '0') {
       // 07.040 becomes 7.0400: the leading zero goes and zeros fill the end (not blanks).
@@ -226,8 +228,8 @@ int ModeField(Station& s) {
   EntryState& e = s.entry;
   if (e.visit[kVisitMode] || !e.autopilot) {
     std::string m = Pad(C(s).Mode(), 3);
-    int exit =
-        EditField(s, entry_layout::kModeCol, e.entry_row, m, ">>>", [&](const std::string& v) { C(s).SetMode(v); });
+    int exit = EditField(s, entry_layout::kModeCol, e.entry_row, m, ">>>",
+                         [&](const std::string& v) { C(s).SetMode(v); });
     if (exit == display::kExitEnter) {
       e.visit[kVisitMode] = false;
       if (s.config.RadioEnabled) SendRadioMode(s);
@@ -247,8 +249,8 @@ int PowerField(Station& s) {
   EntryState& e = s.entry;
   if (e.visit[kVisitPower] || !e.autopilot) {
     std::string p = Pad(C(s).Power(), 4);
-    int exit =
-        EditField(s, entry_layout::kPowerCol, e.entry_row, p, ">>>>", [&](const std::string& v) { C(s).SetPower(v); });
+    int exit = EditField(s, entry_layout::kPowerCol, e.entry_row, p, ">>>>",
+                         [&](const std::string& v) { C(s).SetPower(v); });
     if (exit == display::kExitEnter) {
       e.visit[kVisitPower] = false;
       s.config.DefaultPower = C(s).Power();
@@ -262,7 +264,8 @@ int PowerField(Station& s) {
 
 int NameField(Station& s) {
   std::string n = Pad(C(s).Name(), 20);
-  int exit = EditPopUp(s, win::kName, entry_layout::kNamePopUpCol, n, [&](const std::string& v) { C(s).SetName(v); });
+  int exit = EditPopUp(s, win::kName, entry_layout::kNamePopUpCol, n,
+                       [&](const std::string& v) { C(s).SetName(v); });
   ShowField(s, entry_layout::kNameCol, Pad(C(s).Name(), 20).substr(0, 8));
   return exit;
 }
@@ -279,7 +282,8 @@ int LocationField(Station& s) {
   }
   std::string q = Pad(C(s).Qth(), 30);
   int exit = EditPopUp(
-      s, win::kQth, entry_layout::kTextPopUpCol, q, [&](const std::string& v) { C(s).SetQth(v); }, EditMode::kEditInPlace);
+      s, win::kQth, entry_layout::kTextPopUpCol, q, [&](const std::string& v) { C(s).SetQth(v); },
+      EditMode::kEditInPlace);
   ShowField(s, entry_layout::kQthCol, Pad(C(s).Qth(), 30).substr(0, 11));
   return exit;
 }
@@ -368,10 +372,10 @@ void SwitchBandHeader(Station& s) {
 int RunFieldHandler(Station& station, int field) {
   // The handlers in field order, from kFieldDate.
   static constexpr int (*kHandlers[])(Station&) = {
-      DateField,     TimeField,     CallField,     ReportSentField, ReportReceivedField,
-      BandField,     FrequencyField, ModeField,    PowerField,      NameField,
-      LocationField, Address1Field, Address2Field, RemarksField,    QslSentField,
-      QslReceivedField};
+      DateField,           TimeField,    CallField,      ReportSentField,
+      ReportReceivedField, BandField,    FrequencyField, ModeField,
+      PowerField,          NameField,    LocationField,  Address1Field,
+      Address2Field,       RemarksField, QslSentField,   QslReceivedField};
   static_assert(std::size(kHandlers) == kFieldSave - kFieldDate);
   if (field < kFieldDate || field >= kFieldSave)
     return station.entry.exit_key;  // the save position has no editor

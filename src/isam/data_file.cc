@@ -111,7 +111,8 @@ int DataFile::Create(platform::FileSystem& fs, const std::string& path, int slot
                      int key_count, std::unique_ptr<DataFile>* out, Status* cause) {
   if (slot_length < static_cast<int>(H::kMinSize) || key_count < 1) return kErrBadKeyTable;
   if (fs.Exists(path))
-    return SetCause(cause, Status::Error(StatusCode::kInvalid, path + " already exists"), kErrCreate);
+    return SetCause(cause, Status::Error(StatusCode::kInvalid, path + " already exists"),
+                    kErrCreate);
   std::unique_ptr<platform::File> f;
   Status s = fs.Open(path, platform::OpenMode::kCreateTruncate, &f);
   if (!s.ok()) return SetCause(cause, s, kErrCreate);

@@ -94,8 +94,8 @@ class KeyIndex {
   int Load(Batch& batch);
 
  private:
-  KeyIndex(MDB_env* env, std::string path, std::vector<int> max_length,
-           std::vector<unsigned> dbis, unsigned meta);
+  KeyIndex(MDB_env* env, std::string path, std::vector<int> max_length, std::vector<unsigned> dbis,
+           unsigned meta);
   // An LMDB result as our number (kErrKeyNotFound, kErrDuplicateEntry, else kErrIndexIo with
   // its cause noted); Begin and Commit a write or read transaction through it.
   int Fail(int rc, const char* what);

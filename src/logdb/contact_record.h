@@ -43,10 +43,16 @@ struct ContactRecord {
 
   int32_t DeleteMark() const;
   void SetDeleteMark(int32_t v);
-#define MX_TEXT_FIELD(Name, width)                                  \
-  std::string Name() const { return Text(contact_layout::k##Name, width); } \
-  void Set##Name(std::string_view v) { SetText(contact_layout::k##Name, width, v); } \
-  void SetPadded##Name(std::string_view v) { SetPadded(contact_layout::k##Name, width, v); } \
+#define MX_TEXT_FIELD(Name, width)                \
+  std::string Name() const {                      \
+    return Text(contact_layout::k##Name, width);  \
+  }                                               \
+  void Set##Name(std::string_view v) {            \
+    SetText(contact_layout::k##Name, width, v);   \
+  }                                               \
+  void SetPadded##Name(std::string_view v) {      \
+    SetPadded(contact_layout::k##Name, width, v); \
+  }                                               \
   static constexpr size_t k##Name##Width = width;
   MX_TEXT_FIELD(Date, 6)
   MX_TEXT_FIELD(Time, 4)
@@ -65,8 +71,12 @@ struct ContactRecord {
   MX_TEXT_FIELD(QslSent, 1)
   MX_TEXT_FIELD(QslReceived, 1)
 #undef MX_TEXT_FIELD
-  uint8_t CqZone() const { return bytes[contact_layout::kCqZone]; }
-  void SetCqZone(uint8_t z) { bytes[contact_layout::kCqZone] = z; }
+  uint8_t CqZone() const {
+    return bytes[contact_layout::kCqZone];
+  }
+  void SetCqZone(uint8_t z) {
+    bytes[contact_layout::kCqZone] = z;
+  }
   int16_t Country() const;
   void SetCountry(int16_t c);
 

@@ -22,7 +22,8 @@ class PosixFile : public File {
   Status ReadAt(uint64_t offset, std::span<uint8_t> out, size_t* got) override {
     size_t done = 0;
     while (done < out.size()) {
-      ssize_t n = pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      ssize_t n =
+          pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Status::FromErrno(errno, "read " + path_);
       if (n == 0) break;
@@ -35,7 +36,8 @@ class PosixFile : public File {
   Status WriteAt(uint64_t offset, std::span<const uint8_t> data) override {
     size_t done = 0;
     while (done < data.size()) {
-      ssize_t n = pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+      ssize_t n =
+          pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Status::FromErrno(errno, "write " + path_);
       done += static_cast<size_t>(n);
@@ -56,7 +58,8 @@ class PosixFile : public File {
   }
 
   Status Truncate(uint64_t size) override {
-    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return Status::FromErrno(errno, "truncate " + path_);
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0)
+      return Status::FromErrno(errno, "truncate " + path_);
     return Status::Ok();
   }
 
@@ -80,7 +83,9 @@ class FaultyFile : public File {
  public:
   FaultyFile(FaultyFileSystem& fs, std::unique_ptr<File> base, std::string path)
       : fs_(fs), base_(std::move(base)), path_(std::move(path)) {}
-  Status ReadAt(uint64_t o, std::span<uint8_t> out, size_t* got) override { return base_->ReadAt(o, out, got); }
+  Status ReadAt(uint64_t o, std::span<uint8_t> out, size_t* got) override {
+    return base_->ReadAt(o, out, got);
+  }
   Status WriteAt(uint64_t o, std::span<const uint8_t> data) override {
     Status s = fs_.NextCall("write", path_);
     if (!s.ok()) {
@@ -138,10 +143,18 @@ Status FileSystem::WriteAllAtomic(const std::string& path, std::span<const uint8
 Status PosixFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::kRead: flags |= O_RDONLY; break;
-    case OpenMode::kReadWrite: flags |= O_RDWR; break;
-    case OpenMode::kCreate: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::kCreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kCreate:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case OpenMode::kCreateTruncate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
   }
   int fd = open(path.c_str(), flags, 0644);
   if (fd < 0) return Status::FromErrno(errno, "open " + path);
@@ -149,7 +162,9 @@ Status PosixFileSystem::Open(const std::string& path, OpenMode mode, std::unique
   return Status::Ok();
 }
 
-bool PosixFileSystem::Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool PosixFileSystem::Exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 Status PosixFileSystem::Remove(const std::string& path) {
   if (unlink(path.c_str()) != 0) return Status::FromErrno(errno, "remove " + path);
@@ -178,7 +193,8 @@ Status PosixFileSystem::Lock(const std::string& path, std::unique_ptr<FileLock>*
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     close(fd);
-    if (err == EWOULDBLOCK) return Status::Error(StatusCode::kBusy, path + " is in use by another program");
+    if (err == EWOULDBLOCK)
+      return Status::Error(StatusCode::kBusy, path + " is in use by another program");
     return Status::FromErrno(err, "lock " + path);
   }
   *out = std::make_unique<PosixLock>(fd);

@@ -40,7 +40,9 @@ ReportOutput& Output(Station& st) {
 }
 
 // Writes one CR to the printer; false when it is not taken.
-bool PrinterTakesCr(ReportOutput& out) { return out.Write("\r").ok(); }
+bool PrinterTakesCr(ReportOutput& out) {
+  return out.Write("\r").ok();
+}
 
 // The printer of SendOutputTo, opened and reached; false when abandoned.
 bool OpenPrinter(Station& st) {
@@ -75,16 +77,19 @@ void TellReportWritten(Station& st, uint64_t lines) {
   std::string text = "The report was written to " + st.current_dir + kReportFile + ": " +
                      std::to_string(lines) + (lines == 1 ? " line." : " lines.");
   display::ConsoleKeyWaiter plain(st.platform.console);
-  display::MessageBox(st.platform.console, st.wait_key ? *st.wait_key : plain, text, false, "",
-                      "");
+  display::MessageBox(st.platform.console, st.wait_key ? *st.wait_key : plain, text, false, "", "");
 }
 
 // Option 5: the totals rebuild without a report.
-void RebuildTotalsForMenu(Station& st) { EndOnIoError(RebuildTotals(st, false)); }
+void RebuildTotalsForMenu(Station& st) {
+  EndOnIoError(RebuildTotals(st, false));
+}
 
 }  // namespace
 
-bool PrinterStatusOk(uint8_t status) { return ((status ^ 0x80) & 0xA9) == 0; }
+bool PrinterStatusOk(uint8_t status) {
+  return ((status ^ 0x80) & 0xA9) == 0;
+}
 
 bool PrinterReady(Station& st) {
   ReportOutput& out = Output(st);
@@ -113,8 +118,10 @@ void SendPrinterCodes(Station& st) {
     int value = 0;
     bool digits = true;
     for (char c : pair) {
-      if (!std::isdigit(static_cast<unsigned char>(c))) digits = false;
-      else value = value * 10 + (c - '0');
+      if (!std::isdigit(static_cast<unsigned char>(c)))
+        digits = false;
+      else
+        value = value * 10 + (c - '0');
     }
     if (digits && value != 0) out.SendRawToPrinter(static_cast<uint8_t>(value));
     start += 2;
@@ -134,10 +141,18 @@ void SendOutputTo(Station& st, PrintKind kind, int country) {
     return;
   }
   switch (kind) {
-    case kPrintLog: LogPrintMenu(st); break;
-    case kPrintQsl: QslPrintMenu(st); break;
-    case kPrintCountry: if (st.modules) st.modules->QslStatisticsReport(st, kCountryInformation); break;
-    case kPrintLabels: if (st.modules) st.modules->Labels(st, out.to_file); break;
+    case kPrintLog:
+      LogPrintMenu(st);
+      break;
+    case kPrintQsl:
+      QslPrintMenu(st);
+      break;
+    case kPrintCountry:
+      if (st.modules) st.modules->QslStatisticsReport(st, kCountryInformation);
+      break;
+    case kPrintLabels:
+      if (st.modules) st.modules->Labels(st, out.to_file);
+      break;
   }
   (void)country;
   bool to_file = out.to_file;
@@ -155,15 +170,32 @@ void LogPrintMenu(Station& st) {
   int country = st.entry.country;
   Modules* m = st.modules;
   switch (key) {
-    case '1': if (m) m->LogReport(st, kLogComplete, country); break;
-    case '2': if (m) m->SelectedLogReport(st, false, false); break;
-    case '3': if (m) m->SelectedLogReport(st, false, true); break;
-    case '4': if (m) m->SelectedLogReport(st, true, false); break;
-    case '5': if (m) m->LogReport(st, kLogOnBand, country); break;
-    case '6': if (m) m->LogReport(st, kLogOfCountry, country); break;
-    case '7': if (m) m->LogReport(st, kLogOfZone, country); break;
-    case kEscChar: break;
-    default: SoundErrorBeep(st); break;
+    case '1':
+      if (m) m->LogReport(st, kLogComplete, country);
+      break;
+    case '2':
+      if (m) m->SelectedLogReport(st, false, false);
+      break;
+    case '3':
+      if (m) m->SelectedLogReport(st, false, true);
+      break;
+    case '4':
+      if (m) m->SelectedLogReport(st, true, false);
+      break;
+    case '5':
+      if (m) m->LogReport(st, kLogOnBand, country);
+      break;
+    case '6':
+      if (m) m->LogReport(st, kLogOfCountry, country);
+      break;
+    case '7':
+      if (m) m->LogReport(st, kLogOfZone, country);
+      break;
+    case kEscChar:
+      break;
+    default:
+      SoundErrorBeep(st);
+      break;
   }
   st.windows->RemoveWindow(4);
   screen.SetCursorShape(platform::CursorShape::kUnderline);
@@ -179,17 +211,38 @@ void QslPrintMenu(Station& st) {
     uint8_t key = Upper(ReadKey(st));
     screen.PutChar(44, 17, key);
     switch (key) {
-      case '1': if (m) m->QslStatisticsReport(st, kQslStatistics); break;
-      case '2': if (m) m->QslStatisticsReport(st, kQslStatisticsUsa); break;
-      case '3': if (m) m->QslStatisticsReport(st, kQslStatisticsCanada); break;
-      case '4': if (m) m->LogReport(st, kLogQslSent, country); break;
-      case '5': if (m) m->LogReport(st, kLogQslNotSent, country); break;
-      case '6': if (m) m->LogReport(st, kLogQslReceived, country); break;
-      case '7': if (m) m->LogReport(st, kLogQslNotReceived, country); break;
-      case '8': if (m) m->NeverWorkedList(st); break;
-      case '9': if (m) m->LogReport(st, kLogSentNotReturned, country); break;
-      case kEscChar: break;
-      default: SoundErrorBeep(st); continue;
+      case '1':
+        if (m) m->QslStatisticsReport(st, kQslStatistics);
+        break;
+      case '2':
+        if (m) m->QslStatisticsReport(st, kQslStatisticsUsa);
+        break;
+      case '3':
+        if (m) m->QslStatisticsReport(st, kQslStatisticsCanada);
+        break;
+      case '4':
+        if (m) m->LogReport(st, kLogQslSent, country);
+        break;
+      case '5':
+        if (m) m->LogReport(st, kLogQslNotSent, country);
+        break;
+      case '6':
+        if (m) m->LogReport(st, kLogQslReceived, country);
+        break;
+      case '7':
+        if (m) m->LogReport(st, kLogQslNotReceived, country);
+        break;
+      case '8':
+        if (m) m->NeverWorkedList(st);
+        break;
+      case '9':
+        if (m) m->LogReport(st, kLogSentNotReturned, country);
+        break;
+      case kEscChar:
+        break;
+      default:
+        SoundErrorBeep(st);
+        continue;
     }
     break;
   }
@@ -210,14 +263,33 @@ void UtilityMenu(Station& st) {
     uint8_t key = Upper(ReadKey(st));
     if (key == kEscChar) break;
     switch (key) {
-      case '1': case '2': case '3': case '4': SendOutputTo(st, static_cast<PrintKind>(key - '0'), country); break;
-      case '5': RebuildTotalsForMenu(st); break;
-      case '6': if (m) m->CountryMaintenance(st, true); break;
-      case '7': if (m) m->CountryMaintenance(st, false); break;
-      case '8': if (m) m->GridSquare(st, country); break;
-      case '9': if (m) m->Merge(st, country); break;
-      case 'A': if (m) m->AsciiExport(st); break;
-      case 'B': if (m) m->DbaseExport(st); break;
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+        SendOutputTo(st, static_cast<PrintKind>(key - '0'), country);
+        break;
+      case '5':
+        RebuildTotalsForMenu(st);
+        break;
+      case '6':
+        if (m) m->CountryMaintenance(st, true);
+        break;
+      case '7':
+        if (m) m->CountryMaintenance(st, false);
+        break;
+      case '8':
+        if (m) m->GridSquare(st, country);
+        break;
+      case '9':
+        if (m) m->Merge(st, country);
+        break;
+      case 'A':
+        if (m) m->AsciiExport(st);
+        break;
+      case 'B':
+        if (m) m->DbaseExport(st);
+        break;
       case 'C':
         st.windows->RemoveWindow(0);
         if (m) m->DbaseImport(st);
@@ -226,7 +298,9 @@ void UtilityMenu(Station& st) {
       case 'D':
         if (st.platform.fs.Exists("REPORT.TXT") && m) m->ReportViewer(st);
         break;
-      default: SoundErrorBeep(st); break;
+      default:
+        SoundErrorBeep(st);
+        break;
     }
     if (st.menu_close) {
       // A module closed the menu: it is gone, so the loop ends here too.

@@ -38,7 +38,7 @@ enum VisitFlag { kVisitBand, kVisitMode, kVisitPower, kVisitFreq, kVisitRemarks,
 
 struct EntryState {
   int current_field = kFieldDate;  // an EntryField
-  int exit_key = 0;       // scan code (or filter code) that ended the last edit
+  int exit_key = 0;                // scan code (or filter code) that ended the last edit
   int entry_row = 4;
   int return_field = 0;  // 0 = none
   std::array<bool, 6> visit{};

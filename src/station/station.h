@@ -28,7 +28,9 @@ namespace mx {
 class LogStore;
 class CountryTables;
 class MasterTotals;
-namespace drivers { class SerialPort; }  // serial/serial_port.h
+namespace drivers {
+class SerialPort;
+}  // namespace drivers
 class Modules;
 class HandlerSlots;
 class IdTimer;
@@ -43,8 +45,8 @@ struct Station : display::Screen {
   bool ExplodingWindowsOn() const override;
   bool ErrorBeepOn() const override;
 
-  std::string program_dir;  // empty or ending in '/'
-  std::string current_dir;  // where the program was started (REPORT.TXT goes there); '/'-ended
+  std::string program_dir;      // empty or ending in '/'
+  std::string current_dir;      // where the program was started (REPORT.TXT goes there); '/'-ended
   bool has_parameters = false;  // the program was started with command-line parameters
 
   ConfigRecord config;
@@ -59,9 +61,9 @@ struct Station : display::Screen {
   std::shared_ptr<LogStore> log;
   std::shared_ptr<drivers::SerialPort> radio_port;
   std::shared_ptr<drivers::SerialPort> packet_port;
-  std::shared_ptr<PacketState> packet;  // packet interface state (packet/packet_state.h)
-  std::shared_ptr<RadioState> radio;    // transceiver control state (radio/radio_state.h)
-  Modules* modules = nullptr;  // the separately loaded modules' calls
+  std::shared_ptr<PacketState> packet;          // packet interface state (packet/packet_state.h)
+  std::shared_ptr<RadioState> radio;            // transceiver control state (radio/radio_state.h)
+  Modules* modules = nullptr;                   // the separately loaded modules' calls
   std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
   std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
 

@@ -1,5 +1,7 @@
 // The log's start-up (create, rebuild, damaged files, the CONVERT path) and the rebuild and
 // conversion windows, over a fake console that keeps what each refresh showed.
+#include "app/log_startup.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,7 +14,6 @@
 #include "isam/isam_errors.h"
 #include "log_test_util.h"
 #include "logdb/conversion.h"
-#include "app/log_startup.h"
 #include "logdb/log_store.h"
 #include "logdb/rebuild.h"
 #include "platform/fake_console.h"

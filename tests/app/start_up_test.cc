@@ -1,11 +1,11 @@
 #include "app/start_up.h"
-#include "base/unwind.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "app/idle.h"
+#include "base/unwind.h"
 #include "config/default_config.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
@@ -18,7 +18,8 @@ using platform::key::kEsc;
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A station directory with the program, a default configuration and two small country
@@ -95,7 +96,8 @@ TEST_F(StartUpTest, MissingTotalsFileIsCreatedAndAnEmptyLogMade) {
 
 TEST_F(StartUpTest, EscThenNReturnsToTheSameFieldAndEscThenYEnds) {
   // Autopilot is on at start, so the cursor begins on the call-sign field.
-  t.console.Type(" ").Press(kEsc).Type("N").Type("W1AW").Press(kEsc).Type("x").Press(kEsc).Type("y");
+  t.console.Type(" ").Press(kEsc).Type("N").Type("W1AW").Press(kEsc).Type("x").Press(kEsc).Type(
+      "y");
   RunOutcome out = Run();
   EXPECT_EQ(out.exit_code, 0);
   EXPECT_EQ(t.console.KeysLeft(), 0u);

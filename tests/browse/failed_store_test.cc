@@ -148,7 +148,8 @@ TEST_F(FailedStoreTest, CountersThatCannotBePutBackEndTheRunNamingBothCauses) {
     ADD_FAILURE() << "the run goes on over counters it cannot trust";
   } catch (const RunTimeIoError& e) {
     std::string text = e.what();
-    EXPECT_NE(text.find("write " + t_.dir + "COUNTRY.PBF: " + std::strerror(EIO)), std::string::npos)
+    EXPECT_NE(text.find("write " + t_.dir + "COUNTRY.PBF: " + std::strerror(EIO)),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("could not be put back"), std::string::npos) << text;
   }

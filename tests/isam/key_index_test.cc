@@ -94,7 +94,6 @@ TEST(KeyIndexOpen, MissingOrForeignFileIsUnusable) {
   std::fputs("this is not an index at all, just some text", f);
   std::fclose(f);
   EXPECT_EQ(KeyIndex::Open(dir + "/BAD.IX", {4}, false, &ix), kErrOpenIndex);
-
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ class Reports : public ::testing::Test {
 };
 
 TEST_F(Reports, LogReportPerOrder) {
-  for (LogOrder order : {kLogOnBand, kLogQslSent, kLogQslNotSent, kLogQslReceived,
-                          kLogQslNotReceived, kLogComplete, kLogSentNotReturned, kLogOfCountry,
-                          kLogOfZone}) {
+  for (LogOrder order :
+       {kLogOnBand, kLogQslSent, kLogQslNotSent, kLogQslReceived, kLogQslNotReceived, kLogComplete,
+        kLogSentNotReturned, kLogOfCountry, kLogOfZone}) {
     LogSelection sel;
     sel.order = order;
     sel.band = "20";

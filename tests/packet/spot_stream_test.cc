@@ -14,8 +14,8 @@
 #include "packet/tnc_setup.h"
 #include "packet_fixture.h"
 #include "serial/serial_port.h"
-#include "tnc_peer.h"
 #include "temp_dir.h"
+#include "tnc_peer.h"
 
 namespace mx {
 namespace {
@@ -145,8 +145,7 @@ TEST(StationSpotWorld, JudgesOverTheCountryFileWithoutTouchingTheBuffer) {
     out.write(reinterpret_cast<const char*>(dl.bytes.data()), kCountryRecordSize);
   }
   std::unique_ptr<platform::File> file;
-  ASSERT_TRUE(
-      f.fs.Open(dir.path + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
+  ASSERT_TRUE(f.fs.Open(dir.path + "COUNTRY.PBF", platform::OpenMode::kReadWrite, &file).ok());
   AssignTable table;
   table.SetEntry(CharIndex('J'), CharIndex('A'), kCountryEntryBase + 1);
   table.SetEntry(CharIndex('D'), CharIndex('L'), kCountryEntryBase + 2);

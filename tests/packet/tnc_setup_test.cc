@@ -10,8 +10,8 @@
 #include "packet/station_call.h"
 #include "packet_fixture.h"
 #include "serial/serial_port.h"
-#include "tnc_peer.h"
 #include "temp_dir.h"
+#include "tnc_peer.h"
 
 namespace mx {
 namespace {
@@ -30,9 +30,7 @@ class TncSetup : public ::testing::Test, public testing::PacketFixture {
     station.config.TncBaud = 9600;
     peer.Attach(station);
   }
-  ~TncSetup() override {
-    ClosePacket(station);
-  }
+  ~TncSetup() override { ClosePacket(station); }
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_.path + name, std::ios::binary) << text;
   }

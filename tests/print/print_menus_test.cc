@@ -28,9 +28,13 @@ class RecordingModules : public LinkedModules {
   void SelectedLogReport(Station&, bool a, bool b) override {
     calls.push_back(std::string("selected ") + (a ? "1" : "0") + (b ? "1" : "0"));
   }
-  void QslStatisticsReport(Station&, CountryReport r) override { calls.push_back("qsl " + std::to_string(r)); }
+  void QslStatisticsReport(Station&, CountryReport r) override {
+    calls.push_back("qsl " + std::to_string(r));
+  }
   void NeverWorkedList(Station&) override { calls.push_back("never"); }
-  void CountryMaintenance(Station&, bool add) override { calls.push_back(add ? "add country" : "edit country"); }
+  void CountryMaintenance(Station&, bool add) override {
+    calls.push_back(add ? "add country" : "edit country");
+  }
   void GridSquare(Station&, int c) override { calls.push_back("grid " + std::to_string(c)); }
   void Merge(Station&, int c) override { calls.push_back("merge " + std::to_string(c)); }
   void AsciiExport(Station&) override { calls.push_back("ascii"); }
@@ -151,7 +155,8 @@ TEST_F(PrintTest, SetUpCodesGoOnlyToThePrinterOncePerReport) {
     std::string sent;
   };
   const Case cases[] = {
-      {"2715", "\x1b\x0f"}, {"27150", "\x1b\x0f"}, {"7", "\x07"}, {"00", ""}, {"", ""}, {"    ", ""},
+      {"2715", "\x1b\x0f"}, {"27150", "\x1b\x0f"}, {"7", "\x07"}, {"00", ""}, {"", ""},
+      {"    ", ""},
   };
   for (const auto& c : cases) {
     devices.bytes.clear();
@@ -207,7 +212,7 @@ TEST(PrinterStatus, ReadyMeansNotBusyAndNoErrorBits) {
     uint8_t status;
     bool ok;
   };
-  const Case cases[] = {{0x90, true}, {0x80, true}, {0x10, false}, {0xB0, false},
+  const Case cases[] = {{0x90, true},  {0x80, true},  {0x10, false}, {0xB0, false},
                         {0x98, false}, {0x91, false}, {0xD0, true}};
   for (const auto& c : cases) EXPECT_EQ(PrinterStatusOk(c.status), c.ok) << int(c.status);
 }
@@ -217,8 +222,8 @@ TEST_F(PrintTest, LogMenuKeysHandTheirOrders) {
     char key;
     std::string call;
   };
-  const Case cases[] = {{'1', "log 55 291"}, {'2', "selected 00"}, {'3', "selected 01"},
-                        {'4', "selected 10"}, {'5', "log 50 291"}, {'6', "log 57 291"},
+  const Case cases[] = {{'1', "log 55 291"},  {'2', "selected 00"}, {'3', "selected 01"},
+                        {'4', "selected 10"}, {'5', "log 50 291"},  {'6', "log 57 291"},
                         {'7', "log 90 291"}};
   for (const auto& c : cases) {
     modules.calls.clear();
@@ -246,8 +251,12 @@ TEST_F(PrintTest, UtilityMenuKeysReachTheirModules) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"6", {"add country"}}, {"7", {"edit country"}}, {"8", {"grid 291"}}, {"9", {"merge 291"}},
-      {"a", {"ascii"}},       {"B", {"dbase export"}},
+      {"6", {"add country"}},
+      {"7", {"edit country"}},
+      {"8", {"grid 291"}},
+      {"9", {"merge 291"}},
+      {"a", {"ascii"}},
+      {"B", {"dbase export"}},
       {"C", {"dbase import depth 0"}},  // the menu is off the screen while importing
       {"D", {}},                        // no REPORT.TXT yet
   };

@@ -182,8 +182,8 @@ TEST_F(RadioControlTest, RememberKeepsTheSideBandAndTuneSendsModeThenFrequency) 
   int64_t start = Ms();
   TuneRadio(station, "00014025000", "CW ");
   EXPECT_GE(Ms() - start, 200);
-  EXPECT_EQ(peer.ReceivedAtLeast(17), B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x1E, 0xE0, 0x00,
-                            0x00, 0x50, 0x02, 0x14, 0xFD}));
+  EXPECT_EQ(peer.ReceivedAtLeast(17), B({0xFE, 0xFE, 0x1E, 0xE0, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x1E,
+                                         0xE0, 0x00, 0x00, 0x50, 0x02, 0x14, 0xFD}));
   EXPECT_EQ(station.contact.Mode(), "CW ");
   EXPECT_EQ(station.contact.Freq(), "14.025");
   EXPECT_EQ(station.contact.Band(), "20 ");

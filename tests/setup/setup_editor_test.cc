@@ -37,8 +37,7 @@ class ScreenRecorder : public display::KeyWaiter {
 // The editor over a scratch CONFIG.REC (the defaults, or what a test wrote) on a fake console.
 class SetupEditorTest : public ::testing::Test {
  protected:
-  SetupEditorTest()
-      : console_(clock_), waiter_(console_), keys_(console_, waiter_) {
+  SetupEditorTest() : console_(clock_), waiter_(console_), keys_(console_, waiter_) {
     path_ = dir_.File("CONFIG.REC");
   }
 
@@ -162,7 +161,8 @@ TEST_F(SetupEditorTest, ARadioChosenByMakeAndModelFillsTheRadioPage) {
   const std::string told =
       "IC-7300: family D, 19200 8N1; on the radio: CI-V address 1E, USB Echo Back on";
   bool said = false;
-  for (const std::string& screen : keys_.screens) said = said || screen.find(told) != std::string::npos;
+  for (const std::string& screen : keys_.screens)
+    said = said || screen.find(told) != std::string::npos;
   EXPECT_TRUE(said) << "the status line never said: " << told;
   ConfigRecord saved = Saved();
   EXPECT_EQ(saved.RadioFamily, "D");

@@ -28,13 +28,14 @@ Status RunTool(const std::string& path, std::vector<std::string> args) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return Status::Error(StatusCode::kIoError, path + " failed (status " + std::to_string(status) + ")");
+    return Status::Error(StatusCode::kIoError,
+                         path + " failed (status " + std::to_string(status) + ")");
   return Status::Ok();
 }
 
 // Makes dir and every missing directory above it, as mkdir -p does.
 Status MakeDirs(const std::string& dir) {
-  for (size_t at = dir.find('/', 1); ; at = dir.find('/', at + 1)) {
+  for (size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
     std::string part = dir.substr(0, at);
     struct stat st;
     if (!part.empty() && stat(part.c_str(), &st) != 0) {
@@ -55,7 +56,8 @@ Status LinkProgram(const std::string& dir, const std::string& tools_dir, const c
   char real[4096];
   if (realpath(target.c_str(), real)) target = real;
   unlink(link.c_str());
-  if (symlink(target.c_str(), link.c_str()) != 0) return Status::FromErrno(errno, "symlink " + link);
+  if (symlink(target.c_str(), link.c_str()) != 0)
+    return Status::FromErrno(errno, "symlink " + link);
   *report += "linked " + link + " -> " + target + "\n";
   return Status::Ok();
 }

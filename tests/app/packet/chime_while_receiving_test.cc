@@ -90,7 +90,8 @@ TEST_F(ChimeWhileReceiving, NothingIsLostAndKeysComeOnTime) {
   const std::string typed = "W1AWK";
   for (char c : typed) t.console.Pause(300).Type(std::string(1, c));
   t.console.Pause(2000).Type("z");  // after the stream has ended
-  t.console.set_step_limit_ms(5);  StationDuties duties(*t.station);
+  t.console.set_step_limit_ms(5);
+  StationDuties duties(*t.station);
   KeyWaits waits(*t.station, duties);
 
   int during_chime = 0;
