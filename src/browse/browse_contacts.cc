@@ -222,22 +222,30 @@ class Browser {
   bool DeleteWithTotals(const BrowseEntry& victim) {
     constexpr std::string_view kNotDeleted = "The contact was not deleted";
     LogStore& log = *s_.log;
-    if (!log.DeleteContact(victim.contact, victim.pos.recno)) {
+    // The delete and the totals it moves are one change for readers beside the program; it
+    // ends before a message waits for the operator.
+    std::optional<LogStore::Change> change(std::in_place, log);
+    if (!change->ok() || !log.DeleteContact(victim.contact, victim.pos.recno)) {
+      change.reset();
       display::ShowFailure(s_.platform.console, keys_, kNotDeleted, log.FailureText());
       return false;
     }
     // Deleted and durable, but the log could not be marked clean: the next start rebuilds it.
-    if (!log.Ok())
+    std::string unclean = log.Ok() ? std::string() : log.FailureText();
+    Status s;
+    if (s_.countries && s_.totals) {
+      CountryRecord buffer;  // the browser's own; the location display keeps its country
+      s = AdjustTotalsForDelete(s_, victim.contact, buffer);
+      // The counters are as before: the contact goes back into the slot it left.
+      if (!s.ok() && !log.AddContact(victim.contact, 0, 0, true, false))
+        EndOnIoError(Status::Error(
+            s.code(), s.message() + "; the contact could not be put back: " + log.FailureText()));
+    }
+    change.reset();
+    if (!unclean.empty())
       display::ShowFailure(s_.platform.console, keys_, "The log will be rebuilt at the next start",
-                           log.FailureText());
-    if (!s_.countries || !s_.totals) return true;
-    CountryRecord buffer;  // the browser's own; the location display keeps its country
-    Status s = AdjustTotalsForDelete(s_, victim.contact, buffer);
+                           unclean);
     if (s.ok()) return true;
-    // The counters are as before: the contact goes back into the slot it left.
-    if (!log.AddContact(victim.contact, 0, 0, true, false))
-      EndOnIoError(Status::Error(
-          s.code(), s.message() + "; the contact could not be put back: " + log.FailureText()));
     display::ShowFailure(s_.platform.console, keys_, kNotDeleted, s.message());
     return false;
   }

@@ -297,7 +297,11 @@ void Save(Station& station, ContactRecord& record, const ContactRecord& copy, in
   constexpr std::string_view kNotSaved = "The changes were not saved";
   if (!station.log) return;
   LogStore& log = *station.log;
-  if (!log.UpdateContact(record, copy, recno)) {
+  // The edit and the totals it moves are one change for readers beside the program; it ends
+  // before a message waits for the operator.
+  std::optional<LogStore::Change> change(std::in_place, log);
+  if (!change->ok() || !log.UpdateContact(record, copy, recno)) {
+    change.reset();
     if (log.IsamError() != drivers::kErrNoChange)
       display::ShowFailure(station, kNotSaved, log.FailureText());
     return;
@@ -310,6 +314,7 @@ void Save(Station& station, ContactRecord& record, const ContactRecord& copy, in
   if (!log.UpdateContact(copy, record, recno))
     EndOnIoError(Status::Error(
         s.code(), s.message() + "; the contact could not be put back: " + log.FailureText()));
+  change.reset();
   display::ShowFailure(station, kNotSaved, s.message());
 }
 

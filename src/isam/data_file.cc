@@ -144,7 +144,22 @@ int DataFile::Open(platform::FileSystem& fs, const std::string& path, int slot_l
     *detail = st.message();
     return SetCause(cause, st, kErrDataOpen);
   }
+  return OpenOver(std::move(f), path, slot_length, key_count, allow_unsaved, false, out, detail,
+                  cause);
+}
+
+int DataFile::OpenImage(std::vector<uint8_t> bytes, const std::string& path, int slot_length,
+                        int key_count, std::unique_ptr<DataFile>* out, std::string* detail,
+                        Status* cause) {
+  return OpenOver(std::make_unique<platform::ImageFile>(std::move(bytes)), path, slot_length,
+                  key_count, true, true, out, detail, cause);
+}
+
+int DataFile::OpenOver(std::unique_ptr<platform::File> f, const std::string& path, int slot_length,
+                       int key_count, bool allow_unsaved, bool image,
+                       std::unique_ptr<DataFile>* out, std::string* detail, Status* cause) {
   uint64_t size = 0;
+  Status st;
   if (st = f->Size(&size); !st.ok()) return SetCause(cause, st, kErrDataRead, detail);
   std::vector<uint8_t> header(static_cast<size_t>(std::max<int>(slot_length, H::kMinSize)), 0);
   size_t got = 0;
@@ -157,16 +172,34 @@ int DataFile::Open(platform::FileSystem& fs, const std::string& path, int slot_l
   int err = CheckHeader(h, size, slot_length, key_count, h.unsaved, detail);
   if (err) return err;
   std::unique_ptr<DataFile> df(new DataFile(std::move(f), path, std::move(header)));
+  df->image_ = image;
   if (h.unsaved) {
     if (!allow_unsaved) {
       *detail = "it was not closed cleanly";
       return kErrOpenIndex;
     }
+    if (image && (err = df->CountSlots(size)) != 0)
+      return SetCause(cause, df->failure_, err, detail);
   } else if ((err = df->CheckChain(detail)) != 0) {
     if (err == kErrDataRead) SetCause(cause, df->failure_, err, detail);
     return err;
   }
   *out = std::move(df);
+  return kIsamOk;
+}
+
+int DataFile::CountSlots(uint64_t file_size) {
+  h_.slot_count = static_cast<int32_t>(file_size / static_cast<uint64_t>(h_.slot_length)) - 1;
+  h_.free_count = 0;
+  h_.first_free = kNoFreeSlot;  // the chain is not needed to read, and nothing is written here
+  uint8_t mark[4];
+  for (int32_t recno = 1; recno <= h_.slot_count; ++recno) {
+    size_t got = 0;
+    Status s = file_->ReadAt(static_cast<uint64_t>(recno) * h_.slot_length, mark, &got);
+    if (s.ok() && got != sizeof mark) s = ShortRead(recno);
+    if (!s.ok()) return Fail(kErrDataRead, s);
+    if (GetI32(mark, 0) != 0) ++h_.free_count;
+  }
   return kIsamOk;
 }
 
@@ -210,12 +243,13 @@ int DataFile::CheckRecordNumber(int32_t recno) const {
 int DataFile::ReadSlot(int32_t recno, std::span<uint8_t> out) {
   if (int e = CheckRecordNumber(recno)) return e;
   size_t want = std::min(out.size(), static_cast<size_t>(h_.slot_length));
-  if (CacheGet(recno, out.first(want))) return kIsamOk;
+  // A copy in memory needs no cache in front of it.
+  if (!image_ && CacheGet(recno, out.first(want))) return kIsamOk;
   size_t got = 0;
   Status s = file_->ReadAt(static_cast<uint64_t>(recno) * h_.slot_length, out.first(want), &got);
   if (s.ok() && got != want) s = ShortRead(recno);
   if (!s.ok()) return Fail(kErrDataRead, s);
-  if (want == static_cast<size_t>(h_.slot_length)) CachePut(recno, out.first(want));
+  if (!image_ && want == static_cast<size_t>(h_.slot_length)) CachePut(recno, out.first(want));
   return kIsamOk;
 }
 
@@ -228,6 +262,7 @@ int DataFile::WriteHeader(const DataHeader& h) {
 }
 
 int DataFile::MarkUnsaved() {
+  if (image_) return kErrReadOnly;
   if (broken_) return kErrBroken;
   if (h_.unsaved) return kIsamOk;
   DataHeader flagged = h_;

@@ -71,6 +71,12 @@ class DataFile {
   static int Open(platform::FileSystem& fs, const std::string& path, int slot_length, int key_count,
                   bool allow_unsaved, std::unique_ptr<DataFile>* out, std::string* detail,
                   Status* cause = nullptr);
+  // The file as a reader copied it (path names it in messages), checked as Open checks it. A
+  // flagged copy's header counts are stale by design (a flush writes them): its counts are
+  // taken from the slots instead. Read only: every change fails.
+  static int OpenImage(std::vector<uint8_t> bytes, const std::string& path, int slot_length,
+                       int key_count, std::unique_ptr<DataFile>* out, std::string* detail,
+                       Status* cause = nullptr);
 
   const DataHeader& Header() const { return h_; }
   int32_t LiveCount() const { return h_.slot_count - h_.free_count; }
@@ -95,6 +101,12 @@ class DataFile {
 
  private:
   DataFile(std::unique_ptr<platform::File> file, std::string path, std::vector<uint8_t> header);
+  // Open and OpenImage over an opened file.
+  static int OpenOver(std::unique_ptr<platform::File> f, const std::string& path, int slot_length,
+                      int key_count, bool allow_unsaved, bool image, std::unique_ptr<DataFile>* out,
+                      std::string* detail, Status* cause);
+  // The slot and free counts of the slots themselves (a deleted slot's mark is never 0).
+  int CountSlots(uint64_t file_size);
   int WriteHeader(const DataHeader& h);
   // Notes cause as the failure behind error and returns error; Check does so unless s is ok.
   int Fail(int error, Status cause);
@@ -123,6 +135,7 @@ class DataFile {
   std::vector<uint8_t> header_slot_;  // raw header bytes, so uninterpreted ones survive
   DataHeader h_;
   bool broken_ = false;
+  bool image_ = false;  // a copy in memory: read only, and no cache in front of it
   Status failure_;
 };
 

@@ -48,6 +48,10 @@ std::string IsamErrorText(int error) {
       return "slot is deleted";
     case kErrBadKeyTable:
       return "key descriptor table not usable";
+    case kErrReadOnly:
+      return "opened for reading only";
+    case kErrLogChanging:
+      return "the log kept changing while it was read";
     case kErrIndexIo:
       return "index read or write failed";
     case kErrDuplicateEntry:

@@ -35,6 +35,8 @@ enum IsamErrorNumber : int {
   kErrBroken = 10026,        // an earlier failure could not be undone: writes refused
   kErrSlotDeleted = 10027,   // record operation on a deleted slot
   kErrBadKeyTable = 10028,   // key descriptor table not usable (number or length of keys)
+  kErrReadOnly = 10029,      // a change asked of a pair opened on a snapshot
+  kErrLogChanging = 10030,   // snapshot: the writer kept changing the log while it was read
 
   // Index.
   kErrIndexIo = 10200,         // the index environment failed a read, write or commit

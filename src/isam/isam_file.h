@@ -9,12 +9,16 @@
 // cleared by Flush once data and index are durable: a pair found flagged fails to open with
 // kErrOpenIndex and is rebuilt from its data file.
 //
-// The caller keeps one program per log (a lock, see LogStore); a file pair is used by one thread.
+// The caller keeps one writing program per log (a lock, see LogStore); a file pair is used by
+// one thread. Other programs read beside the writer through OpenSnapshot: the writer brackets
+// every change with BeginChange and EndChange (the index's change number, key_index.h), and a
+// reader copies the data file between two equal change numbers that show no change under way.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +34,8 @@ struct KeyDescriptor {
   bool duplicates = true;
 };
 using KeyTable = std::vector<KeyDescriptor>;
+// Each key's maximum length, as the index takes them.
+std::vector<int> KeyMaxLengths(const KeyTable& keys);
 
 // The last call's result, kept by each file pair. cause is the failure of the platform call
 // behind an I/O error number (which file, which operation, the system's reason: "write
@@ -57,6 +63,20 @@ struct PairPaths {
 };
 PairPaths PathsOf(const std::string& name);
 
+// What a reader asks of OpenSnapshot.
+struct SnapshotRequest {
+  // Whether a writer holds the log's lock: then a change number left odd is a change under way
+  // (wait for it), and a flagged data file is in use rather than left by a crash.
+  bool writer_running = false;
+  // Further files read in the same state of the log (the totals files beside it).
+  std::vector<std::string> also;
+  // How long to wait for a moment without a change before giving up with kErrLogChanging: a
+  // contact's change takes milliseconds, an import or a rebuild seconds.
+  int wait_ms = 10000;
+};
+// The bytes of SnapshotRequest::also, in its order; nullopt for a file that does not exist.
+using SnapshotFiles = std::vector<std::optional<std::vector<uint8_t>>>;
+
 class IsamFileBlock {
  public:
   ~IsamFileBlock();
@@ -71,6 +91,18 @@ class IsamFileBlock {
   static std::unique_ptr<IsamFileBlock> Open(platform::FileSystem& fs, const std::string& name,
                                              int slot_length, const KeyTable& keys,
                                              IsamResult* result, std::string* detail = nullptr);
+  // Opens the pair read only on one state of it, beside a writer: the index as a snapshot and
+  // the data file copied into memory, with no change between them. Reads then see that state
+  // whatever the writer does; every change fails with kErrReadOnly. Fails as Open does for a
+  // damaged pair, with kErrOpenIndex for a pair left flagged by a crash (no writer running),
+  // and with kErrLogChanging when no quiet moment came in request.wait_ms.
+  static std::unique_ptr<IsamFileBlock> OpenSnapshot(platform::FileSystem& fs,
+                                                     const std::string& name, int slot_length,
+                                                     const KeyTable& keys,
+                                                     const SnapshotRequest& request,
+                                                     SnapshotFiles* also, IsamResult* result,
+                                                     std::string* detail = nullptr);
+  bool IsSnapshot() const { return index_ && index_->HasSnapshot(); }
 
   bool Ok() const { return result_.ok; }
   int Error() const { return result_.error; }
@@ -81,12 +113,20 @@ class IsamFileBlock {
   bool Close();
   bool Flush();
 
+  // Brackets one change of the log and what goes with it, so that readers wait for its end:
+  // the data file is flagged and the change number made odd at the outermost Begin, and even
+  // again at the matching End. Nests. They return an error number; a failure is in Result()
+  // too, with its cause.
+  int BeginChange();
+  int EndChange();
+
   bool AddRecord(std::span<const uint8_t> record, int32_t* recno);
   bool DeleteRecord(int32_t recno);
   bool GetRec(int32_t recno, std::span<uint8_t> out);  // a live or a deleted slot
   bool PutRec(int32_t recno, std::span<const uint8_t> record);
   int32_t NextRecordNumber() const;
   int32_t FileLen() const;   // highest record number + 1
+  bool Flagged() const;      // the data file's unsaved-changes flag (a snapshot: as copied)
   int32_t UsedRecs() const;  // live records
   int KeyCount() const;
 
@@ -119,6 +159,7 @@ class IsamFileBlock {
   std::unique_ptr<DataFile> data_;
   std::unique_ptr<KeyIndex> index_;
   IsamResult result_;
+  int change_depth_ = 0;
 };
 
 }  // namespace mx::drivers

@@ -105,18 +105,30 @@ int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
   return kIsamOk;
 }
 
+// Readers of the log wait from here on: the data file is about to be rewritten under an index
+// that will no longer describe it. An index that cannot be opened is no reader's either.
+void StopReaders(const PairPaths& paths, const KeyTable& keys) {
+  std::unique_ptr<KeyIndex> old;
+  if (KeyIndex::Open(paths.index, KeyMaxLengths(keys), false, &old) == kIsamOk)
+    (void)old->BeginChange();
+}
+
 // Builds every key of every record of a freshly written data file into a new index, makes it
 // durable, then clears the data file's flag.
 int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length,
                const KeyTable& keys, int32_t count, const KeyBuilder& build_key,
                const RebuildProgressFn& progress, Status* cause) {
+  // A reader still on the old index keeps its file and its lock file; the new one starts
+  // afresh, its change number odd until it is whole.
   if (fs.Exists(paths.index)) {
     if (int e = Check(fs.Remove(paths.index), kErrCreate, cause)) return e;
   }
-  std::vector<int> max;
-  for (const KeyDescriptor& k : keys) max.push_back(k.max_length);
+  std::string lock = KeyIndex::LockFilePath(paths.index);
+  if (fs.Exists(lock)) {
+    if (int e = Check(fs.Remove(lock), kErrCreate, cause)) return e;
+  }
   std::unique_ptr<KeyIndex> index;
-  if (int e = KeyIndex::Open(paths.index, max, true, &index, cause)) return e;
+  if (int e = KeyIndex::Open(paths.index, KeyMaxLengths(keys), true, &index, cause)) return e;
   std::unique_ptr<platform::File> f;
   if (int e = Check(fs.Open(paths.data, platform::OpenMode::kReadWrite, &f), kErrDataOpen, cause))
     return e;
@@ -146,6 +158,7 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   for (KeyIndex::Batch& b : batches)
     if (!e) e = index->Load(b);
   if (!e) e = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, count});
+  if (!e) e = index->EndChange();
   if (!e) e = index->Sync();
   if (e) {
     if (e == kErrIndexIo) *cause = index->Failure();
@@ -183,6 +196,7 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
     }
   }
   std::string dir = platform::DirName(paths.data);
+  StopReaders(paths, keys);
   if (!from_save) {
     Status s = fs.Rename(paths.data, save);
     if (s.ok()) s = fs.SyncDir(dir);
@@ -239,6 +253,7 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
     return kErrOldSize;
   }
   std::string tmp = WithExtension(paths.data, ".TMP");
+  StopReaders(paths, keys);
   SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), cause);
   std::vector<uint8_t> record(static_cast<size_t>(slot_length));
   int e = out.Start(tmp);

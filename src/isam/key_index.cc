@@ -22,16 +22,21 @@ Status LmdbStatus(int rc, const std::string& what) {
   return Status::Error(code, what + ": " + mdb_strerror(rc));
 }
 
-// A read-only transaction with one cursor, closed when it goes out of scope.
+// The change number's entry in the meta database.
+constexpr char kChangeKey[] = "change";
+
+// A cursor in the held snapshot, or in a read-only transaction of its own; closed (and its own
+// transaction ended) when it goes out of scope.
 class ReadCursor {
  public:
-  ReadCursor(MDB_env* env, MDB_dbi dbi) {
-    rc_ = mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn_);
+  ReadCursor(MDB_env* env, MDB_txn* held, MDB_dbi dbi) : own_(held == nullptr) {
+    txn_ = held;
+    if (own_) rc_ = mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn_);
     if (rc_ == 0) rc_ = mdb_cursor_open(txn_, dbi, &cur_);
   }
   ~ReadCursor() {
     if (cur_) mdb_cursor_close(cur_);
-    if (txn_) mdb_txn_abort(txn_);
+    if (own_ && txn_) mdb_txn_abort(txn_);
   }
   int rc() const { return rc_; }
   // Positions with op; returns 0, MDB_NOTFOUND or an error.
@@ -41,6 +46,7 @@ class ReadCursor {
   }
 
  private:
+  bool own_;
   MDB_txn* txn_ = nullptr;
   MDB_cursor* cur_ = nullptr;
   int rc_ = 0;
@@ -81,13 +87,19 @@ int KeyIndex::Begin(unsigned flags, MDB_txn** txn) {
 }
 
 KeyIndex::~KeyIndex() {
+  ReleaseSnapshot();
   mdb_env_close(env_);
 }
 
+std::string KeyIndex::LockFilePath(const std::string& path) {
+  return path + "-lock";  // LMDB's name for it beside a MDB_NOSUBDIR environment
+}
+
 int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, bool create,
-                   std::unique_ptr<KeyIndex>* out, Status* cause) {
+                   std::unique_ptr<KeyIndex>* out, Status* cause, bool read_only) {
   Status scratch;
   if (!cause) cause = &scratch;
+  if (read_only) create = false;
   if (!create && access(path.c_str(), F_OK) != 0) {
     *cause = Status::FromErrno(errno, "open " + path);
     return kErrOpenIndex;
@@ -99,8 +111,8 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
   }
   mdb_env_set_mapsize(env, kMapSize);
   mdb_env_set_maxdbs(env, static_cast<MDB_dbi>(max_length.size() + 1));
-  int rc =
-      mdb_env_open(env, path.c_str(), MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOSYNC | MDB_NOTLS, 0644);
+  unsigned env_flags = MDB_NOSUBDIR | MDB_NOSYNC | MDB_NOTLS | (read_only ? MDB_RDONLY : 0);
+  int rc = mdb_env_open(env, path.c_str(), env_flags, 0644);
   if (rc != 0) {
     mdb_env_close(env);
     *cause = LmdbStatus(rc, "open " + path);
@@ -118,8 +130,13 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
     *cause = Status::Error(StatusCode::kCorrupt, path + " is shorter than the index it holds");
     return kErrOpenIndex;
   }
+  // Reader slots of programs that ended without closing the index would hold pages forever.
+  if (!read_only) {
+    int dead = 0;
+    (void)mdb_reader_check(env, &dead);
+  }
   MDB_txn* txn = nullptr;
-  if (rc = mdb_txn_begin(env, nullptr, 0, &txn); rc != 0) {
+  if (rc = mdb_txn_begin(env, nullptr, read_only ? MDB_RDONLY : 0, &txn); rc != 0) {
     mdb_env_close(env);
     *cause = LmdbStatus(rc, "open " + path);
     return kErrOpenIndex;
@@ -135,6 +152,12 @@ int KeyIndex::Open(const std::string& path, const std::vector<int>& max_length, 
   }
   MDB_dbi meta = 0;
   good = good && mdb_dbi_open(txn, "meta", flags, &meta) == 0;
+  if (good && create) {
+    uint64_t building = 1;  // odd until the maker has filled it
+    MDB_val kv{sizeof kChangeKey - 1, const_cast<char*>(kChangeKey)},
+        vv{sizeof building, &building};
+    good = mdb_put(txn, meta, &kv, &vv, 0) == 0;
+  }
   rc = good ? mdb_txn_commit(txn) : 0;
   if (!good || rc != 0) {
     if (!good) mdb_txn_abort(txn);
@@ -235,13 +258,25 @@ int KeyIndex::DeleteAll(const std::vector<std::string>& texts, int32_t recno) {
   });
 }
 
+int KeyIndex::BeginRead(MDB_txn** txn) {
+  if (snapshot_) {
+    *txn = snapshot_;
+    return kIsamOk;
+  }
+  return Begin(MDB_RDONLY, txn);
+}
+
+void KeyIndex::EndRead(MDB_txn* txn) {
+  if (txn != snapshot_) mdb_txn_abort(txn);
+}
+
 int KeyIndex::Count(int key, uint64_t* n) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   MDB_txn* txn = nullptr;
-  if (int e = Begin(MDB_RDONLY, &txn)) return e;
+  if (int e = BeginRead(&txn)) return e;
   MDB_stat st;
   int rc = mdb_stat(txn, dbi_[key - 1], &st);
-  mdb_txn_abort(txn);
+  EndRead(txn);
   if (rc != 0) return Fail(rc, "read");
   *n = st.ms_entries;
   return kIsamOk;
@@ -249,7 +284,7 @@ int KeyIndex::Count(int key, uint64_t* n) {
 
 int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
   MDB_txn* txn = nullptr;
-  if (int e = Begin(MDB_RDONLY, &txn)) return e;
+  if (int e = BeginRead(&txn)) return e;
   MDB_val kv{5, const_cast<char*>("stamp")}, vv;
   int rc = mdb_get(txn, meta_, &kv, &vv);
   *found = rc == 0 && vv.mv_size == sizeof(int32_t) * 3;
@@ -258,8 +293,74 @@ int KeyIndex::ReadStamp(IndexStamp* stamp, bool* found) {
     std::memcpy(v, vv.mv_data, sizeof v);
     *stamp = IndexStamp{v[0], v[1], v[2]};
   }
-  mdb_txn_abort(txn);
+  EndRead(txn);
   return (rc == 0 || rc == MDB_NOTFOUND) ? kIsamOk : Fail(rc, "read");
+}
+
+namespace {
+
+// The change number as a transaction sees it (0 when absent); LMDB's failure, else 0.
+int GetChangeNumber(MDB_txn* txn, MDB_dbi meta, uint64_t* n) {
+  MDB_val kv{sizeof kChangeKey - 1, const_cast<char*>(kChangeKey)}, vv;
+  int rc = mdb_get(txn, meta, &kv, &vv);
+  *n = 0;
+  if (rc == 0 && vv.mv_size == sizeof *n) std::memcpy(n, vv.mv_data, sizeof *n);
+  return rc == MDB_NOTFOUND ? 0 : rc;
+}
+
+}  // namespace
+
+int KeyIndex::ChangeNumber(uint64_t* n, bool latest) {
+  MDB_txn* txn = nullptr;
+  if (int e = latest ? Begin(MDB_RDONLY, &txn) : BeginRead(&txn)) return e;
+  int rc = GetChangeNumber(txn, meta_, n);
+  if (latest) {
+    mdb_txn_abort(txn);
+  } else {
+    EndRead(txn);
+  }
+  return rc == 0 ? kIsamOk : Fail(rc, "read");
+}
+
+// One step of the change number to the wanted parity (odd: a change is under way), read and
+// written in one write transaction.
+int KeyIndex::StepChangeNumber(bool odd) {
+  MDB_txn* txn = nullptr;
+  if (int e = Begin(0, &txn)) return e;
+  uint64_t n = 0;
+  if (int rc = GetChangeNumber(txn, meta_, &n); rc != 0) {
+    mdb_txn_abort(txn);
+    return Fail(rc, "read");
+  }
+  if ((n % 2 == 1) == odd) {
+    mdb_txn_abort(txn);
+    return kIsamOk;
+  }
+  ++n;
+  MDB_val kv{sizeof kChangeKey - 1, const_cast<char*>(kChangeKey)}, vv{sizeof n, &n};
+  if (int rc = mdb_put(txn, meta_, &kv, &vv, 0); rc != 0) {
+    mdb_txn_abort(txn);
+    return Fail(rc, "write");
+  }
+  return Commit(txn);
+}
+
+int KeyIndex::BeginChange() {
+  return StepChangeNumber(true);
+}
+
+int KeyIndex::EndChange() {
+  return StepChangeNumber(false);
+}
+
+int KeyIndex::HoldSnapshot() {
+  ReleaseSnapshot();
+  return Begin(MDB_RDONLY, &snapshot_);
+}
+
+void KeyIndex::ReleaseSnapshot() {
+  if (snapshot_) mdb_txn_abort(snapshot_);
+  snapshot_ = nullptr;
 }
 
 int KeyIndex::WriteStamp(const IndexStamp& stamp) {
@@ -285,7 +386,7 @@ int KeyIndex::Seek(int key, const std::string& bound, bool last, const std::stri
                    KeyPosition* out) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string from = last ? Encode(key, bound, 0xFFFFFFFFu)
                           : Encode(key, bound, bound.size() > max ? 0xFFFFFFFFu : 0);
@@ -314,7 +415,7 @@ int KeyIndex::Last(int key, const std::string& low, const std::string& high, Key
 
 int KeyIndex::Next(int key, const std::string& high, KeyPosition* pos) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
   MDB_val k{at.size(), at.data()};
@@ -329,7 +430,7 @@ int KeyIndex::Next(int key, const std::string& high, KeyPosition* pos) {
 int KeyIndex::Prev(int key, const std::string& low, KeyPosition* pos) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string at = Encode(key, pos->text, static_cast<uint32_t>(pos->recno));
   MDB_val k{at.size(), at.data()};
@@ -346,7 +447,7 @@ int KeyIndex::List(int key, const std::string& low, const std::string& high, siz
   out->clear();
   if (key < 1 || key > KeyCount()) return kErrBadKey;
   size_t max = static_cast<size_t>(max_length_[key - 1]);
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return Fail(c.rc(), "read");
   std::string from = Encode(key, low, low.size() > max ? 0xFFFFFFFFu : 0);
   std::string to = Encode(key, high, 0xFFFFFFFFu);
@@ -361,7 +462,7 @@ int KeyIndex::List(int key, const std::string& low, const std::string& high, siz
 
 int KeyIndex::ForEach(int key, const std::function<bool(const KeyPosition&)>& visit) {
   if (key < 1 || key > KeyCount()) return kErrBadKey;
-  ReadCursor c(env_, dbi_[key - 1]);
+  ReadCursor c(env_, snapshot_, dbi_[key - 1]);
   if (c.rc() != 0) return Fail(c.rc(), "read");
   MDB_val k;
   int rc = c.Get(MDB_FIRST, &k);

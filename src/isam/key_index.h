@@ -5,9 +5,15 @@
 // the index order: key text compared as unsigned bytes (a prefix first), then record number.
 //
 // Commits are not synced one by one (MDB_NOSYNC): the data file's unsaved-changes flag covers
-// them, and Sync() makes the index durable before the flag is cleared. The environment is used
-// by one thread of one program at a time (the log's own lock), so LMDB's lock file is not used.
+// them, and Sync() makes the index durable before the flag is cleared. One program writes (the
+// log's own lock); readers in other programs open the environment read-only beside it, and
+// LMDB's lock file (<index>-lock) tells the writer which pages their snapshots still use.
 // An kErrIndexIo has its cause in Failure() (the operation, the file and the system's reason).
+//
+// Readers and the data file: the meta database holds a change number that the writer makes
+// odd before it changes the log and even when the change is whole (BeginChange, EndChange).
+// A reader that read the data file between two equal, even change numbers read one state of
+// the log, the state its index snapshot shows (see IsamFileBlock::OpenSnapshot).
 #pragma once
 
 #include <cstdint>
@@ -43,9 +49,13 @@ class KeyIndex {
 
   // Opens (or with create, makes) the environment in path; max_length[k-1] is key k's maximum.
   // Fails with kErrOpenIndex when the file is missing, not an index, or lacks a key's database;
-  // *cause says why.
+  // *cause says why. A new index starts with an odd change number: it is whole once its maker
+  // ends the change. read_only: for a reader beside the writer (no create, every write fails).
   static int Open(const std::string& path, const std::vector<int>& max_length, bool create,
-                  std::unique_ptr<KeyIndex>* out, Status* cause = nullptr);
+                  std::unique_ptr<KeyIndex>* out, Status* cause = nullptr, bool read_only = false);
+  // LMDB's lock file of the index in path; removed with the index, so that a reader still
+  // holding the old file keeps its own lock file and a new index gets a fresh one.
+  static std::string LockFilePath(const std::string& path);
 
   int KeyCount() const { return static_cast<int>(max_length_.size()); }
   const Status& Failure() const { return failure_; }
@@ -59,6 +69,18 @@ class KeyIndex {
   int ReadStamp(IndexStamp* stamp, bool* found);
   int WriteStamp(const IndexStamp& stamp);
   int Sync();
+
+  // The change number (0 when none was ever written): odd from BeginChange to EndChange. As the
+  // snapshot sees it, or with latest as committed now.
+  int ChangeNumber(uint64_t* n, bool latest = false);
+  int BeginChange();  // makes the number odd (no-op when it is)
+  int EndChange();    // makes it even again (no-op when it is)
+
+  // A reader's snapshot: from HoldSnapshot until ReleaseSnapshot every read (browsing,
+  // counts, the change number) sees the index as it was when the snapshot was taken.
+  int HoldSnapshot();
+  void ReleaseSnapshot();
+  bool HasSnapshot() const { return snapshot_ != nullptr; }
 
   // Browsing within [low, high] (key texts): first, last, and the neighbours of pos.
   // kErrNoMoreKeys when there is none in range.
@@ -111,12 +133,18 @@ class KeyIndex {
   int Seek(int key, const std::string& bound, bool last, const std::string& other,
            KeyPosition* out);
 
+  // The snapshot's transaction when one is held, else a new read-only transaction.
+  int BeginRead(MDB_txn** txn);
+  void EndRead(MDB_txn* txn);
+  int StepChangeNumber(bool odd);
+
   MDB_env* env_;
   std::string path_;
   Status failure_;
   std::vector<int> max_length_;
   std::vector<unsigned> dbi_;
   unsigned meta_;
+  MDB_txn* snapshot_ = nullptr;
 };
 
 }  // namespace mx::drivers

@@ -85,6 +85,13 @@ BatchAdd::~BatchAdd() {
 
 Status BatchAdd::Open(size_t expected) {
   if (!store_.Open()) return store_.Failure("the log cannot be opened");
+  change_.emplace(store_);
+  if (!change_->ok()) {
+    Status s = store_.Failure("the log cannot be marked as changing");
+    change_.reset();
+    store_.CloseLogStore();
+    return s;
+  }
   // Loading a key's index costs about as much per existing entry as per new one, but a
   // hundred times less than inserting a key on its own.
   bulk_ = expected >= 64 && expected * 16 >= static_cast<size_t>(store_.ContactCount());
@@ -157,6 +164,7 @@ Status BatchAdd::Finish() {
   batches_.clear();
   store_.FlushLog();
   if (s.ok() && !store_.Ok()) s = store_.Failure(what);
+  change_.reset();
   store_.CloseLogStore();
   if (s.ok() && !store_.Ok()) s = store_.Failure(what);
   return s;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class BatchAdd {
 
   DeferredSyncFileSystem fs_;
   LogStore store_;
+  // Readers of the log wait from Open to Finish: until the keys are loaded the slots written
+  // are not in the index.
+  std::optional<LogStore::Change> change_;
   int added_ = 0;
   bool bulk_ = false;
   std::string finish_failure_;

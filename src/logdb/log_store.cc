@@ -67,10 +67,43 @@ bool LogStore::Lock(std::string* message) {
   return Set(busy ? drivers::kErrLocked : drivers::kErrLockFile, s);
 }
 
+bool LogStore::WriterRunning() {
+  std::unique_ptr<platform::FileLock> probe;
+  return fs_.Lock(base_ + ".LCK", &probe).code() == StatusCode::kBusy;
+}
+
+LogStore::Change::Change(LogStore& store) : store_(store), opened_(store.opens_) {
+  if (!store.file_) return;
+  error_ = store.file_->BeginChange();
+  begun_ = error_ == 0;
+  if (!begun_) store.Set(error_, store.file_->Result().cause);  // the store's failure, said
+}
+
+LogStore::Change::~Change() {
+  // Ended here unless the pair was closed meanwhile (closing ended it). A change number left
+  // odd by a failure would keep readers waiting until the next open settles it.
+  if (begun_ && store_.opens_ == opened_ && store_.file_) (void)store_.file_->EndChange();
+}
+
+bool LogStore::OpenSnapshot(std::string* detail, const std::vector<std::string>& also,
+                            drivers::SnapshotFiles* also_bytes) {
+  CloseLogStore();
+  drivers::SnapshotRequest request;
+  request.writer_running = !Locked() && WriterRunning();
+  request.also = also;
+  IsamResult r;
+  file_ = IsamFileBlock::OpenSnapshot(fs_, base_, kLogSlotLength, LogKeyTable(), request,
+                                      also_bytes, &r, detail);
+  ++opens_;
+  broken_ = false;
+  return Take(r);
+}
+
 bool LogStore::Open(std::string* detail) {
   CloseLogStore();
   IsamResult r;
   file_ = IsamFileBlock::Open(fs_, base_, kLogSlotLength, LogKeyTable(), &r, detail);
+  ++opens_;
   broken_ = false;
   return Take(r);
 }
@@ -79,6 +112,7 @@ bool LogStore::Create() {
   CloseLogStore();
   IsamResult r;
   file_ = IsamFileBlock::Create(fs_, base_, kLogSlotLength, LogKeyTable(), &r);
+  ++opens_;
   broken_ = false;
   return Take(r);
 }
@@ -87,6 +121,7 @@ void LogStore::CloseLogStore() {
   if (!file_) return;
   Take(file_->Close() ? IsamResult{} : file_->Result());
   file_.reset();
+  ++opens_;
 }
 
 bool LogStore::Writable() {
@@ -123,6 +158,8 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
     update_totals = candidate_country >= 1 && candidate_country <= countries;
   }
   copy.SetDeleteMark(0);
+  Change change(*this);  // to the end of the count: a reader sees both or neither
+  if (!change.ok()) return false;
   int32_t recno = file_->NextRecordNumber();
   // The three keys go in as one step: all of them, or on failure none.
   std::vector<std::string> keys = AllKeys(copy);
@@ -146,6 +183,8 @@ bool LogStore::AddContact(const ContactRecord& rec, int candidate_country, int f
 bool LogStore::UpdateContact(const ContactRecord& n, const ContactRecord& o, int32_t recno) {
   if (!Writable()) return false;
   if (!ContactsDiffer(n, o)) return Set(drivers::kErrNoChange);
+  Change change(*this);
+  if (!change.ok()) return false;
   // Per key: whether it changed, and whether O's key was there to delete (restored on undo).
   bool changed[kKeyCount + 1] = {}, had_old[kKeyCount + 1] = {};
   auto undo = [&](int upto) {
@@ -184,6 +223,8 @@ bool LogStore::UpdateContact(const ContactRecord& n, const ContactRecord& o, int
 bool LogStore::DeleteContact(const ContactRecord& rec, int32_t recno) {
   if (!Writable()) return false;
   if (rec.DeleteMark() != 0) return Set(drivers::kErrAlreadyDeleted);
+  Change change(*this);
+  if (!change.ok()) return false;
   std::vector<std::string> keys = AllKeys(rec);
   if (!file_->DeleteKeys(recno, keys)) return Take(file_->Result());  // none deleted
   bool ok = file_->DeleteRecord(recno);

@@ -12,6 +12,9 @@
 //
 // One program per log: Lock() takes an exclusive lock on MARANTIX.LCK beside the data file and
 // keeps it for the store's life; a second program is refused before it writes anything.
+// Programs that only read (marantix-log list, export, check, totals) take no lock: they open
+// a snapshot beside the writer (OpenSnapshot), which every change of the writer brackets with
+// a Change so that a snapshot never holds half of one.
 //
 // Totals hook: the store does not count contacts itself. AddContact calls hooks.count_contact
 // (the totals' CountContact with commit) after a successful add whose update-totals flag holds
@@ -79,12 +82,43 @@ class LogStore {
   // (kErrLocked, Cause() kBusy) or the lock file cannot be made or locked (kErrLockFile).
   bool Lock(std::string* message);
   bool Locked() const { return lock_ != nullptr; }
+  // Whether another program holds that lock now (and so may be writing the log).
+  bool WriterRunning();
+
+  // Keeps readers waiting while one change of the log, and what goes with it (the totals it
+  // moves), is made; AddContact, UpdateContact and DeleteContact hold one themselves, and a
+  // caller that adjusts the totals after them holds one around both. Nests; does nothing
+  // when the store is not open. ok() is false when the change could not be begun: the store
+  // then holds the failure, and the caller changes nothing.
+  class Change {
+   public:
+    explicit Change(LogStore& store);
+    ~Change();
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+    bool ok() const { return error_ == 0; }
+    int error() const { return error_; }
+
+   private:
+    LogStore& store_;
+    uint64_t opened_;  // the store's open when the change began; a later one is not ended here
+    bool begun_ = false;
+    int error_ = 0;
+  };
 
   // The file pair. Open fails with kErrOpenIndex (index missing/unusable, or flagged after a
   // crash: rebuild), kErrDataMissing (create instead) or a damaged-file number (*detail says
   // what; the file is left untouched and must not be rebuilt).
   bool Open(std::string* detail = nullptr);
   bool Create();  // a new empty pair; fails when the data file exists
+  // Opens the pair read only on one consistent state of it, beside a program that may be
+  // writing it, without taking the lock (drivers::IsamFileBlock::OpenSnapshot). Reading then
+  // works as on an open store; changes fail with kErrReadOnly. also: files read in that same
+  // state (the totals files), their bytes in *also_bytes. For another program's log: LMDB
+  // allows no second environment on an index this process has open.
+  bool OpenSnapshot(std::string* detail, const std::vector<std::string>& also = {},
+                    drivers::SnapshotFiles* also_bytes = nullptr);
+  bool IsSnapshot() const { return file_ && file_->IsSnapshot(); }
   bool IsOpen() const { return file_ != nullptr; }
   void CloseLogStore();  // flushes and closes when open
 
@@ -144,6 +178,7 @@ class LogStore {
   std::unique_ptr<drivers::IsamFileBlock> file_;
   drivers::IsamResult result_;
   bool broken_ = false;
+  uint64_t opens_ = 0;  // counts opens and closes of the pair, for Change
 };
 
 }  // namespace mx

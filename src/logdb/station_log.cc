@@ -1,9 +1,26 @@
 #include "logdb/station_log.h"
 
+#include "isam/isam_errors.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
 
 namespace mx {
+namespace {
+
+Status OpenToRead(LogStore& log, const ReadBeside& beside) {
+  std::string detail;
+  if (log.OpenSnapshot(&detail, beside.paths, beside.bytes)) return Status::Ok();
+  int e = log.IsamError();
+  std::string message = log.DataPath() + " cannot be opened: " + log.FailureText() +
+                        (detail.empty() ? "" : " (" + detail + ")") +
+                        (e == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "");
+  StatusCode code = e == drivers::kErrDataMissing ? StatusCode::kNotFound
+                    : log.Cause().ok()            ? StatusCode::kIoError
+                                                  : log.Cause().code();
+  return Status::Error(code, message, log.Cause().sys_errno());
+}
+
+}  // namespace
 
 Status FindStationLog(platform::FileSystem& fs, const std::string& dir_in, StationLog* out) {
   std::string dir = dir_in;
@@ -23,19 +40,20 @@ Status FindStationLog(platform::FileSystem& fs, const std::string& dir_in, Stati
   return Status::Ok();
 }
 
-Status TakeStationLog(LogStore& log, LogUse /*use*/) {
-  // Every use takes the lock for now: the logger writes the data file and the counters as it
-  // goes, so not even a reader may run beside it yet.
+Status TakeStationLog(LogStore& log, LogUse use, const ReadBeside& beside) {
+  // A reader needs no lock: the writer brackets each change for it (LogStore::Change).
+  if (use == LogUse::kRead) return OpenToRead(log, beside);
   std::string message;
   if (log.Lock(&message)) return Status::Ok();
   return Status::Error(log.Cause().code(), message, log.Cause().sys_errno());
 }
 
 Status OpenStationLog(platform::FileSystem& fs, const std::string& dir, LogUse use,
-                      StationLog* station, std::unique_ptr<LogStore>* log) {
+                      StationLog* station, std::unique_ptr<LogStore>* log,
+                      const ReadBeside& beside) {
   if (Status s = FindStationLog(fs, dir, station); !s.ok()) return s;
   *log = std::make_unique<LogStore>(fs, station->log_base);
-  return TakeStationLog(**log, use);
+  return TakeStationLog(**log, use, beside);
 }
 
 }  // namespace mx

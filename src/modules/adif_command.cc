@@ -50,7 +50,8 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   return OpenMasterTotals(fs, totals_path, table, &t->totals);
 }
 
-// Finds and takes the station's log, then opens (or, for an import, creates) it.
+// Finds and takes the station's log: for an export, one state of it beside a logger that may
+// be writing it; for an import, its lock, then opens (or creates) it.
 bool TakeAndOpen(platform::FileSystem& fs, const std::string& dir, bool create, StationLog* station,
                  std::unique_ptr<LogStore>* store, std::ostream& err) {
   if (Status s = OpenStationLog(fs, dir, create ? LogUse::kWrite : LogUse::kRead, station, store);
@@ -58,6 +59,7 @@ bool TakeAndOpen(platform::FileSystem& fs, const std::string& dir, bool create, 
     err << "marantix-log: " << s.message() << "\n";
     return false;
   }
+  if (!create) return true;
   LogStore& log = **store;
   std::string detail;
   if (log.Open(&detail)) return true;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace mx::platform {
@@ -185,6 +186,28 @@ Status PosixFileSystem::SyncDir(const std::string& dir) {
   close(fd);
   if (rc != 0) return Status::FromErrno(err, "sync directory " + d);
   return Status::Ok();
+}
+
+Status ImageFile::ReadAt(uint64_t offset, std::span<uint8_t> out, size_t* got) {
+  *got = 0;
+  if (offset < bytes_.size()) {
+    *got = std::min<size_t>(out.size(), bytes_.size() - static_cast<size_t>(offset));
+    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(offset), *got, out.begin());
+  }
+  return Status::Ok();
+}
+
+Status ImageFile::WriteAt(uint64_t, std::span<const uint8_t>) {
+  return Status::Error(StatusCode::kUnsupported, "a file read into memory is not written");
+}
+
+Status ImageFile::Size(uint64_t* size) {
+  *size = bytes_.size();
+  return Status::Ok();
+}
+
+Status ImageFile::Truncate(uint64_t) {
+  return Status::Error(StatusCode::kUnsupported, "a file read into memory is not written");
 }
 
 Status PosixFileSystem::Lock(const std::string& path, std::unique_ptr<FileLock>* out) {

@@ -41,6 +41,21 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// A file's bytes held in memory, read as the file: what a reader copied while the file was in
+// one state. Every write fails.
+class ImageFile : public File {
+ public:
+  explicit ImageFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  Status ReadAt(uint64_t offset, std::span<uint8_t> out, size_t* got) override;
+  Status WriteAt(uint64_t offset, std::span<const uint8_t> data) override;
+  Status Sync() override { return Status::Ok(); }
+  Status Size(uint64_t* size) override;
+  Status Truncate(uint64_t size) override;
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

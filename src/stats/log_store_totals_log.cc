@@ -24,6 +24,8 @@ Status LogStoreTotalsLog::ReadContact(uint32_t slot, ContactRecord* out) {
 }
 
 Status LogStoreTotalsLog::ReadContacts(uint32_t first, std::span<ContactRecord> out) {
+  // A snapshot's slots are the copy it holds, not what the file holds now.
+  if (store_.IsSnapshot()) return TotalsLog::ReadContacts(first, out);
   if (!data_) {
     Status s = store_.Fs().Open(store_.DataPath(), platform::OpenMode::kRead, &data_);
     if (!s.ok()) return s;

@@ -19,7 +19,8 @@ class LogStoreTotalsLog : public TotalsLog {
   uint32_t ContactCount() override;
   Status ReadContact(uint32_t slot, ContactRecord* out) override;
   // Reads the slots straight from the data file in one read: the store writes every slot
-  // through at once, so the file holds what ReadContact would return.
+  // through at once, so the file holds what ReadContact would return (a snapshot's slots are
+  // read from the snapshot).
   Status ReadContacts(uint32_t first, std::span<ContactRecord> out) override;
   Status UpdateContact(const ContactRecord& changed, const ContactRecord& old,
                        uint32_t slot) override;

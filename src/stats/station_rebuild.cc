@@ -4,6 +4,7 @@
 #include "countries/country_tables.h"
 #include "kit/console_keys.h"
 #include "kit/message_box.h"
+#include "logdb/log_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "station/station.h"
@@ -67,6 +68,7 @@ std::unique_ptr<RebuildDisplay> MakeScreenRebuildDisplay(Station& station) {
 }
 
 Status RebuildTotals(Station& st, bool report) {
+  LogStore::Change change(*st.log);  // readers of the totals wait for the whole of it
   CountryTallyTable table(*st.countries);
   LogStoreTotalsLog log(*st.log);
   ScreenRebuildDisplay display(st);

@@ -1,8 +1,8 @@
 // `marantix-log totals`: prints the worked/confirmed counters of a station (each country's
 // Tally by band and mode, the zone totals by band, the per-country totals); with --verify it
 // counts the log again in memory and lists every counter that differs from the files.
-// Everything is only read (the log's data file directly), under the log's lock as every
-// command takes it (logdb/station_log.h).
+// Everything is only read, in one state of the log (a snapshot beside the program, which may
+// be running and logging).
 //
 //   marantix-log totals [--verify] [--station DIR]
 //

@@ -2,12 +2,7 @@
 # Types a whole contact on the real program, saves it, quits, and finds it in the log.
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
-"$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null
-start_session "cd '$work/station' && ./marantix; echo EXIT-CODE=\$?; sleep 600"
-wait_for "Version 2.01"
-keys Space
-wait_for "CONTACT ENTRY"
-type_keys() { for k in "$@"; do keys "$k"; sleep 0.15; done; }
+start_logger
 # Autopilot is on: call, reports, name, then the location field offers the New England states.
 type_keys W1AW Enter 599 Enter 579 Enter HIRAM Enter
 wait_for "Select One"

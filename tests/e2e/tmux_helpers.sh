@@ -21,3 +21,14 @@ start_session() {  # command...
   tmux -S "$sock" -f /dev/null new-session -d -s mx -x 80 -y 25 "$@"
   tmux -S "$sock" set-option -g escape-time 0 >/dev/null
 }
+# type_keys KEY...: one key at a time, as a person types them.
+type_keys() { for k in "$@"; do keys "$k"; sleep 0.15; done; }
+# start_logger: a fresh station in $work/station and the logger on its entry screen; the
+# shell prints EXIT-CODE=n when it ends.
+start_logger() {
+  "$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null
+  start_session "cd '$work/station' && ./marantix; echo EXIT-CODE=\$?; sleep 600"
+  wait_for "Version 2.01"
+  keys Space
+  wait_for "CONTACT ENTRY"
+}

@@ -96,5 +96,38 @@ TEST(KeyIndexOpen, MissingOrForeignFileIsUnusable) {
   EXPECT_EQ(KeyIndex::Open(dir + "/BAD.IX", {4}, false, &ix), kErrOpenIndex);
 }
 
+// The change number a writer brackets its changes with: odd while one is under way (a new
+// index is under way until its maker ends it), each Begin and End one step, repeated ones
+// nothing. A held snapshot sees the index as it was, its change number too.
+TEST_F(KeyIndexTest, ChangeNumberAndAHeldSnapshot) {
+  uint64_t n = 0;
+  ASSERT_EQ(ix->ChangeNumber(&n), kIsamOk);
+  EXPECT_EQ(n, 1u) << "a new index is whole only when its maker says so";
+  const struct {
+    bool begin;
+    uint64_t after;
+  } steps[] = {{false, 2}, {false, 2}, {true, 3}, {true, 3}, {false, 4}};
+  for (const auto& s : steps) {
+    ASSERT_EQ(s.begin ? ix->BeginChange() : ix->EndChange(), kIsamOk);
+    ASSERT_EQ(ix->ChangeNumber(&n), kIsamOk);
+    EXPECT_EQ(n, s.after);
+  }
+  ix->Add(1, "W1AW", 1);
+  ASSERT_EQ(ix->HoldSnapshot(), kIsamOk);
+  ASSERT_EQ(ix->BeginChange(), kIsamOk);
+  ix->Add(1, "DL1A", 2);
+  ix->Delete(1, "W1AW", 1);
+  uint64_t count = 0;
+  ASSERT_EQ(ix->Count(1, &count), kIsamOk);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(All(1, "", "\xFF"), (std::vector<std::pair<std::string, int32_t>>{{"W1AW", 1}}));
+  ASSERT_EQ(ix->ChangeNumber(&n), kIsamOk);
+  EXPECT_EQ(n, 4u);
+  ASSERT_EQ(ix->ChangeNumber(&n, true), kIsamOk);
+  EXPECT_EQ(n, 5u) << "the latest number is not the snapshot's";
+  ix->ReleaseSnapshot();
+  EXPECT_EQ(All(1, "", "\xFF"), (std::vector<std::pair<std::string, int32_t>>{{"DL1A", 2}}));
+}
+
 }  // namespace
 }  // namespace mx::drivers

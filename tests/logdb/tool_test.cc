@@ -18,25 +18,13 @@
 #include "logdb/log_check.h"
 #include "logdb/log_store.h"
 #include "platform/file_system.h"
+#include "tool_run.h"
 
 namespace mx {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun Tool(const std::string& args) {
-  std::string cmd = std::string(MX_BINARY_DIR) + "/bin/marantix-log " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ToolRun r{-1, ""};
-  char buf[512];
-  while (p && fgets(buf, sizeof buf, p)) r.out += buf;
-  int st = p ? pclose(p) : -1;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using testing::Tool;
+using testing::ToolRun;
 
 // The same run with standard output and error on a terminal (a pty), as an operator sees it.
 ToolRun ToolOnTerminal(const std::string& args) {
@@ -190,7 +178,9 @@ TEST(MarantixLogTool, EveryCommandFindsTheLogWhereCONFIGRECPutsIt) {
   EXPECT_EQ(Tool(st.d + " rebuild").status, 0);
 }
 
-TEST(MarantixLogTool, EveryCommandIsRefusedWhileTheLogIsInUse) {
+// While the logger holds the log, the commands that only read run beside it; those that change
+// the log (or copy it, as salvage does) are refused with the lock's message and change nothing.
+TEST(MarantixLogTool, OnlyTheCommandsThatWriteAreRefusedWhileTheLogIsInUse) {
   Station st;
   WriteBytes(st.dir.path + "in.adi", kImport);
   ASSERT_EQ(Tool(st.d + " import " + st.dir.path + "in.adi").status, 1);
@@ -201,12 +191,23 @@ TEST(MarantixLogTool, EveryCommandIsRefusedWhileTheLogIsInUse) {
   std::vector<uint8_t> before;
   ASSERT_TRUE(fs.ReadAll(st.dir.path + "LOGS/MARANTIX.DAT", &before).ok());
   const std::string import = "import " + st.dir.path + "in.adi";
-  for (std::string command : {"check", "list", "rebuild", "totals", "totals --verify", "export -",
-                              import.c_str(), "salvage"}) {
-    SCOPED_TRACE(command);
-    ToolRun r = Tool(st.d + " " + command);
-    EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("is in use by another Marantix program"), std::string::npos) << r.out;
+  struct Case {
+    std::string command;
+    bool refused;
+  };
+  for (const Case& c : std::vector<Case>{{"check", false},
+                                         {"list", false},
+                                         {"totals", false},
+                                         {"totals --verify", false},
+                                         {"export -", false},
+                                         {"rebuild", true},
+                                         {import, true},
+                                         {"salvage", true}}) {
+    SCOPED_TRACE(c.command);
+    ToolRun r = Tool(st.d + " " + c.command);
+    EXPECT_EQ(r.status, c.refused ? 2 : 0) << r.out;
+    EXPECT_EQ(r.out.find("is in use by another Marantix program") != std::string::npos, c.refused)
+        << r.out;
   }
   std::vector<uint8_t> after;
   ASSERT_TRUE(fs.ReadAll(st.dir.path + "LOGS/MARANTIX.DAT", &after).ok());

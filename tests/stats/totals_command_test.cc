@@ -14,8 +14,13 @@ namespace {
 
 using testing::Contact;
 
+// The station's log is held as the running program holds it: the command reads beside it.
 class TotalsCommandTest : public ::testing::Test {
  protected:
+  TotalsCommandTest() {
+    std::string message;
+    EXPECT_TRUE(st.log->Lock(&message)) << message;
+  }
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");

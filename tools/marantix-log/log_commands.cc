@@ -29,11 +29,15 @@ bool TakeLog(platform::FileSystem& fs, const Options& o, LogUse use, StationLog*
 int RunCheck(const Options& o) {
   platform::PosixFileSystem fs;
   StationLog station;
-  std::unique_ptr<LogStore> log;
-  if (!TakeLog(fs, o, LogUse::kRead, &station, &log)) return 2;
+  if (Status s = FindStationLog(fs, o.dir, &station); !s.ok()) {
+    std::cerr << "marantix-log: " << s.message() << "\n";
+    return 2;
+  }
+  // The check opens its own snapshot of the log: no lock, so it runs beside the logger.
   LogCheckReport r = CheckLog(fs, station.log_base);
-  std::cout << log->DataPath() << ": " << r.slots << " slots, " << r.live << " contacts, " << r.free
-            << " free\n";
+  std::cout << LogStore(fs, station.log_base).DataPath() << ": " << r.slots << " slots, " << r.live
+            << " contacts, " << r.free << " free"
+            << (r.in_use ? " (in use: checked on one state of it)" : "") << "\n";
   for (const std::string& f : r.faults) std::cout << "  " << f << "\n";
   std::cout << (r.consistent ? "consistent\n" : "NOT consistent\n");
   return r.consistent ? 0 : 1;
@@ -81,14 +85,6 @@ int RunList(const Options& o) {
   std::unique_ptr<LogStore> store;
   if (!TakeLog(fs, o, LogUse::kRead, &station, &store)) return 2;
   LogStore& log = *store;
-  std::string detail;
-  if (!log.Open(&detail)) {
-    std::cerr << "marantix-log: " << log.DataPath() << " cannot be opened: " << log.FailureText()
-              << (detail.empty() ? "" : " (" + detail + ")")
-              << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "")
-              << "\n";
-    return 1;
-  }
   // The ranges of the browser: a call prefix, one country, or a date and time to go back from.
   std::string low, high(1, '\xFF');
   if (!from.empty()) {

@@ -1,4 +1,6 @@
 // marantix-log: the log store's command-line tool, over the same store code as the program.
+// The commands that only read open a snapshot of the log (it may be in use by the program);
+// the ones that change it take the program's lock.
 // Subcommands are rows of one table, so further ones (totals, import, export) are one line each.
 #include <unistd.h>
 
@@ -53,8 +55,9 @@ const Command kCommands[] = {
 int Usage() {
   std::cerr << "usage: marantix-log [--dir DIR] COMMAND ...\n"
                "DIR is the station directory (default: the current one); the log is where its\n"
-               "CONFIG.REC's data directory says, as the logger finds it. Every command takes\n"
-               "the log's lock, so none runs beside a logger on the same log.\n";
+               "CONFIG.REC's data directory says, as the logger finds it. check, list, totals\n"
+               "and export read beside a running logger; rebuild, import and salvage change the\n"
+               "log (or copy it) and are refused while it runs.\n";
   for (const Command& c : kCommands) std::cerr << "  " << c.usage << "\n";
   return 2;
 }
