@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Checks that no include or library link runs back up the layers, then builds and runs every
-# test: a normal build, an AddressSanitizer + UndefinedBehaviorSanitizer build, and the threaded
+# Checks that no include or library link runs back up the layers and that every C++ file is as
+# clang-format makes it, then builds and runs every test: a normal build, an AddressSanitizer + UndefinedBehaviorSanitizer build, and the threaded
 # tests under ThreadSanitizer. Fails when any check or test fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 scripts/check-layers.sh
+scripts/check-format.sh
 jobs="${MX_JOBS:-$(nproc)}"  # MX_JOBS caps the parallel jobs on a shared machine
 
 run_suite() {  # name, ctest arguments..., -- cmake arguments...

@@ -17,16 +17,18 @@
 #include "browse/browse_rows.h"
 #include "browse/browse_window.h"
 #include "logdb/log_store.h"
-#include "support/synthetic_log.h"
 #include "platform/file_system.h"
 #include "platform/screen_buffer.h"
+#include "support/synthetic_log.h"
 
 namespace mx {
 namespace {
 
 constexpr int kRows = 20;  // the full-screen browser's window
 
-ContactRecord Contact(int64_t i, int64_t n) { return bench::SyntheticContact(i, n, 'W'); }
+ContactRecord Contact(int64_t i, int64_t n) {
+  return bench::SyntheticContact(i, n, 'W');
+}
 
 // A log of n contacts: the data file written whole, then the index rebuilt from it (adding a
 // million contacts one durable write at a time would take long). Kept for the whole run.

@@ -20,8 +20,8 @@
 
 #include "base/bytes.h"
 #include "logdb/log_store.h"
-#include "support/synthetic_log.h"
 #include "platform/file_system.h"
+#include "support/synthetic_log.h"
 
 namespace mx {
 namespace {
@@ -39,7 +39,9 @@ std::string FreshDir(const std::string& name) {
 }
 
 // Contact i of a log of n: about ten contacts per call, spread over the years.
-ContactRecord Contact(int64_t i, int64_t n) { return bench::SyntheticContact(i, n); }
+ContactRecord Contact(int64_t i, int64_t n) {
+  return bench::SyntheticContact(i, n);
+}
 
 // The calls of 4096 contacts picked at random, trimmed as typed: looked up in turn by the
 // listing benchmarks, made before the timing starts.

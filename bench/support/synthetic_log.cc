@@ -12,7 +12,8 @@ namespace mx::bench {
 ContactRecord SyntheticContact(int64_t i, int64_t n, char call_letter) {
   ContactRecord c;
   int64_t calls = std::max<int64_t>(1, n / 10);
-  c.SetPaddedCall(std::string(1, call_letter) + std::to_string(1000000 + (i * 7919) % calls).substr(1));
+  c.SetPaddedCall(std::string(1, call_letter) +
+                  std::to_string(1000000 + (i * 7919) % calls).substr(1));
   char date[16];
   std::snprintf(date, sizeof date, "%02d%02d%02d", static_cast<int>(70 + i / 336 % 30),
                 static_cast<int>(i / 28 % 12) + 1, static_cast<int>(i % 28) + 1);
@@ -44,7 +45,8 @@ std::unique_ptr<LogStore> MakeSyntheticLog(platform::FileSystem& fs, const std::
   PutU8(header, 20, 1);
   {
     std::unique_ptr<platform::File> f;
-    if (!fs.Open(dir + "MARANTIX.DAT", platform::OpenMode::kCreateTruncate, &f).ok()) return nullptr;
+    if (!fs.Open(dir + "MARANTIX.DAT", platform::OpenMode::kCreateTruncate, &f).ok())
+      return nullptr;
     if (!f->WriteAt(0, header).ok()) return nullptr;
     std::vector<uint8_t> chunk;
     uint64_t at = kLogSlotLength;

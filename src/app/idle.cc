@@ -75,7 +75,8 @@ platform::KeyWord KeyWaits::IdleReadImpl::WaitKey() {
     const bool clock = s.entry.autopilot && !s.entry.display_blanked;
     w_.WaitOnce(clock || w_.duties_.RadioPollWanted());
     if (s.config.TncEnabled) w_.duties_.PacketIdle();
-    if (s.config.RadioAutoInfo && s.entry.autopilot && s.config.RadioEnabled) w_.duties_.RadioAutoInfo();
+    if (s.config.RadioAutoInfo && s.entry.autopilot && s.config.RadioEnabled)
+      w_.duties_.RadioAutoInfo();
     if (w_.CountPass()) {
       w_.duties_.PeriodicRadioPoll();
       if (clock) w_.duties_.UpdateClock();

@@ -13,6 +13,8 @@ Status Status::FromErrno(int sys_errno, const std::string& what) {
   return Error(code, what + ": " + std::strerror(sys_errno), sys_errno);
 }
 
-std::string Status::ToString() const { return ok() ? std::string("OK") : message_; }
+std::string Status::ToString() const {
+  return ok() ? std::string("OK") : message_;
+}
 
 }  // namespace mx

@@ -15,9 +15,8 @@ namespace mx {
 
 namespace {
 // Five times 800 Hz then 600 Hz, 100 ms each.
-constexpr platform::Tone kIdAlarm[] = {{800, 100}, {600, 100}, {800, 100}, {600, 100},
-                                       {800, 100}, {600, 100}, {800, 100}, {600, 100},
-                                       {800, 100}, {600, 100}};
+constexpr platform::Tone kIdAlarm[] = {{800, 100}, {600, 100}, {800, 100}, {600, 100}, {800, 100},
+                                       {600, 100}, {800, 100}, {600, 100}, {800, 100}, {600, 100}};
 }  // namespace
 
 void IdTimer::ResetCountdown() {
@@ -51,9 +50,11 @@ bool IdTimer::Toggle(bool monochrome) {
     std::lock_guard lock(mu_);
     if (on_) {
       on_ = false;
-      screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF    ", monochrome ? 15 : 52);  // also clears the countdown
+      screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "OFF    ",
+                       monochrome ? 15 : 52);  // also clears the countdown
     } else {
-      screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "ON ", monochrome ? 15 : 48);
+      screen.WriteText(entry_layout::kIdTimerCol, entry_layout::kStatusRow, "ON ",
+                       monochrome ? 15 : 48);
       ResetCountdown();
       on_ = true;
     }
@@ -116,7 +117,8 @@ void IdTimer::DrawCountdown(int minutes, int seconds, bool monochrome) {
   std::snprintf(text, sizeof text, "%c:%02d", minutes == 0 ? ' ' : '0' + minutes, seconds);
   // Cell writes leave the cursor where the program put it, so nothing needs restoring (and a
   // restore from this thread could undo a move the program made meanwhile).
-  console_.Screen().WriteText(entry_layout::kIdCountdownCol, entry_layout::kStatusRow, text, monochrome ? 15 : 48);
+  console_.Screen().WriteText(entry_layout::kIdCountdownCol, entry_layout::kStatusRow, text,
+                              monochrome ? 15 : 48);
   console_.WakeUp();
 }
 
@@ -126,8 +128,8 @@ IdTimer& TimerOf(Station& station) {
   if (!station.handler_slots)
     station.handler_slots = std::make_shared<HandlerSlots>(station.platform.ticks);
   if (!station.id_timer)
-    station.id_timer = std::make_shared<IdTimer>(station.platform.console, *station.tones,
-                                                 station.platform.ticks);
+    station.id_timer =
+        std::make_shared<IdTimer>(station.platform.console, *station.tones, station.platform.ticks);
   return *station.id_timer;
 }
 

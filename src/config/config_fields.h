@@ -64,7 +64,8 @@ void VisitConfigFields(C& c, V&& v) {
   v.U16("TncPort", L::kTncPort, c.TncPort);
   for (int b = 1; b <= kSpotBands; ++b)
     for (int m = 1; m <= 2; ++m)
-      v.Text(m == 1 ? "SpotAlerts CW" : "SpotAlerts SSB", L::kSpotAlerts + 4 * (b - 1) + 2 * (m - 1), 1,
+      v.Text(m == 1 ? "SpotAlerts CW" : "SpotAlerts SSB",
+             L::kSpotAlerts + 4 * (b - 1) + 2 * (m - 1), 1,
              c.SpotAlerts[static_cast<size_t>(2 * (b - 1) + (m - 1))]);
   v.Char("SpotRule", L::kSpotRule, c.SpotRule);
   v.Text("SpotConfirmedRule", L::kSpotConfirmedRule, 1, c.SpotConfirmedRule);

@@ -5,8 +5,8 @@
 
 namespace mx::config_layout {
 
-constexpr size_t kStationLatitude = 0;     // 48-bit real
-constexpr size_t kStationLongitude = 6;    // 48-bit real
+constexpr size_t kStationLatitude = 0;       // 48-bit real
+constexpr size_t kStationLongitude = 6;      // 48-bit real
 constexpr size_t kStationLongitudeDir = 12;  // text 1
 constexpr size_t kStationLatitudeDir = 14;   // text 1
 constexpr size_t kDigitalModePref = 16;      // text 1

@@ -17,8 +17,8 @@ constexpr size_t kConfigRecordSize = 435;
 constexpr int kSpotBands = 11;
 
 struct ConfigRecord {
-  double StationLatitude = 0;   // magnitude, degrees
-  double StationLongitude = 0;  // magnitude, degrees
+  double StationLatitude = 0;       // magnitude, degrees
+  double StationLongitude = 0;      // magnitude, degrees
   std::string StationLongitudeDir;  // "W" or "E"
   std::string StationLatitudeDir;   // "S" or other
   std::string DigitalModePref;      // "T", "A" or "P"
@@ -85,7 +85,9 @@ struct ConfigRecord {
 };
 
 // A switch is on only when its text is exactly the one character given ("Y" is not "Y ").
-inline bool IsExactly(const std::string& text, const char* value) { return text == value; }
+inline bool IsExactly(const std::string& text, const char* value) {
+  return text == value;
+}
 
 // Decodes a record; refuses input that is not exactly 435 bytes.
 Status DecodeConfig(std::span<const uint8_t> bytes, ConfigRecord* out);

@@ -8,11 +8,15 @@ namespace mx {
 
 Status LocatorToPosition(const std::string& loc_in, StationPosition* out) {
   std::string loc;
-  for (char c : loc_in) loc.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  auto bad = [&] { return Status::Error(StatusCode::kInvalid, "not a Maidenhead locator: " + loc_in); };
+  for (char c : loc_in)
+    loc.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  auto bad = [&] {
+    return Status::Error(StatusCode::kInvalid, "not a Maidenhead locator: " + loc_in);
+  };
   if (loc.size() != 4 && loc.size() != 6) return bad();
   if (loc[0] < 'A' || loc[0] > 'R' || loc[1] < 'A' || loc[1] > 'R') return bad();
-  if (!std::isdigit(static_cast<unsigned char>(loc[2])) || !std::isdigit(static_cast<unsigned char>(loc[3])))
+  if (!std::isdigit(static_cast<unsigned char>(loc[2])) ||
+      !std::isdigit(static_cast<unsigned char>(loc[3])))
     return bad();
   double lon = (loc[0] - 'A') * 20.0 - 180.0 + (loc[2] - '0') * 2.0;
   double lat = (loc[1] - 'A') * 10.0 - 90.0 + (loc[3] - '0') * 1.0;
@@ -92,7 +96,7 @@ ConfigRecord DefaultConfig(const StationPosition& position, int hours_to_utc) {
   c.SpotCallWord = 5;  // "DX de CALL:  14025.0  DXCALL ..." : word 4 the frequency, 5 the call
   c.SpotFreqWord = 4;
   c.SatelliteFreqs = {"145.90", "435.10", "435.90", "1269.0", "2401.0"};
-  c.BandFreqs = {"1.830", "3.510", "7.010", "10.110", "14.010", "18.080", "21.010", "24.900",
+  c.BandFreqs = {"1.830",  "3.510",  "7.010",  "10.110", "14.010", "18.080", "21.010", "24.900",
                  "28.010", "50.100", "144.20", "222.10", "432.10", "1296.1", "2304.1"};
   return c;
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kit/fixed_windows.h"
 #include "kit/console_keys.h"
 #include "kit/field_editor.h"
+#include "kit/fixed_windows.h"
 #include "platform/console.h"
 #include "station/station.h"
 

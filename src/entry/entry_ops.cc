@@ -43,12 +43,15 @@ void CheckRadioWarning(Station& station) {
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   // Each phase is shown by the pause (it presents first) while the TNC goes on being read.
   for (int i = 0; i < 3; ++i) {
-    screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, "Check Radio", 78);
+    screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, "Check Radio",
+                     78);
     Pause(station, 200);
-    screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, std::string(11, ' '), 78);
+    screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow,
+                     std::string(11, ' '), 78);
     Pause(station, 200);
   }
-  screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow, std::string(11, ' '), 30);
+  screen.WriteText(entry_layout::kRadioWarningCol, entry_layout::kRadioWarningRow,
+                   std::string(11, ' '), 30);
 }
 
 bool ReadRadioIntoEntry(Station& station) {
@@ -75,7 +78,8 @@ void WriteModeHeading(Station& station, int mode_number, int row) {
     return;
   // The heading takes the attribute the totals box already has there.
   platform::ScreenBuffer& screen = station.platform.console.Screen();
-  for (int i = 0; i < 3; ++i) screen.PutChar(entry_layout::kModeHeadingCol + i, row, static_cast<uint8_t>(text[i]));
+  for (int i = 0; i < 3; ++i)
+    screen.PutChar(entry_layout::kModeHeadingCol + i, row, static_cast<uint8_t>(text[i]));
 }
 
 void AdjustModeColumn(Station& station) {

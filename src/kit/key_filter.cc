@@ -6,13 +6,13 @@ namespace {
 
 // The keys that end an entry-row edit when typed with no character.
 constexpr ExitKey kEntryExitSet[] = {
-    kExitEsc,      kExitEnter,    kExitAltQ,      kExitAltW,      kExitAltE,    kExitAltR,
-    kExitAltT,     kExitAltU,     kExitAltI,      kExitAltO,      kExitAltP,    kExitAltA,
-    kExitAltS,     kExitAltD,     kExitAltF,      kExitAltG,      kExitAltL,    kExitAltZ,
-    kExitAltX,     kExitAltC,     kExitAltB,      kExitAltN,      kExitAltM,    kExitF1,
-    kExitF2,       kExitF3,       kExitF4,        kExitF5,        kExitF6,      kExitF7,
-    kExitF8,       kExitF9,       kExitF10,       kExitUp,        kExitPgUp,    kExitDown,
-    kExitPgDn,     kExitShiftF8,  kExitShiftF10,  kExitAltF1,     kExitAltF2,   kExitCtrlLeft,
+    kExitEsc,       kExitEnter,    kExitAltQ,     kExitAltW,  kExitAltE,  kExitAltR,
+    kExitAltT,      kExitAltU,     kExitAltI,     kExitAltO,  kExitAltP,  kExitAltA,
+    kExitAltS,      kExitAltD,     kExitAltF,     kExitAltG,  kExitAltL,  kExitAltZ,
+    kExitAltX,      kExitAltC,     kExitAltB,     kExitAltN,  kExitAltM,  kExitF1,
+    kExitF2,        kExitF3,       kExitF4,       kExitF5,    kExitF6,    kExitF7,
+    kExitF8,        kExitF9,       kExitF10,      kExitUp,    kExitPgUp,  kExitDown,
+    kExitPgDn,      kExitShiftF8,  kExitShiftF10, kExitAltF1, kExitAltF2, kExitCtrlLeft,
     kExitCtrlRight, kExitAltMinus, kExitAltEquals};
 
 }  // namespace

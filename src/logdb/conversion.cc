@@ -4,7 +4,6 @@
 #include "isam/isam_errors.h"
 #include "isam/isam_rebuild.h"
 #include "kit/job_window.h"
-#include "kit/job_window.h"
 #include "logdb/log_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"

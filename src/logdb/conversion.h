@@ -30,8 +30,7 @@ bool ConvertOldRecord(std::span<const uint8_t> old_slot, ContactRecord* out);
 // counters. True when converted (and merged). A rename of MARANTIX.PBF that fails fills
 // *stop_lines with the lines to write before stopping (the result is then false too).
 // The store is closed first when open, and left closed.
-bool ConvertOldLog(platform::Console& console, LogStore& log,
-                   std::vector<std::string>* stop_lines);
+bool ConvertOldLog(platform::Console& console, LogStore& log, std::vector<std::string>* stop_lines);
 
 // Paths of the conversion's files in the log's directory.
 std::string LogDirFile(const LogStore& log, const std::string& name);

@@ -17,12 +17,22 @@ struct TextField {
   const char* name;
 };
 constexpr TextField kTexts[] = {
-    {L::kDate, 6, "date"},       {L::kTime, 4, "time"},          {L::kCall, 11, "call"},
-    {L::kRstSent, 3, "report sent"}, {L::kRstReceived, 3, "report received"},
-    {L::kBand, 3, "band"},       {L::kFreq, 6, "frequency"},     {L::kMode, 3, "mode"},
-    {L::kPower, 4, "power"},     {L::kName, 20, "name"},         {L::kQth, 30, "location"},
-    {L::kRemarks, 30, "remarks"}, {L::kAddress1, 30, "address"}, {L::kAddress2, 30, "address"},
-    {L::kQslSent, 1, "QSL sent"}, {L::kQslReceived, 1, "QSL received"},
+    {L::kDate, 6, "date"},
+    {L::kTime, 4, "time"},
+    {L::kCall, 11, "call"},
+    {L::kRstSent, 3, "report sent"},
+    {L::kRstReceived, 3, "report received"},
+    {L::kBand, 3, "band"},
+    {L::kFreq, 6, "frequency"},
+    {L::kMode, 3, "mode"},
+    {L::kPower, 4, "power"},
+    {L::kName, 20, "name"},
+    {L::kQth, 30, "location"},
+    {L::kRemarks, 30, "remarks"},
+    {L::kAddress1, 30, "address"},
+    {L::kAddress2, 30, "address"},
+    {L::kQslSent, 1, "QSL sent"},
+    {L::kQslReceived, 1, "QSL received"},
 };
 
 bool AllDigits(std::string_view s) {

@@ -13,8 +13,9 @@ Status OpenToRead(LogStore& log, const ReadBeside& beside) {
   int e = log.IsamError();
   std::string message = log.DataPath() + " cannot be opened: " + log.FailureText() +
                         (detail.empty() ? "" : " (" + detail + ")") +
-                        (e == drivers::kErrOpenIndex || e == drivers::kErrKeyComposition ? "; run marantix-log rebuild"
-                                                                            : "");
+                        (e == drivers::kErrOpenIndex || e == drivers::kErrKeyComposition
+                             ? "; run marantix-log rebuild"
+                             : "");
   StatusCode code = e == drivers::kErrDataMissing ? StatusCode::kNotFound
                     : log.Cause().ok()            ? StatusCode::kIoError
                                                   : log.Cause().code();

@@ -14,8 +14,12 @@
 
 namespace mx {
 
-void LinkedModules::BuildPickList(Station& station) { EndOnIoError(mx::BuildPickList(station)); }
-void LinkedModules::LoadPickList(Station& station) { EndOnIoError(mx::LoadPickList(station)); }
+void LinkedModules::BuildPickList(Station& station) {
+  EndOnIoError(mx::BuildPickList(station));
+}
+void LinkedModules::LoadPickList(Station& station) {
+  EndOnIoError(mx::LoadPickList(station));
+}
 
 void LinkedModules::RoundTableOperation(Station& station, RoundTableOp operation) {
   if (!round_table_) round_table_ = std::make_shared<RoundTable>();

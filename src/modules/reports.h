@@ -46,7 +46,8 @@ Status WriteSelectedLogReport(LogStore& log, const LogSelection& sel, const Line
 
 // Countries 1..count read through read (false: no such record).
 using CountryReader = std::function<bool(int n, CountryRecord* out)>;
-Status WriteCountryReport(CountryReport report, int count, const CountryReader& read, const LineSink& sink);
+Status WriteCountryReport(CountryReport report, int count, const CountryReader& read,
+                          const LineSink& sink);
 Status WriteNeverWorkedList(int count, const CountryReader& read, const LineSink& sink);
 
 }  // namespace mx

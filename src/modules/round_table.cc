@@ -134,7 +134,8 @@ void RunRoundTableOperation(Station& station, RoundTable& t, RoundTableOp operat
       t.Down();
       break;
     case kRoundTableDelete:
-      if (!t.entries().empty() && ShowWin(station, win::kRusurdel, 0, true, true) == 'Y') t.DeleteSelected();
+      if (!t.entries().empty() && ShowWin(station, win::kRusurdel, 0, true, true) == 'Y')
+        t.DeleteSelected();
       break;
     case kRoundTablePrint:
       Print(station, t);

@@ -75,9 +75,8 @@ bool DxSpotsList(Station& station) {
   PacketState& p = PacketOf(station);
   std::vector<std::string> items = p.spots.OldestFirst();
   if (items.empty()) items.push_back("There is no data to display");
-  display::PickListSpec spec =
-      SpotListSpec(std::min(7 + static_cast<int>(items.size()), 22),
-                   station.platform.console.Monochrome());
+  display::PickListSpec spec = SpotListSpec(std::min(7 + static_cast<int>(items.size()), 22),
+                                            station.platform.console.Monochrome());
   display::ConsoleKeyWaiter plain(station.platform.console);
   display::KeyWaiter& keys = station.wait_key ? *station.wait_key : plain;
   display::PickResult pick;

@@ -18,7 +18,9 @@ PacketState& PacketOf(Station& station) {
   return *station.packet;
 }
 
-void SuspendPacketDisplay(Station& station) { ++PacketOf(station).covers; }
+void SuspendPacketDisplay(Station& station) {
+  ++PacketOf(station).covers;
+}
 
 void ResumePacketDisplay(Station& station) {
   PacketState& p = PacketOf(station);

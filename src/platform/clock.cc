@@ -42,14 +42,16 @@ int64_t RealClock::MonotonicMs() {
 
 void RealClock::SleepMs(int ms) {
   if (ms <= 0) return;
-  struct timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  struct timespec ts {
+    ms / 1000, (ms % 1000) * 1000000L
+  };
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
 
 FakeClock::FakeClock(DateTime s) {
-  start_epoch_s_ = DaysFromCivil(s.year, s.month, s.day) * 86400 + s.hour * 3600 + s.minute * 60 +
-                   s.second;
+  start_epoch_s_ =
+      DaysFromCivil(s.year, s.month, s.day) * 86400 + s.hour * 3600 + s.minute * 60 + s.second;
 }
 
 DateTime FakeClock::Now() {

@@ -62,7 +62,8 @@ class Console {
   // thread to present; a WaitInput in progress returns.
   virtual void WakeUp() {}
   // True once the program was asked to end (SIGTERM, SIGQUIT or another terminating signal,
-  // or the terminal went away); the program checks it after each wait and leaves through its exit handler.
+  // or the terminal went away); the program checks it after each wait and leaves through its exit
+  // handler.
   virtual bool QuitRequested() const { return false; }
 
  protected:

@@ -23,11 +23,13 @@ FakeConsole& FakeConsole::Pause(int ms) {
 }
 
 size_t FakeConsole::KeysLeft() const {
-  return static_cast<size_t>(std::count_if(script_.begin(), script_.end(),
-                                           [](const Step& s) { return !s.is_pause; }));
+  return static_cast<size_t>(
+      std::count_if(script_.begin(), script_.end(), [](const Step& s) { return !s.is_pause; }));
 }
 
-bool FakeConsole::KeyReady() { return !script_.empty() && !script_.front().is_pause; }
+bool FakeConsole::KeyReady() {
+  return !script_.empty() && !script_.front().is_pause;
+}
 
 std::optional<KeyWord> FakeConsole::TakeKey() {
   if (!KeyReady()) return std::nullopt;
@@ -37,7 +39,9 @@ std::optional<KeyWord> FakeConsole::TakeKey() {
   return k;
 }
 
-void FakeConsole::PushKey(KeyWord key) { script_.push_front({false, key, 0}); }
+void FakeConsole::PushKey(KeyWord key) {
+  script_.push_front({false, key, 0});
+}
 
 bool FakeConsole::WaitInput(std::span<const int> extra_fds, int timeout_ms) {
   Present();

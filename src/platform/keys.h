@@ -8,8 +8,12 @@ namespace mx::platform {
 
 using KeyWord = uint16_t;
 
-constexpr uint8_t ScanOf(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
-constexpr uint8_t CharOf(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }
+constexpr uint8_t ScanOf(KeyWord k) {
+  return static_cast<uint8_t>(k >> 8);
+}
+constexpr uint8_t CharOf(KeyWord k) {
+  return static_cast<uint8_t>(k & 0xFF);
+}
 constexpr KeyWord MakeKey(uint8_t scan, uint8_t ch) {
   return static_cast<KeyWord>((scan << 8) | ch);
 }
@@ -38,7 +42,9 @@ constexpr KeyWord kCtrlEnd = 0x7500;
 constexpr KeyWord kCtrlPgUp = 0x8400;
 constexpr KeyWord kCtrlPgDn = 0x7600;
 constexpr KeyWord kF1 = 0x3B00;  // F1..F10 are scan codes 59..68
-constexpr KeyWord F(int n) { return static_cast<KeyWord>((58 + n) << 8); }
+constexpr KeyWord F(int n) {
+  return static_cast<KeyWord>((58 + n) << 8);
+}
 constexpr KeyWord kShiftF8 = 0x5B00;
 constexpr KeyWord kShiftF10 = 0x5D00;
 constexpr KeyWord kAltF1 = 0x6800;
@@ -49,8 +55,12 @@ constexpr KeyWord kCtrlBreak = 0x0000;
 }  // namespace key
 
 // Enter and Esc by their scan code, whatever character the key word carries.
-constexpr bool IsEnter(KeyWord k) { return ScanOf(k) == ScanOf(key::kEnter); }
-constexpr bool IsEsc(KeyWord k) { return ScanOf(k) == ScanOf(key::kEsc); }
+constexpr bool IsEnter(KeyWord k) {
+  return ScanOf(k) == ScanOf(key::kEnter);
+}
+constexpr bool IsEsc(KeyWord k) {
+  return ScanOf(k) == ScanOf(key::kEsc);
+}
 
 // Scan code of the key that types an ASCII character on a US keyboard (0 if none).
 uint8_t ScanForAscii(uint8_t ch);

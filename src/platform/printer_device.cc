@@ -160,7 +160,8 @@ std::string OutputOf(const std::vector<std::string>& argv) {
 // A default CUPS destination exists when `lpstat -d` names one ("system default destination:
 // NAME"); with none it says "no system default destination".
 bool CupsHasDefault(const std::string& lpstat) {
-  return !lpstat.empty() && OutputOf({lpstat, "-d"}).find("system default destination:") != std::string::npos;
+  return !lpstat.empty() &&
+         OutputOf({lpstat, "-d"}).find("system default destination:") != std::string::npos;
 }
 
 std::unique_ptr<Printer> OpenPath(const std::string& path) {
@@ -186,7 +187,8 @@ std::unique_ptr<Printer> LinuxPrinterDevices::Open(int port_index) {
   for (std::string dev : {"/dev/usb/lp" + idx, "/dev/lp" + idx})
     if (auto p = OpenPath(dev)) return p;
   std::string lp = FindProgram("lp");
-  if (!lp.empty() && CupsHasDefault(FindProgram("lpstat"))) return std::make_unique<CupsPrinter>(lp);
+  if (!lp.empty() && CupsHasDefault(FindProgram("lpstat")))
+    return std::make_unique<CupsPrinter>(lp);
   return std::make_unique<AbsentPrinter>();
 }
 

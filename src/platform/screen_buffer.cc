@@ -2,7 +2,9 @@
 
 namespace mx::platform {
 
-ScreenBuffer::ScreenBuffer() { cells_.fill(Cell{}); }
+ScreenBuffer::ScreenBuffer() {
+  cells_.fill(Cell{});
+}
 
 Cell ScreenBuffer::Get(int col, int row) const {
   std::lock_guard lock(mu_);

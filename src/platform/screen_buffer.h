@@ -48,7 +48,7 @@ class ScreenBuffer {
   // Cells outside the screen are ignored on writes and read as a blank with attribute 07.
   Cell Get(int col, int row) const;
   void Put(int col, int row, Cell cell);
-  void PutChar(int col, int row, uint8_t ch);   // keeps the attribute
+  void PutChar(int col, int row, uint8_t ch);    // keeps the attribute
   void PutAttr(int col, int row, uint8_t attr);  // keeps the character
   // Writes text from (col,row) in one attribute, cut at the right edge.
   void WriteText(int col, int row, std::string_view text, uint8_t attr);

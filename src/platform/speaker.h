@@ -1,6 +1,7 @@
 // The PC speaker: Sound(hz) starts a tone, NoSound() stops it; durations come from the tone
-// schedule (tone_schedule.h), which alone drives it in the program. The terminal speaker rings the bell once for each tone begun after silence; the fake
-// records every call with the clock time, so tests can check tones and their lengths.
+// schedule (tone_schedule.h), which alone drives it in the program. The terminal speaker rings the
+// bell once for each tone begun after silence; the fake records every call with the clock time, so
+// tests can check tones and their lengths.
 #pragma once
 
 #include <cstdint>

@@ -36,7 +36,7 @@ std::atomic<int> g_quit_signal{0};
 // handler closes the log and the terminal is given back (the real-time signals are added at
 // install time). The faults (SIGSEGV and the like) keep their defaults: nothing can be trusted
 // after one.
-constexpr int kQuitSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM,
+constexpr int kQuitSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
 // Raised by a write of our own (a printer FIFO whose reader went away, a file past the size
 // limit): ignored, so the write fails with EPIPE or EFBIG and its caller reports it.

@@ -1,9 +1,9 @@
 #include "platform/terminal_type.h"
 
-#include <string_view>
-
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
+
+#include <string_view>
 
 namespace mx::platform {
 

@@ -75,7 +75,9 @@ void FakeTickSource::Start(std::function<void()> handler) {
   handler_ = std::move(handler);
 }
 
-void FakeTickSource::Stop() { handler_ = nullptr; }
+void FakeTickSource::Stop() {
+  handler_ = nullptr;
+}
 
 void FakeTickSource::OnAdvance(int64_t from_ms, int64_t to_ms) {
   // Ticks fall on multiples of the period since time 0.

@@ -6,7 +6,9 @@
 namespace mx {
 
 ReportOutput::ReportOutput() = default;
-ReportOutput::~ReportOutput() { Close(); }
+ReportOutput::~ReportOutput() {
+  Close();
+}
 
 Status ReportOutput::OpenFile(platform::FileSystem& fs, const std::string& path) {
   Close();
@@ -31,11 +33,14 @@ void ReportOutput::CountLines(std::string_view text) {
   if (!text.empty()) in_line_ = text.back() != '\n';
 }
 
-bool ReportOutput::IsOpen() const { return file_ != nullptr || printer_ != nullptr; }
+bool ReportOutput::IsOpen() const {
+  return file_ != nullptr || printer_ != nullptr;
+}
 
 Status ReportOutput::Write(std::string_view text) {
   if (file_) {
-    Status s = file_->WriteAt(file_offset_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    Status s = file_->WriteAt(
+        file_offset_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (s.ok()) {
       file_offset_ += text.size();
       CountLines(text);

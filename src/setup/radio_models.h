@@ -21,10 +21,10 @@ namespace mx {
 struct RadioModel {
   const char* make;
   const char* model;
-  char family;        // RadioFamily
-  uint16_t baud;      // RadioBaud: the factory rate, or the one to set on the radio
-  uint8_t stop_bits;  // RadioStopBits; always 8 data bits without parity
-  bool variant;       // RadioVariant (families T and U only)
+  char family;              // RadioFamily
+  uint16_t baud;            // RadioBaud: the factory rate, or the one to set on the radio
+  uint8_t stop_bits;        // RadioStopBits; always 8 data bits without parity
+  bool variant;             // RadioVariant (families T and U only)
   uint8_t civ_address;      // CI-V radios: the address the family letter selects; else 0
   uint8_t factory_address;  // CI-V radios: the radio's own default address; else 0
   const char* on_radio;     // what to set on the radio to match, or ""

@@ -54,7 +54,8 @@ void RestoreAfterChild(Station& st, const ShellSaved& saved, bool final_pause) {
   screen.SetCursor(saved.cursor.col, saved.cursor.row);
   screen.SetCursorShape(saved.cursor.shape);
   // Into the remembered radio frequency: the contact's Freq, Mode and Band are refreshed.
-  if (st.config.RadioEnabled) ReadRadio(st, st.contact, &RadioStateOf(st).remembered_frequency, false);
+  if (st.config.RadioEnabled)
+    ReadRadio(st, st.contact, &RadioStateOf(st).remembered_frequency, false);
   if (st.config.TncEnabled) PacketAfterShell(st, final_pause);
 }
 
@@ -102,7 +103,8 @@ std::vector<std::string> StatusRoutine(int phase, SwapMedium medium, long kiloby
   const char* first = medium == SwapMedium::kEms   ? "Swapping to EMS...."
                       : medium == SwapMedium::kXms ? "Swapping to XMS...."
                                                    : "Swapping to disk...";
-  return {first, "Approximately " + std::to_string(kilobytes + 15) + "K of RAM is avaialble for programs"};
+  return {first,
+          "Approximately " + std::to_string(kilobytes + 15) + "K of RAM is avaialble for programs"};
 }
 
 std::vector<std::string> ExternalCommand(const std::string& setting) {

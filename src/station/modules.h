@@ -13,10 +13,10 @@ struct Station;
 
 // The log report's orders (by call and date unless said otherwise).
 enum LogOrder : int {
-  kLogOnBand = 50,           // the contacts on one band, by date and time oldest first
-  kLogQslSent = 51,          // a QSL card sent
+  kLogOnBand = 50,   // the contacts on one band, by date and time oldest first
+  kLogQslSent = 51,  // a QSL card sent
   kLogQslNotSent = 52,
-  kLogQslReceived = 53,      // a QSL card received
+  kLogQslReceived = 53,  // a QSL card received
   kLogQslNotReceived = 54,
   kLogComplete = 55,         // the whole log
   kLogSentNotReturned = 56,  // a card sent but none received
@@ -26,9 +26,9 @@ enum LogOrder : int {
 
 // The country reports.
 enum CountryReport : int {
-  kCountryInformation = 49,  // prefix, name, zone, position
-  kQslStatistics = 50,       // for every country
-  kQslStatisticsUsa = 51,    // the United States and its states
+  kCountryInformation = 49,   // prefix, name, zone, position
+  kQslStatistics = 50,        // for every country
+  kQslStatisticsUsa = 51,     // the United States and its states
   kQslStatisticsCanada = 52,  // Canada and its provinces
 };
 

@@ -20,7 +20,6 @@
 namespace mx {
 namespace {
 
-
 platform::ScreenBuffer& Screen(Station& st) {
   return st.platform.console.Screen();
 }

@@ -119,7 +119,6 @@ struct WindowStack::Impl {
     saved.push_back(
         EncodeImage(region, compress_saved ? StorageKind::kCompressed : StorageKind::kPlain));
   }
-
 };
 
 WindowStack::WindowStack(platform::Console& console, platform::Clock& clock,
@@ -149,7 +148,8 @@ uint8_t WindowStack::ShowWindow(int number, int effect, bool wait, bool remove_a
     if (wait) {
       m.ShowCursor();
       // The beep is scheduled: it sounds while the window waits for its key.
-      if (m.settings.ErrorBeepOn() && BeepsForWindow(number)) m.tones.Play(platform::kAttentionBeep);
+      if (m.settings.ErrorBeepOn() && BeepsForWindow(number))
+        m.tones.Play(platform::kAttentionBeep);
       platform::KeyWord key = ReadKey();
       m.last_key = static_cast<uint8_t>(std::toupper(platform::CharOf(key)));
       m.delay_ms = kAfterWindowDelayMs;

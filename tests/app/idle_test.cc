@@ -79,9 +79,7 @@ TEST_F(IdleTest, WhatEachWaitDoes) {
 
 TEST_F(IdleTest, AKeyOnABlankedDisplayUnblanksItAndBecomesADownArrow) {
   t.station->entry.display_blanked = true;
-  duties.now = [this] {
-    return t.clock.MonotonicMs();
-  };
+  duties.now = [this] { return t.clock.MonotonicMs(); };
   struct Unblanking : RecordingDuties {
     testing::TestStation* t;
     void Unblank() override {

@@ -32,7 +32,7 @@ TEST_F(IdTimerTest, FirstCountdownReadsNineFiftyEightAfterEighteenTicks) {
   EXPECT_EQ(Status().substr(0, 3), "ON ");
   EXPECT_EQ(t_.console.Screen().Get(72, 25).attr, 48);
   AdvanceTicks(17);
-  EXPECT_EQ(Countdown(), "    ");  // nothing drawn during the first second
+  EXPECT_EQ(Countdown(), "    ");        // nothing drawn during the first second
   t_.console.Screen().SetCursor(20, 4);  // the program's cursor, in the call field
   AdvanceTicks(1);
   EXPECT_EQ(Countdown(), "9:58");

@@ -37,18 +37,27 @@ TEST(ConfigRecord, FieldsAreReadAtTheirOffsets) {
   PutText(b, 12, "W");
   PutText(b, 14, "S");
   PutText(b, 16, "A");
-  b[18] = 0xFB; b[19] = 0xFF;  // -5
+  b[18] = 0xFB;
+  b[19] = 0xFF;  // -5
   PutText(b, 20, "160");
   PutText(b, 24, "CW ");
   PutText(b, 28, "SSB");
   PutText(b, 32, "1500");
-  b[37] = 14; b[39] = 4;
+  b[37] = 14;
+  b[39] = 4;
   PutText(b, 41, "Y");
   PutText(b, 45, "Y");
   PutText(b, 47, "Y");
-  b[59] = 1; b[60] = 2; b[61] = 3; b[62] = 4; b[63] = 5;
-  b[64] = 0x34; b[65] = 0x12; b[66] = 7;
-  b[68] = 2; b[70] = 100;
+  b[59] = 1;
+  b[60] = 2;
+  b[61] = 3;
+  b[62] = 4;
+  b[63] = 5;
+  b[64] = 0x34;
+  b[65] = 0x12;
+  b[66] = 7;
+  b[68] = 2;
+  b[70] = 100;
   PutText(b, 76, "2715");
   b[108] = '3';
   PutText(b, 109, "D");
@@ -56,17 +65,32 @@ TEST(ConfigRecord, FieldsAreReadAtTheirOffsets) {
   PutText(b, 113, "Y");
   PutText(b, 115, "N");
   PutText(b, 117, "Y");
-  b[119] = 0x80; b[120] = 0x25;  // 9600
-  b[121] = 2; b[123] = 0xFF; b[124] = 1;
+  b[119] = 0x80;
+  b[120] = 0x25;  // 9600
+  b[121] = 2;
+  b[123] = 0xFF;
+  b[124] = 1;
   PutText(b, 125, "/usr/bin/editor");
-  b[156] = 0xF8; b[157] = 0x03; b[158] = 4;
-  b[159] = 0xF8; b[160] = 0x02; b[161] = 3; b[162] = 2; b[163] = 1; b[164] = 1;
-  b[165] = 0xB0; b[166] = 0x04; b[167] = 2;
+  b[156] = 0xF8;
+  b[157] = 0x03;
+  b[158] = 4;
+  b[159] = 0xF8;
+  b[160] = 0x02;
+  b[161] = 3;
+  b[162] = 2;
+  b[163] = 1;
+  b[164] = 1;
+  b[165] = 0xB0;
+  b[166] = 0x04;
+  b[167] = 2;
   PutText(b, 169 + 4 * 4 + 2, "N");  // band 5 SSB
   b[214] = 'M';
   PutText(b, 215, "Y");
   PutText(b, 217, "DX de");
-  b[223] = 5; b[224] = 4; b[227] = 0xFD; b[228] = 1;
+  b[223] = 5;
+  b[224] = 4;
+  b[227] = 0xFD;
+  b[228] = 1;
   PutText(b, 243, "435.90");
   PutText(b, 264 + 7 * 4, "14.025");
   PutText(b, 369, "C:\\LOGS\\");
@@ -188,7 +212,8 @@ TEST(DefaultConfig, UtcOffsetFollowsTheEastLongitudeRule) {
     int16_t stored;
   };
   // West stores the hours; east stores them so that -(stored + 24) is the hours again.
-  const Case cases[] = {{5, false, 5}, {0, false, 0}, {-1, true, -23}, {-9, true, -15}, {0, true, -24}};
+  const Case cases[] = {
+      {5, false, 5}, {0, false, 0}, {-1, true, -23}, {-9, true, -15}, {0, true, -24}};
   for (const auto& c : cases) {
     int16_t stored = UtcOffsetFor(c.hours_to_utc, c.east);
     EXPECT_EQ(stored, c.stored);
@@ -203,8 +228,10 @@ TEST(DefaultConfig, LocatorsConvertBothWays) {
     const char* locator;
     double lat, lon;
   };
-  const Case cases[] = {{"FN31pr", 41.7292, -72.7083}, {"JO62qm", 52.5208, 13.375},
-                        {"QF56od", -33.8542, 151.2083}, {"AA00aa", -89.9792, -179.9583}};
+  const Case cases[] = {{"FN31pr", 41.7292, -72.7083},
+                        {"JO62qm", 52.5208, 13.375},
+                        {"QF56od", -33.8542, 151.2083},
+                        {"AA00aa", -89.9792, -179.9583}};
   for (const auto& c : cases) {
     StationPosition p;
     ASSERT_TRUE(LocatorToPosition(c.locator, &p).ok()) << c.locator;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
-#include "windows/window_stack.h"
 #include "test_station.h"
+#include "windows/window_stack.h"
 
 namespace mx {
 namespace {

@@ -101,12 +101,12 @@ TEST_F(KitTest, PickListInColumnsMovesByRowAndByItem) {
       {{key::kDown, key::kEnter}, 0, 2},
       {{key::kRight, key::kEnter}, 0, 1},
       {{key::kLeft, key::kEnter}, 0, 0},
-      {{key::kUp, key::kEnter}, 1, 1},                     // no row above
-      {{key::kDown, key::kEnter}, 11, 11},                 // no row below
-      {{key::kRight, key::kEnter}, 11, 11},                // no item after the last
-      {{key::kPgUp, key::kPgUp, key::kEnter}, 9, 1},       // a page up keeps the column
-      {{key::kPgDn, key::kEnter}, 9, 11},                  // a page down stops at the last
-      {{platform::KeyForChar('I'), key::kEnter}, 4, 4},    // no jump by a typed letter
+      {{key::kUp, key::kEnter}, 1, 1},                   // no row above
+      {{key::kDown, key::kEnter}, 11, 11},               // no row below
+      {{key::kRight, key::kEnter}, 11, 11},              // no item after the last
+      {{key::kPgUp, key::kPgUp, key::kEnter}, 9, 1},     // a page up keeps the column
+      {{key::kPgDn, key::kEnter}, 9, 11},                // a page down stops at the last
+      {{platform::KeyForChar('I'), key::kEnter}, 4, 4},  // no jump by a typed letter
   };
   for (const auto& c : cases) {
     for (auto k : c.keys) console_.Press(k);

@@ -113,8 +113,8 @@ TEST_P(FaultTest, EveryFailingCallLeavesTheStoreAsBefore) {
     if (ok) continue;  // the fault fell on the flush after a completed delete
     // The failure names its cause: the file, and the system's reason.
     EXPECT_EQ(f.log->Cause().sys_errno(), k % 2 ? ENOSPC : EIO) << Name(op) << ", call " << k;
-    EXPECT_NE(f.log->FailureText().find(f.dir.path + "MARANTIX.DAT: " +
-                                        std::strerror(k % 2 ? ENOSPC : EIO)),
+    EXPECT_NE(f.log->FailureText().find(f.dir.path +
+                                        "MARANTIX.DAT: " + std::strerror(k % 2 ? ENOSPC : EIO)),
               std::string::npos)
         << f.log->FailureText();
     EXPECT_EQ(testing::View(*f.log), before) << Name(op) << ", call " << k;

@@ -30,7 +30,8 @@ TEST_F(PrinterDeviceTest, APlainFileNamedLptIsAReadyPrinterThatIsAppendedTo) {
   LinuxPrinterDevices devices(dir);
   auto p = devices.Open(1);
   EXPECT_EQ(p->Status() & (kPrinterSelected | kPrinterNotBusy), kPrinterSelected | kPrinterNotBusy);
-  for (char c : std::string("A\r\n")) EXPECT_TRUE(p->SendByte(static_cast<uint8_t>(c)) & kPrinterSelected);
+  for (char c : std::string("A\r\n"))
+    EXPECT_TRUE(p->SendByte(static_cast<uint8_t>(c)) & kPrinterSelected);
   p->Close();
   EXPECT_EQ(Read("LPT2"), "earlier\nA\r\n");
 }

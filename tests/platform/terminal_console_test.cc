@@ -3,10 +3,6 @@
 // writes after the console's own bytes, so no read has to guess when drawing has finished.
 #include "platform/terminal_console.h"
 
-#include "platform/clock.h"
-#include "platform/speaker.h"
-#include "platform/tone_schedule.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -22,6 +18,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "platform/tone_schedule.h"
 
 namespace mx::platform {
 namespace {
@@ -261,8 +261,7 @@ TEST_F(SmallTerminalTest, ATerminalThatStaysSmallIsRefusedAndLeftAsFound) {
   EXPECT_NE(status.message().find("this one is 60 x 30\nand did not grow when asked"),
             std::string::npos)
       << status.message();
-  EXPECT_NE(status.message().find("at least 80 columns wide and\n25 rows high"),
-            std::string::npos);
+  EXPECT_NE(status.message().find("at least 80 columns wide and\n25 rows high"), std::string::npos);
   std::string out = pty_.Output();
   EXPECT_NE(out.find("\x1b[8;30;80t"), std::string::npos) << "asked for the wrong size";
   EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "alternate screen not left";

@@ -35,15 +35,17 @@ TEST_F(ToneScheduleTest, KeysAreTakenWhileTheTonesSoundWithTheirLengths) {
   EXPECT_EQ(Events(), (std::vector<std::pair<int, int64_t>>{{800, 0}}));
   std::vector<std::pair<KeyWord, int64_t>> keys;
   while (keys.size() < 2) {
-    if (auto k = console.TakeKey()) keys.emplace_back(*k, clock.MonotonicMs());
-    else console.WaitInput({}, -1);
+    if (auto k = console.TakeKey())
+      keys.emplace_back(*k, clock.MonotonicMs());
+    else
+      console.WaitInput({}, -1);
   }
   EXPECT_EQ(keys, (std::vector<std::pair<KeyWord, int64_t>>{{KeyForChar('a'), 150},
-                                                           {KeyForChar('b'), 190}}));
+                                                            {KeyForChar('b'), 190}}));
   EXPECT_TRUE(tones.Sounding());
   console.Sleep({}, 500);
-  EXPECT_EQ(Events(), (std::vector<std::pair<int, int64_t>>{{800, 0}, {600, 100}, {400, 200},
-                                                           {0, 300}}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::pair<int, int64_t>>{{800, 0}, {600, 100}, {400, 200}, {0, 300}}));
   EXPECT_FALSE(tones.Sounding());
 }
 
@@ -83,8 +85,8 @@ TEST_F(ToneScheduleTest, ALateWaitLengthensTheSoundingToneNotTheNext) {
   tones.Play(kTriple);
   clock.Advance(250);  // the program was busy: no wait ran the schedule
   console.Sleep({}, 1000);
-  EXPECT_EQ(Events(), (std::vector<std::pair<int, int64_t>>{{800, 0}, {600, 250}, {400, 350},
-                                                           {0, 450}}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::pair<int, int64_t>>{{800, 0}, {600, 250}, {400, 350}, {0, 450}}));
 }
 
 }  // namespace

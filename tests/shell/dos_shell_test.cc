@@ -31,7 +31,8 @@ TEST_F(ShellTest, TheEntryComesBackAsItWasWithAutopilotAndUtcRestored) {
   struct Case {
     bool autopilot, utc;
   };
-  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+  for (const Case c :
+       {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
     t.station->entry.autopilot = c.autopilot;
     t.station->entry.utc = c.utc;
     platform::CellGrid before = t.console.Screen().Snapshot();
@@ -97,7 +98,8 @@ TEST_F(ShellTest, ExternalProgramBlankOrMissingDoesNothingAtAll) {
 
 TEST(StatusRoutine, Lines) {
   EXPECT_EQ(StatusRoutine(1, SwapMedium::kEms, 500),
-            (std::vector<std::string>{"Swapping to EMS....", "Approximately 515K of RAM is avaialble for programs"}));
+            (std::vector<std::string>{"Swapping to EMS....",
+                                      "Approximately 515K of RAM is avaialble for programs"}));
   EXPECT_EQ(StatusRoutine(1, SwapMedium::kXms, 0)[0], "Swapping to XMS....");
   EXPECT_EQ(StatusRoutine(1, SwapMedium::kDisk, 0)[0], "Swapping to disk...");
   EXPECT_TRUE(StatusRoutine(2, SwapMedium::kDisk, 0).empty());

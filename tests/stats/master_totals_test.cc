@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 class MasterTotalsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path = dir.path + "MASTOTL.PBF";
-  }
+  void SetUp() override { path = dir.path + "MASTOTL.PBF"; }
 
   std::vector<uint8_t> FileBytes() {
     std::vector<uint8_t> out;

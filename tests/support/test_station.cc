@@ -34,7 +34,8 @@ TestStation::~TestStation() {
 }
 
 void TestStation::InstallWindows() {
-  station->windows = std::make_shared<display::WindowStack>(console, clock, *station->tones, *station);
+  station->windows =
+      std::make_shared<display::WindowStack>(console, clock, *station->tones, *station);
   station->windows->SetKeyWaiter(&keys);
 }
 
