@@ -23,8 +23,5 @@ wait_for "JA1ABC"
 screen | grep -q "JA1ABC.*NEED!" || { echo "the spot is not marked NEED!"; screen; exit 1; }
 keys Escape
 sleep 0.3
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 echo "e2e cluster spots: passed"

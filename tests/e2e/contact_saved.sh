@@ -10,10 +10,7 @@ type_keys Enter NEWINGTON Enter N Enter N Enter
 wait_for "Add this record?"
 keys Y
 sleep 0.5
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 list="$(cd "$work/station" && "$tools/marantix-log" list)"
 echo "$list"
 echo "$list" | grep -q "W1AW .* 599 579 20  14.010 SSB 100  HIRAM" || { echo "the contact is not in the log"; exit 1; }

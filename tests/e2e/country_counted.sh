@@ -24,10 +24,7 @@ screen | grep -q "^│20    -/-     2/- " || { echo "Alt-Q does not count the tw
 screen | grep -q "Total Contacts    2" || { echo "Alt-Q does not show 2 contacts"; screen; exit 1; }
 keys Space
 sleep 0.3
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 cd "$work/station"
 list="$("$tools/marantix-log" list --key 3)"
 echo "$list"

@@ -27,8 +27,5 @@ keys Escape
 sleep 0.3
 keys Escape
 wait_for "CONTACT ENTRY"
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 echo "e2e printer switched on: passed"

@@ -45,10 +45,7 @@ wait "$reader"
 [ "$(cat "$work/reader")" = ok ] || fail "a reader beside the logger: $(cat "$work/reader")"
 
 sleep 0.5
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 [ "$(log list | grep -c "DL1ABC .* HANS\|DL2XYZ .* ANNA")" = 2 ] || fail "the log after the run"
 log check | grep -q "^consistent" || fail "the log does not check after the run"
 log check | grep -q "in use" && fail "the closed log is still flagged"

@@ -26,8 +26,5 @@ kill $rig; wait $rig 2>/dev/null || true
 sleep 2  # a few polls fail against nobody
 keys W1AW
 wait_for "W1AW"
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 echo "e2e rigctld radio: passed"

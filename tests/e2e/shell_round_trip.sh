@@ -23,8 +23,5 @@ if [ "$(echo "$before" | sed 4d)" != "$(echo "$after" | sed 4d)" ]; then
   echo "the entry screen changed across the shell"; diff <(echo "$before") <(echo "$after"); exit 1
 fi
 echo "$after" | grep -qF "W1AW" || { echo "the call typed before the shell is gone"; exit 1; }
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 echo "e2e shell round trip: passed"

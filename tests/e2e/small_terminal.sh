@@ -25,10 +25,7 @@ tmux -S "$sock" resize-window -t mx -x 80 -y 25
 wait_for "Version 2.01"
 keys Space
 wait_for "CONTACT ENTRY"
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 tmux -S "$sock" kill-session -t mx
 
 start_session "cd '$work/station' && TERM=dumb ./marantix; echo EXIT-CODE=\$?; sleep 600"

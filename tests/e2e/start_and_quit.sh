@@ -9,14 +9,11 @@ wait_for "Version 2.01"
 keys Space
 wait_for "CONTACT ENTRY"
 keys Escape
-sleep 0.3
+wait_for "to exit the program ?"
 keys N
 sleep 0.3
 screen | grep -qF "CONTACT ENTRY" || { echo "N did not return to the entry screen"; screen; exit 1; }
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 screen | grep -qF "BEFORE-MARANTIX" || { echo "the screen found at start was not restored"; screen; exit 1; }
 if screen | grep -qF "CONTACT ENTRY"; then echo "the entry screen is still visible"; screen; exit 1; fi
 echo "e2e start and quit: passed"

@@ -32,3 +32,11 @@ start_logger() {
   keys Space
   wait_for "CONTACT ENTRY"
 }
+# quit_logger: Esc, and Y once the question is on screen (a Y sent with the Esc would read as
+# Alt-Y); the shell then prints EXIT-CODE=0.
+quit_logger() {
+  keys Escape
+  wait_for "to exit the program ?"
+  keys Y
+  wait_for "EXIT-CODE=0"
+}

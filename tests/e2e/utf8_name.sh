@@ -22,10 +22,7 @@ wait_for "Add this record?"
 keys Y
 sleep 0.5
 wait_for "Bob Müll"  # the entry row shows the stored name's first eight letters
-keys Escape
-sleep 0.3
-keys Y
-wait_for "EXIT-CODE=0"
+quit_logger
 station="$work/station"
 data="$(find "$station" -maxdepth 2 -name MARANTIX.DAT | head -1)"
 # The name field of the first slot (offset 256 + 56): length byte, then the letters.
