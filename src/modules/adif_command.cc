@@ -1,7 +1,9 @@
 #include "modules/adif_command.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <unordered_map>
 
 #include "config/config_record.h"
 #include "countries/call_walk.h"
@@ -161,9 +163,15 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
   LogStore& log = *store;
   StationTables t;
   (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
+  // A log asks for the same few hundred countries a million times: each is read once.
+  std::unordered_map<int, std::optional<CountryRecord>> read;
   auto country = [&](int n, CountryRecord* rec) {
+    auto [at, first] = read.try_emplace(n);
     bool found = false;
-    return t.countries && t.countries->ReadCountry(n, *rec, &found).ok() && found;
+    if (first && t.countries && t.countries->ReadCountry(n, *rec, &found).ok() && found)
+      at->second = *rec;
+    if (at->second) *rec = *at->second;
+    return at->second.has_value();
   };
   AdifExportSource source =
       StationExportSource(fs, dir, station.have_config ? &station.config : nullptr, country);
