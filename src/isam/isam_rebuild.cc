@@ -1,6 +1,9 @@
 #include "isam/isam_rebuild.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,12 +31,158 @@ std::string WithExtension(const std::string& data_path, const std::string& ext) 
   return platform::ResolveFileName(dir, base.substr(dir.size()) + ext);
 }
 
-// Writes a new data file slot by slot: header first (flag set), slots buffered in chunks,
-// the final counts on Finish, made durable.
+// The keys of the records a new data file receives, built while its chunks are written. With
+// side_by_side each key has a thread of its own, which also sorts the key's entries once the
+// last chunk is in (build_key is then called from several threads at once); else they are
+// built on the caller's thread.
+class KeyBuilding {
+ public:
+  KeyBuilding(const KeyTable& keys, const KeyBuilder& build_key, size_t slot_length,
+              bool side_by_side, size_t expected)
+      : build_key_(build_key), len_(slot_length), done_(keys.size(), 0) {
+    for (size_t k = 1; k <= keys.size(); ++k) {
+      batches_.emplace_back(static_cast<int>(k), keys[k - 1].max_length);
+      batches_.back().Reserve(expected);
+    }
+    if (side_by_side)
+      for (size_t k = 0; k < keys.size(); ++k) builders_.emplace_back([this, k] { Build(k); });
+  }
+  ~KeyBuilding() {
+    Close(true);
+    for (std::thread& t : builders_) t.join();
+  }
+
+  // Records first, first + 1, ... as whole slots; takes *bytes and leaves a spare buffer there.
+  void Add(int32_t first, std::vector<uint8_t>* bytes) {
+    spans_.emplace_back(first, static_cast<int32_t>(bytes->size() / len_));
+    if (builders_.empty()) {
+      for (size_t k = 0; k < batches_.size(); ++k) BuildChunk(k, first, *bytes);
+      bytes->clear();
+      return;
+    }
+    std::unique_lock<std::mutex> lock(mu_);
+    // A bounded lead: the builders run behind the writes by at most this many chunks.
+    room_.wait(lock, [this] { return chunks_.size() < kChunksAhead; });
+    chunks_.push_back(Chunk{first, std::move(*bytes)});
+    *bytes = TakeSpare();
+    work_.notify_all();
+  }
+
+  // Waits until every key is built and sorted, telling progress(key, recno) on this thread
+  // as the records' keys are done; then the batches, in key order.
+  std::vector<KeyIndex::Batch>& Finish(const RebuildProgressFn& progress) {
+    size_t told = 0;
+    auto tell = [&](size_t upto) {
+      for (; progress && told < upto; ++told)
+        for (int32_t r = spans_[told].first; r < spans_[told].first + spans_[told].second; ++r)
+          for (int k = 1; k <= static_cast<int>(batches_.size()); ++k) progress(k, r);
+    };
+    if (builders_.empty()) {
+      for (KeyIndex::Batch& b : batches_) b.Sort();
+      tell(spans_.size());
+      return batches_;
+    }
+    Close(false);
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      size_t upto = dropped_;  // chunks every key is done with
+      bool all = sorted_ == builders_.size();
+      lock.unlock();
+      tell(upto);
+      if (all) break;
+      lock.lock();
+      room_.wait(lock, [&] { return dropped_ > upto || sorted_ == builders_.size(); });
+    }
+    for (std::thread& t : builders_) t.join();
+    builders_.clear();
+    return batches_;
+  }
+
+ private:
+  static constexpr size_t kChunksAhead = 32;
+  struct Chunk {
+    int32_t first;
+    std::vector<uint8_t> bytes;
+  };
+
+  void BuildChunk(size_t k, int32_t first, const std::vector<uint8_t>& bytes) {
+    int key = static_cast<int>(k + 1);
+    std::span<const uint8_t> all(bytes);
+    for (size_t at = 0; at < bytes.size(); at += len_)
+      batches_[k].Add(build_key_(all.subspan(at, len_), key),
+                      first + static_cast<int32_t>(at / len_));
+  }
+
+  // A builder thread: key k of every chunk in order, then its sort.
+  void Build(size_t k) {
+    bool stopped = false;
+    for (size_t i = 0;; ++i) {
+      const Chunk* c = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        work_.wait(lock, [&] { return i < dropped_ + chunks_.size() || closed_; });
+        stopped = stopped_;
+        if (stopped || i >= dropped_ + chunks_.size()) break;
+        c = &chunks_[i - dropped_];  // stays put: only a chunk every key is done with goes
+      }
+      BuildChunk(k, c->first, c->bytes);
+      std::lock_guard<std::mutex> lock(mu_);
+      ++done_[k];
+      while (!chunks_.empty() && *std::min_element(done_.begin(), done_.end()) > dropped_) {
+        chunks_.front().bytes.clear();
+        spare_.push_back(std::move(chunks_.front().bytes));
+        chunks_.pop_front();
+        ++dropped_;
+        room_.notify_all();
+      }
+    }
+    if (!stopped) batches_[k].Sort();
+    std::lock_guard<std::mutex> lock(mu_);
+    ++sorted_;
+    room_.notify_all();
+  }
+
+  void Close(bool stop) {
+    std::lock_guard<std::mutex> lock(mu_);
+    closed_ = true;
+    stopped_ = stopped_ || stop;
+    work_.notify_all();
+  }
+
+  std::vector<uint8_t> TakeSpare() {
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+
+  const KeyBuilder& build_key_;
+  size_t len_;
+  std::vector<KeyIndex::Batch> batches_;
+  std::vector<std::pair<int32_t, int32_t>> spans_;  // first record and count of each chunk
+  std::vector<std::thread> builders_;
+  std::mutex mu_;
+  std::condition_variable work_, room_;
+  std::deque<Chunk> chunks_;  // not yet built by every key
+  std::vector<std::vector<uint8_t>> spare_;
+  std::vector<size_t> done_;  // chunks each key has built
+  size_t dropped_ = 0;        // chunks every key has built (gone from chunks_)
+  size_t sorted_ = 0;         // builders finished
+  bool closed_ = false, stopped_ = false;
+};
+
+// Writes a new data file slot by slot: header first (flag set), slots buffered in chunks and
+// handed on to the key building once written, the final counts on Finish; Sync then makes it
+// durable.
 class SlotWriter {
  public:
-  SlotWriter(platform::FileSystem& fs, int slot_length, int key_count, Status* cause)
-      : fs_(fs), cause_(cause), len_(static_cast<size_t>(slot_length)), header_(len_, 0) {
+  SlotWriter(platform::FileSystem& fs, int slot_length, int key_count, KeyBuilding& keys,
+             Status* cause)
+      : fs_(fs),
+        keys_(keys),
+        cause_(cause),
+        len_(static_cast<size_t>(slot_length)),
+        header_(len_, 0) {
     PutI32(header_, H::kFirstFree, kNoFreeSlot);
     PutI32(header_, H::kSlotLength, slot_length);
     PutI32(header_, H::kKeyCount, key_count);
@@ -46,30 +195,34 @@ class SlotWriter {
     return Check(file_->WriteAt(0, header_), kErrDataWrite, cause_);
   }
   int Add(std::span<const uint8_t> slot) {
+    if (buf_.capacity() == 0) buf_.reserve(kChunkSlots * len_);
     buf_.insert(buf_.end(), slot.begin(), slot.end());
     buf_.resize(buf_.size() + len_ - slot.size(), 0);
     PutI32(std::span<uint8_t>(buf_).subspan(buf_.size() - len_), 0, 0);
     ++count_;
     return buf_.size() >= kChunkSlots * len_ ? Drain() : kIsamOk;
   }
+  // The last slots and the header with the counts, not yet durable.
   int Finish() {
     if (int e = Drain()) return e;
     PutI32(header_, H::kSlotCount, count_);
-    if (int e = Check(file_->WriteAt(0, header_), kErrDataWrite, cause_)) return e;
-    return Check(file_->Sync(), kErrDataSync, cause_);
+    return Check(file_->WriteAt(0, header_), kErrDataWrite, cause_);
   }
+  int Sync(Status* cause) { return Check(file_->Sync(), kErrDataSync, cause); }
   int32_t Count() const { return count_; }
 
  private:
   int Drain() {
     if (buf_.empty()) return kIsamOk;
-    uint64_t at = (static_cast<uint64_t>(count_) - buf_.size() / len_ + 1) * len_;
-    Status s = file_->WriteAt(at, buf_);
-    buf_.clear();
-    return Check(s, kErrDataWrite, cause_);
+    int32_t first = count_ - static_cast<int32_t>(buf_.size() / len_) + 1;
+    Status s = file_->WriteAt(static_cast<uint64_t>(first) * len_, buf_);
+    if (int e = Check(s, kErrDataWrite, cause_)) return e;
+    keys_.Add(first, &buf_);
+    return kIsamOk;
   }
 
   platform::FileSystem& fs_;
+  KeyBuilding& keys_;
   Status* cause_;
   size_t len_;
   std::vector<uint8_t> header_;
@@ -126,11 +279,13 @@ int ForEachSlot(platform::File& f, size_t len, uint64_t slots,
       cause);
 }
 
-// Builds every key of every record of a freshly written data file into a new index, makes it
-// durable, then clears the data file's flag.
-int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length,
-               const KeyTable& keys, int32_t count, const KeyBuilder& build_key, bool side_by_side,
-               const RebuildProgressFn& progress, Status* cause) {
+// Puts the built keys of a freshly written data file into a new index in place of the old
+// one, while make_durable makes the data file durable on a thread of its own (the only user
+// of fs until it returns: the index is written by LMDB, not through fs); once both are done,
+// clears the data file's flag and makes that durable.
+int LoadIndex(platform::FileSystem& fs, const PairPaths& paths, const KeyTable& keys,
+              KeyBuilding& built, int32_t count, const std::function<int(Status*)>& make_durable,
+              const RebuildProgressFn& progress, Status* cause) {
   // A reader still on the old index keeps its file and its lock file; the new one starts
   // afresh, its change number odd until it is whole.
   if (fs.Exists(paths.index)) {
@@ -140,58 +295,31 @@ int BuildIndex(platform::FileSystem& fs, const PairPaths& paths, int slot_length
   if (fs.Exists(lock)) {
     if (int e = Check(fs.Remove(lock), kErrCreate, cause)) return e;
   }
-  std::unique_ptr<KeyIndex> index;
-  if (int e = KeyIndex::Open(paths.index, KeyMaxLengths(keys), true, &index, cause)) return e;
-  std::unique_ptr<platform::File> f;
-  if (int e = Check(fs.Open(paths.data, platform::OpenMode::kReadWrite, &f), kErrDataOpen, cause))
-    return e;
-  // One pass reads each record once; each key's texts are built on a thread of its own, chunk
-  // by chunk (when side_by_side: build_key is then called from several threads at once), the
-  // keys' sorts then run side by side (each on its own batch), and the index takes them in
-  // order. Progress is told on this thread, in record order.
-  size_t len = static_cast<size_t>(slot_length);
-  int nkeys = static_cast<int>(keys.size());
-  std::vector<KeyIndex::Batch> batches;
-  for (int k = 1; k <= nkeys; ++k) batches.push_back(index->NewBatch(k));
-  int e = ForEachChunk(
-      *f, len, static_cast<uint64_t>(count) + 1,
-      [&](int32_t first, std::span<const uint8_t> chunk) -> int {
-        auto build = [&](int k) {
-          for (size_t at = 0; at < chunk.size(); at += len)
-            batches[k - 1].Add(build_key(chunk.subspan(at, len), k),
-                               first + static_cast<int32_t>(at / len));
-        };
-        if (side_by_side) {
-          std::vector<std::thread> builders;
-          for (int k = 1; k <= nkeys; ++k) builders.emplace_back(build, k);
-          for (std::thread& t : builders) t.join();
-        } else {
-          for (int k = 1; k <= nkeys; ++k) build(k);
-        }
-        if (progress)
-          for (int32_t r = first; r < first + static_cast<int32_t>(chunk.size() / len); ++r)
-            for (int k = 1; k <= nkeys; ++k) progress(k, r);
-        return kIsamOk;
-      },
-      cause);
-  if (e) return e;
+  Status durable_cause;
+  int durable = kIsamOk;
+  int e = kIsamOk;
   {
-    std::vector<std::thread> sorters;
-    for (KeyIndex::Batch& b : batches) sorters.emplace_back([&b] { b.Sort(); });
-    for (std::thread& t : sorters) t.join();
+    std::jthread data_sync([&] { durable = make_durable(&durable_cause); });
+    std::unique_ptr<KeyIndex> index;
+    e = KeyIndex::Open(paths.index, KeyMaxLengths(keys), true, &index, cause);
+    // The keys' sorts have run side by side; the index takes them one by one.
+    std::vector<KeyIndex::Batch>& batches = built.Finish(progress);
+    for (KeyIndex::Batch& b : batches)
+      if (!e) e = index->Load(b);
+    if (!e) e = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, count});
+    if (!e) e = index->WriteCompositions(Compositions(keys));
+    if (!e) e = index->EndChange();
+    if (!e) e = index->Sync();
+    if (e == kErrIndexIo && index) *cause = index->Failure();
   }
-  e = kIsamOk;
-  for (KeyIndex::Batch& b : batches)
-    if (!e) e = index->Load(b);
-  if (!e) e = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, count});
-  if (!e) e = index->WriteCompositions(Compositions(keys));
-  if (!e) e = index->EndChange();
-  if (!e) e = index->Sync();
-  if (e) {
-    if (e == kErrIndexIo) *cause = index->Failure();
-    return e;
+  if (durable) {
+    *cause = durable_cause;
+    return durable;
   }
-  index.reset();
+  if (e) return e;
+  std::unique_ptr<platform::File> f;
+  if (int err = Check(fs.Open(paths.data, platform::OpenMode::kReadWrite, &f), kErrDataOpen, cause))
+    return err;
   uint8_t clear = 0;
   if (int err =
           Check(f->WriteAt(H::kUnsaved, std::span<const uint8_t>(&clear, 1)), kErrDataWrite, cause))
@@ -235,7 +363,8 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
   if (s.ok()) s = src->Size(&size);
   if (int e = Check(s, kErrSaveFile, cause)) return e;
   size_t len = static_cast<size_t>(slot_length);
-  SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), cause);
+  KeyBuilding built(keys, build_key, len, true, size / len);
+  SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), built, cause);
   int e = out.Start(paths.data);
   if (!e)
     e = ForEachSlot(
@@ -247,13 +376,18 @@ int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_leng
         },
         cause);
   if (!e) e = out.Finish();
-  if (!e) e = Check(fs.SyncDir(dir), kErrDataSync, cause);
   if (e) return e;  // the .SAV stays: the next rebuild starts from it again
-  src.reset();
-  s = fs.Remove(save);
-  if (s.ok()) s = fs.SyncDir(dir);
-  if (int err = Check(s, kErrSaveFile, cause)) return err;
-  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, true, progress, cause);
+  // The .SAV goes only once the new data file is durable; meanwhile the index is loaded.
+  auto make_durable = [&](Status* why) {
+    int err = out.Sync(why);
+    if (!err) err = Check(fs.SyncDir(dir), kErrDataSync, why);
+    if (err) return err;
+    src.reset();
+    Status removed = fs.Remove(save);
+    if (removed.ok()) removed = fs.SyncDir(dir);
+    return Check(removed, kErrSaveFile, why);
+  };
+  return LoadIndex(fs, paths, keys, built, out.Count(), make_durable, progress, cause);
 }
 
 int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_slot_length,
@@ -281,7 +415,8 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
   }
   std::string tmp = WithExtension(paths.data, ".TMP");
   StopReaders(paths, keys);
-  SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), cause);
+  KeyBuilding built(keys, build_key, static_cast<size_t>(slot_length), false, size / old_len);
+  SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), built, cause);
   std::vector<uint8_t> record(static_cast<size_t>(slot_length));
   int e = out.Start(tmp);
   if (!e)
@@ -294,17 +429,22 @@ int IsamReorganise(platform::FileSystem& fs, const std::string& name, int old_sl
         cause);
   if (!e) e = out.Finish();
   src.reset();
-  std::string dir = platform::DirName(paths.data);
-  if (!e) {
-    s = fs.Rename(tmp, paths.data);
-    if (s.ok()) s = fs.SyncDir(dir);
-    e = Check(s, kErrRename, cause);
-  }
   if (e) {
     (void)fs.Remove(tmp);
     return e;
   }
-  return BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, false, nullptr, cause);
+  std::string dir = platform::DirName(paths.data);
+  auto make_durable = [&](Status* why) {
+    int err = out.Sync(why);
+    if (!err) {
+      Status s = fs.Rename(tmp, paths.data);
+      if (s.ok()) s = fs.SyncDir(dir);
+      err = Check(s, kErrRename, why);
+    }
+    if (err) (void)fs.Remove(tmp);
+    return err;
+  };
+  return LoadIndex(fs, paths, keys, built, out.Count(), make_durable, nullptr, cause);
 }
 
 namespace {
@@ -362,7 +502,8 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
   }
   report->slots = static_cast<int32_t>(size / len == 0 ? 0 : size / len - 1);
   report->torn_bytes = size % len;
-  SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), cause);
+  KeyBuilding built(keys, build_key, len, true, size / len);
+  SlotWriter out(fs, slot_length, static_cast<int>(keys.size()), built, cause);
   int e = out.Start(paths.data);
   ForEachSlotTolerant(*src, len, size / len,
                       [&](int32_t slotno, std::span<const uint8_t> slot, const Status& read) {
@@ -379,9 +520,11 @@ int IsamSalvage(platform::FileSystem& fs, const std::string& source, const std::
                         }
                       });
   if (!e) e = out.Finish();
-  if (!e) e = Check(fs.SyncDir(platform::DirName(paths.data)), kErrDataSync, cause);
-  if (!e)
-    e = BuildIndex(fs, paths, slot_length, keys, out.Count(), build_key, true, nullptr, cause);
+  auto make_durable = [&](Status* why) {
+    int err = out.Sync(why);
+    return err ? err : Check(fs.SyncDir(platform::DirName(paths.data)), kErrDataSync, why);
+  };
+  if (!e) e = LoadIndex(fs, paths, keys, built, out.Count(), make_durable, nullptr, cause);
   if (e) {
     (void)fs.Remove(paths.data);  // nothing half made is left beside the damaged file
     (void)fs.Remove(paths.index);

@@ -503,12 +503,11 @@ int KeyIndex::ForEach(int key, const std::function<bool(const KeyPosition&)>& vi
   return rc == MDB_NOTFOUND ? kIsamOk : Fail(rc, "read");
 }
 
+KeyIndex::Batch::Batch(int key, int max_length)
+    : key_(key), max_(static_cast<size_t>(std::max(max_length, 0))), width_(max_ + 5) {}
+
 KeyIndex::Batch KeyIndex::NewBatch(int key) const {
-  Batch b;
-  b.key_ = key;
-  if (key >= 1 && key <= KeyCount()) b.max_ = static_cast<size_t>(max_length_[key - 1]);
-  b.width_ = b.max_ + 5;
-  return b;
+  return Batch(key, key >= 1 && key <= KeyCount() ? max_length_[key - 1] : 0);
 }
 
 void KeyIndex::Batch::Add(const std::string& text, int32_t recno) {

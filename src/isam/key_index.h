@@ -102,6 +102,10 @@ class KeyIndex {
   // of megabytes).
   class Batch {
    public:
+    Batch() = default;
+    Batch(int key, int max_length);  // for key (1..) of that maximum length
+    // Room for n entries, so that adding them moves nothing.
+    void Reserve(size_t n) { cells_.reserve(n * width_); }
     void Add(const std::string& text, int32_t recno);
     size_t size() const { return count_; }
     // Puts the entries in index order (Load does it when not done). Touches only this batch,
