@@ -24,14 +24,16 @@ using RecordConverter =
     std::function<bool(std::span<const uint8_t> old_slot, std::span<uint8_t> record)>;
 
 // Rebuild: the data file is moved to <base>.SAV (when a .SAV exists, an earlier rebuild was
-// interrupted and that file is the source instead); a new pair is made holding every live slot
-// of the source in slot order, renumbered from 1 (a slot of nothing but zero bytes is a hole
-// a power cut left, not a record, and is dropped); the .SAV is removed; then every key is
-// built for every record. The source is checked first (header, size and, when it was closed
-// cleanly, the free chain): a damaged one fails with its error number and *detail, nothing touched.
-// A flagged source may end in a partial slot (a crash during an append), which is dropped.
-// The keys are built side by side, one thread per key: build_key is called from several
-// threads at once and must change nothing; progress is called on the caller's thread.
+// interrupted and that file is the source instead); a new data file is written holding every
+// live slot of the source in slot order, renumbered from 1 (a slot of nothing but zero bytes
+// is a hole a power cut left, not a record, and is dropped), the keys of each chunk built as
+// it is written; then the old index goes and the new one is loaded while the new data file is
+// made durable and the .SAV removed after it. The source is checked first (header, size and,
+// when it was closed cleanly, the free chain): a damaged one fails with its error number and
+// *detail, nothing touched. A flagged source may end in a partial slot (a crash during an
+// append), which is dropped. The keys are built side by side, one thread per key: build_key is
+// called from several threads at once and must change nothing; progress is called on the
+// caller's thread (the copy's slots first, then the keys' records as they are done).
 int IsamRebuild(platform::FileSystem& fs, const std::string& name, int slot_length,
                 const KeyTable& keys, const KeyBuilder& build_key,
                 const RebuildProgressFn& progress, std::string* detail, Status* cause = nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -308,6 +309,33 @@ TEST_F(LogStoreTest, InterruptedRebuildStartsFromTheSaveFile) {
   ASSERT_TRUE(log->Open());
   EXPECT_EQ(testing::LiveContacts(*log), live);
   EXPECT_FALSE(fs.Exists(dir.path + "MARANTIX.SAV"));
+}
+
+// Each write and sync of a rebuild failing in turn (the data file's sync runs beside the
+// index load): the rebuild fails with the cause, and the next open or rebuild gives back every
+// contact.
+TEST_F(LogStoreTest, FailedRebuildNamesItsCauseAndTheNextKeepsEveryContact) {
+  for (int i = 1; i <= 5; ++i) Add(MakeContact("K" + std::to_string(i), "930101", "1200"));
+  ASSERT_TRUE(log->DeleteContact(Read(2), 2));
+  std::vector<ContactRecord> live = testing::LiveContacts(*log);
+  log->CloseLogStore();
+  for (int64_t k = 1;; ++k) {
+    ASSERT_LT(k, 50) << "the rebuild never finished";
+    platform::FaultyFileSystem faulty(fs);
+    faulty.FailAt(k, EIO, /*sticky=*/false);
+    LogStore failing(faulty, dir.path + "MARANTIX");
+    bool ok = failing.Rebuild(nullptr, nullptr);
+    if (faulty.Calls() < k) {
+      EXPECT_TRUE(ok);
+      break;
+    }
+    EXPECT_FALSE(ok) << "call " << k;
+    EXPECT_EQ(failing.Cause().sys_errno(), EIO) << "call " << k << ": " << failing.FailureText();
+    LogStore again(fs, dir.path + "MARANTIX");
+    if (!again.Open()) ASSERT_TRUE(again.Rebuild(nullptr, nullptr) && again.Open()) << k;
+    EXPECT_EQ(testing::LiveContacts(again), live) << "call " << k;
+    EXPECT_FALSE(fs.Exists(dir.path + "MARANTIX.SAV")) << "call " << k;
+  }
 }
 
 // Damaged data files: the open names the fault, nothing is rebuilt or changed.
