@@ -1,9 +1,7 @@
 #include "modules/adif_command.h"
 
 #include <memory>
-#include <optional>
 #include <ostream>
-#include <unordered_map>
 
 #include "config/config_record.h"
 #include "countries/call_walk.h"
@@ -163,15 +161,9 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
   LogStore& log = *store;
   StationTables t;
   (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
-  // A log asks for the same few hundred countries a million times: each is read once.
-  std::unordered_map<int, std::optional<CountryRecord>> read;
   auto country = [&](int n, CountryRecord* rec) {
-    auto [at, first] = read.try_emplace(n);
     bool found = false;
-    if (first && t.countries && t.countries->ReadCountry(n, *rec, &found).ok() && found)
-      at->second = *rec;
-    if (at->second) *rec = *at->second;
-    return at->second.has_value();
+    return t.countries && t.countries->ReadCountry(n, *rec, &found).ok() && found;
   };
   AdifExportSource source =
       StationExportSource(fs, dir, station.have_config ? &station.config : nullptr, country);
@@ -186,12 +178,17 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
       return 2;
     }
   }
-  // The file is written in large pieces.
+  // The file is written in large pieces: small texts gathered, a large one written as it is.
+  constexpr size_t kPiece = size_t{1} << 20;
   std::string pending;
+  auto write = [&](std::string_view text) -> Status {
+    Status s = file->WriteAt(offset,
+                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    offset += text.size();
+    return s;
+  };
   auto drain = [&]() -> Status {
-    Status s = file->WriteAt(
-        offset, std::span(reinterpret_cast<const uint8_t*>(pending.data()), pending.size()));
-    offset += pending.size();
+    Status s = write(pending);
     pending.clear();
     return s;
   };
@@ -200,8 +197,9 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
       out << text;
       return out ? Status::Ok() : Status::Error(StatusCode::kIoError, "standard output failed");
     }
+    if (pending.empty() && text.size() >= kPiece) return write(text);
     pending += text;
-    return pending.size() < (size_t{1} << 20) ? Status::Ok() : drain();
+    return pending.size() < kPiece ? Status::Ok() : drain();
   };
   int written = 0;
   Status s = ExportAdif(log, source, sink, &written);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "config/station_settings.h"
 #include "countries/country_record.h"
@@ -213,22 +214,31 @@ AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string
   auto dxcc = std::make_shared<DxccTable>();
   std::vector<uint8_t> bytes;
   if (fs.ReadAll(kCtyCsvPath, &bytes).ok()) dxcc->Parse(std::string(bytes.begin(), bytes.end()));
+  // What a country number gives, found once per number: a log has a few hundred of them.
+  struct OfCountry {
+    int entity = 0;  // of the country's prefix, 0 when that names none (the call decides)
+    std::string own_name, entity_name;
+  };
+  auto known = std::make_shared<std::unordered_map<int, OfCountry>>();
   AdifExportSource source;
-  source.entity = [dxcc, country = std::move(country)](const ContactRecord& c,
-                                                       AdifExportFields* out) {
+  source.entity = [dxcc, known, country = std::move(country)](const ContactRecord& c,
+                                                              AdifExportFields* out) {
     const int n = c.Country();
     if (n == kMarsCountry || n == kMaritimeCountry) return;
+    auto [at, first] = known->try_emplace(n);
+    OfCountry& of = at->second;
     CountryRecord rec;
-    std::string own_name;
-    int entity = 0;
-    if (n > 0 && country && country(n, &rec)) {
-      own_name = rec.CountryName();
+    if (first && n > 0 && country && country(n, &rec)) {
+      of.own_name = rec.CountryName();
       const int parent = ParentCountry(n);
-      if (parent == 0 || country(parent, &rec)) entity = dxcc->EntityOfPrimaryPrefix(rec.Prefix());
+      if (parent == 0 || country(parent, &rec))
+        of.entity = dxcc->EntityOfPrimaryPrefix(rec.Prefix());
+      if (of.entity != 0) of.entity_name = dxcc->NameOf(of.entity);
     }
-    if (entity == 0) entity = dxcc->EntityOfCall(c.Call());
-    out->dxcc = entity;
-    out->country_name = entity != 0 ? dxcc->NameOf(entity) : own_name;
+    out->dxcc = of.entity != 0 ? of.entity : dxcc->EntityOfCall(c.Call());
+    out->country_name = of.entity != 0   ? of.entity_name
+                        : out->dxcc != 0 ? dxcc->NameOf(out->dxcc)
+                                         : of.own_name;
   };
   // The call of the station's settings, else of an older station's MYCALL.TXT.
   StationSettings settings;
@@ -248,18 +258,23 @@ namespace {
 // A run of slots read at once and the ADIF text of its live contacts, made by a worker.
 struct ExportPiece {
   std::vector<uint8_t> slots;
-  std::vector<AdifExportFields> extras;  // what the export adds, per slot
+  std::vector<AdifExportFields> entities;  // DXCC and COUNTRY, per slot
   std::string text;
   int count = 0;
 };
 
-ExportPiece FormatPiece(ExportPiece p) {
+ExportPiece FormatPiece(ExportPiece p, const AdifExportSource& source) {
   ContactRecord c;
+  AdifExportFields extra;
+  extra.station_call = source.station_call;
+  extra.station_grid = source.station_grid;
   p.text.reserve(p.slots.size() + p.slots.size() / 4);
   for (size_t i = 0, at = 0; at < p.slots.size(); ++i, at += kContactSize) {
     std::copy_n(p.slots.begin() + static_cast<long>(at), kContactSize, c.bytes.begin());
     if (c.DeleteMark() != 0) continue;
-    p.text += AdifRecordText(c, p.extras[i]);
+    extra.dxcc = p.entities[i].dxcc;
+    extra.country_name.swap(p.entities[i].country_name);
+    p.text += AdifRecordText(c, extra);
     ++p.count;
   }
   return p;
@@ -274,7 +289,7 @@ Status ExportAdif(LogStore& log, const AdifExportSource& source,
   // The log is read in order in large pieces; a few workers make the text of the pieces ahead
   // while this thread writes them out in order.
   constexpr int32_t kChunk = 4096;
-  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   std::deque<std::future<ExportPiece>> ahead;
   auto write_front = [&]() -> Status {
     ExportPiece done = ahead.front().get();
@@ -291,17 +306,12 @@ Status ExportAdif(LogStore& log, const AdifExportSource& source,
       break;
     }
     ContactRecord c;
-    for (size_t at = 0; at < p.slots.size(); at += kContactSize) {
+    p.entities.resize(p.slots.size() / kContactSize);
+    for (size_t i = 0, at = 0; at < p.slots.size(); ++i, at += kContactSize) {
       std::copy_n(p.slots.begin() + static_cast<long>(at), kContactSize, c.bytes.begin());
-      AdifExportFields extra;
-      if (c.DeleteMark() == 0) {
-        extra.station_call = source.station_call;
-        extra.station_grid = source.station_grid;
-        if (source.entity) source.entity(c, &extra);
-      }
-      p.extras.push_back(std::move(extra));
+      if (c.DeleteMark() == 0 && source.entity) source.entity(c, &p.entities[i]);
     }
-    ahead.push_back(std::async(std::launch::async, FormatPiece, std::move(p)));
+    ahead.push_back(std::async(std::launch::async, FormatPiece, std::move(p), std::cref(source)));
     if (ahead.size() > 2 * workers) result = write_front();
   }
   while (!ahead.empty()) {

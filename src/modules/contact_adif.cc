@@ -262,8 +262,14 @@ namespace {
 
 class RecordWriter {
  public:
-  void Put(std::string_view name, const std::string& v) {
-    if (!v.empty()) out_ += AdifFieldText(name, v) + " ";
+  RecordWriter() { out_.reserve(512); }  // a whole record, as a rule, without growing
+  // AdifFieldText and a blank, appended in place: an export makes twenty of these a contact.
+  void Put(std::string_view name, std::string_view v) {
+    if (v.empty()) return;
+    char length[24];
+    char* end = std::to_chars(length, length + sizeof length, v.size()).ptr;
+    out_.append(1, '<').append(name).append(1, ':').append(length, end).append(1, '>');
+    out_.append(v).append(1, ' ');
   }
   // A text field in ASCII; its exact letters as well when ASCII changes them or our reading
   // would not give them back.
@@ -275,7 +281,7 @@ class RecordWriter {
     if (ReadText(ascii, f.width, &cut) != stored)
       Put(std::string("APP_MARANTIX_") + f.app, Utf8OfCp437(stored));
   }
-  std::string Take() { return std::move(out_) + "<EOR>\r\n"; }
+  std::string Take() { return std::move(out_.append("<EOR>\r\n")); }
 
  private:
   std::string out_;
