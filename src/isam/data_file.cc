@@ -148,11 +148,10 @@ int DataFile::Open(platform::FileSystem& fs, const std::string& path, int slot_l
                   cause);
 }
 
-int DataFile::OpenImage(std::vector<uint8_t> bytes, const std::string& path, int slot_length,
-                        int key_count, std::unique_ptr<DataFile>* out, std::string* detail,
-                        Status* cause) {
-  return OpenOver(std::make_unique<platform::ImageFile>(std::move(bytes)), path, slot_length,
-                  key_count, true, true, out, detail, cause);
+int DataFile::OpenImage(std::unique_ptr<platform::File> image, const std::string& path,
+                        int slot_length, int key_count, std::unique_ptr<DataFile>* out,
+                        std::string* detail, Status* cause) {
+  return OpenOver(std::move(image), path, slot_length, key_count, true, true, out, detail, cause);
 }
 
 int DataFile::OpenOver(std::unique_ptr<platform::File> f, const std::string& path, int slot_length,

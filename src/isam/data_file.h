@@ -71,12 +71,12 @@ class DataFile {
   static int Open(platform::FileSystem& fs, const std::string& path, int slot_length, int key_count,
                   bool allow_unsaved, std::unique_ptr<DataFile>* out, std::string* detail,
                   Status* cause = nullptr);
-  // The file as a reader copied it (path names it in messages), checked as Open checks it. A
-  // flagged copy's header counts are stale by design (a flush writes them): its counts are
-  // taken from the slots instead. Read only: every change fails.
-  static int OpenImage(std::vector<uint8_t> bytes, const std::string& path, int slot_length,
-                       int key_count, std::unique_ptr<DataFile>* out, std::string* detail,
-                       Status* cause = nullptr);
+  // The file as a reader copied it into image (an ImageFile; path names it in messages),
+  // checked as Open checks it. A flagged copy's header counts are stale by design (a flush
+  // writes them): its counts are taken from the slots instead. Read only: every change fails.
+  static int OpenImage(std::unique_ptr<platform::File> image, const std::string& path,
+                       int slot_length, int key_count, std::unique_ptr<DataFile>* out,
+                       std::string* detail, Status* cause = nullptr);
 
   const DataHeader& Header() const { return h_; }
   int32_t LiveCount() const { return h_.slot_count - h_.free_count; }

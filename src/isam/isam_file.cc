@@ -70,11 +70,16 @@ int TrySnapshot(platform::FileSystem& fs, const PairPaths& paths, int slot_lengt
     return e;
   }
   if (request.writer_running && before % 2 == 1) return kErrLogChanging;
-  std::vector<uint8_t> bytes;
-  if (Status s = fs.ReadAll(paths.data, &bytes); !s.ok()) {
-    *detail = s.message();
-    *cause = s;
-    return kErrDataRead;
+  std::unique_ptr<platform::ImageFile> image;
+  {
+    std::unique_ptr<platform::File> f;
+    Status s = fs.Open(paths.data, platform::OpenMode::kRead, &f);
+    if (s.ok()) s = platform::ImageFile::ReadWhole(*f, &image);
+    if (!s.ok()) {
+      *detail = s.message();
+      *cause = s;
+      return kErrDataRead;
+    }
   }
   SnapshotFiles files;
   for (const std::string& path : request.also) {
@@ -96,7 +101,7 @@ int TrySnapshot(platform::FileSystem& fs, const PairPaths& paths, int slot_lengt
   if (after != before) return kErrLogChanging;
   int n = static_cast<int>(keys.size());
   if (int e =
-          DataFile::OpenImage(std::move(bytes), paths.data, slot_length, n, data, detail, cause))
+          DataFile::OpenImage(std::move(image), paths.data, slot_length, n, data, detail, cause))
     return e;
   if ((*data)->Header().unsaved && !request.writer_running) {
     *detail = "it was not closed cleanly";

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,11 +189,39 @@ Status PosixFileSystem::SyncDir(const std::string& dir) {
   return Status::Ok();
 }
 
+ImageFile::~ImageFile() {
+  if (mapped_) munmap(mapped_, mapped_size_);
+}
+
+Status ImageFile::ReadWhole(File& f, std::unique_ptr<ImageFile>* out) {
+  constexpr uint64_t kLarge = uint64_t{1} << 24;  // below this a vector fills fast enough
+  uint64_t size = 0;
+  if (Status s = f.Size(&size); !s.ok()) return s;
+  std::unique_ptr<ImageFile> image(new ImageFile());
+  std::span<uint8_t> into;
+  void* p = size >= kLarge ? mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                           : MAP_FAILED;
+  if (p != MAP_FAILED) {
+    image->mapped_ = p;
+    image->mapped_size_ = size;
+    into = std::span(static_cast<uint8_t*>(p), size);
+  } else {
+    image->bytes_.resize(size);
+    into = image->bytes_;
+  }
+  size_t got = 0;
+  if (Status s = f.ReadAt(0, into, &got); !s.ok()) return s;
+  image->view_ = into.first(got);
+  *out = std::move(image);
+  return Status::Ok();
+}
+
 Status ImageFile::ReadAt(uint64_t offset, std::span<uint8_t> out, size_t* got) {
   *got = 0;
-  if (offset < bytes_.size()) {
-    *got = std::min<size_t>(out.size(), bytes_.size() - static_cast<size_t>(offset));
-    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(offset), *got, out.begin());
+  if (offset < view_.size()) {
+    *got = std::min<size_t>(out.size(), view_.size() - static_cast<size_t>(offset));
+    std::copy_n(view_.begin() + static_cast<ptrdiff_t>(offset), *got, out.begin());
   }
   return Status::Ok();
 }
@@ -202,7 +231,7 @@ Status ImageFile::WriteAt(uint64_t, std::span<const uint8_t>) {
 }
 
 Status ImageFile::Size(uint64_t* size) {
-  *size = bytes_.size();
+  *size = view_.size();
   return Status::Ok();
 }
 

@@ -45,7 +45,14 @@ class FileLock {
 // one state. Every write fails.
 class ImageFile : public File {
  public:
-  explicit ImageFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit ImageFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
+  ~ImageFile() override;
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
+  // The whole of f read into memory. A large file's memory is taken from the system in one
+  // piece, its pages made present at once: filling a vector of a quarter gigabyte (a log of a
+  // million contacts) costs a page fault every 4 KiB, twice the time of the read itself.
+  static Status ReadWhole(File& f, std::unique_ptr<ImageFile>* out);
   Status ReadAt(uint64_t offset, std::span<uint8_t> out, size_t* got) override;
   Status WriteAt(uint64_t offset, std::span<const uint8_t> data) override;
   Status Sync() override { return Status::Ok(); }
@@ -53,7 +60,11 @@ class ImageFile : public File {
   Status Truncate(uint64_t size) override;
 
  private:
+  ImageFile() = default;
   std::vector<uint8_t> bytes_;
+  void* mapped_ = nullptr;  // the system's piece, when the bytes are there
+  size_t mapped_size_ = 0;
+  std::span<const uint8_t> view_;
 };
 
 class FileSystem {
