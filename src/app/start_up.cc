@@ -22,6 +22,7 @@
 #include "kit/message_box.h"
 #include "kit/screen.h"
 #include "logdb/log_store.h"
+#include "modules/wsjtx_listener.h"
 #include "packet/packet_state.h"
 #include "packet/tnc_setup.h"
 #include "platform/clock.h"
@@ -268,6 +269,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
     else
       st.config.TncEnabled = 0;
   }
+  StartWsjtxListener(st);
   st.platform.console.Screen().SetCursorShape(platform::CursorShape::kUnderline);
 
   RunEntryLoop(st);

@@ -8,6 +8,7 @@
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/module_prompt.h"
+#include "modules/transfer_module.h"
 #include "platform/file_system.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
@@ -91,10 +92,7 @@ void RunMerge(Station& station, int /*country*/) {
   }
   if (count)
     for (int i = 0; i < added; ++i) EndOnIoError(CountContact(station, fresh[i], false));
-  std::string detail;
-  if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
-      !station.log->Open(&detail))
-    EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
+  ReopenStationLog(station);
   if (count && added > 0) EndOnIoError(CommitTotalsFiles(station));
   std::string summary = std::to_string(added) + " contacts added, " +
                         std::to_string(other.size() - fresh.size()) + " already in the log";

@@ -185,18 +185,28 @@ void TellImportSummary(Station& station, const std::vector<std::string>& lines) 
 
 }  // namespace
 
+void ReopenStationLog(Station& station) {
+  std::string detail;
+  if (!station.log->Open(&detail) && !station.log->RebuildAndOpen({}, &detail))
+    EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
+}
+
+AdifReadRules StationReadRules(Station& station) {
+  AdifReadRules rules(station.config);
+  if (!station.countries) return rules;
+  rules.is_country = [&station](int n) { return station.countries->IsCountryNumber(n); };
+  SetCountryFills(&rules, StationCountries(station));
+  rules.country_of = [&station](const std::string& call, int) {
+    return UnaskedCountry(station.countries->assign(), station.countries->exact_calls(), call);
+  };
+  return rules;
+}
+
 bool ImportFileIntoStation(Station& station, const std::string& path) {
   if (!station.log || !station.log->IsOpen()) return false;
   std::vector<AdifRecord> records;
   if (!ReadRecords(station, path, &records)) return false;
-  AdifReadRules rules(station.config);
-  if (station.countries) {
-    rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
-    SetCountryFills(&rules, StationCountries(station));
-    rules.country_of = [&](const std::string& call, int) {
-      return UnaskedCountry(station.countries->assign(), station.countries->exact_calls(), call);
-    };
-  }
+  AdifReadRules rules = StationReadRules(station);
   CountFn count;
   RecountFn recount;
   if (station.countries && station.totals) {
@@ -209,10 +219,7 @@ bool ImportFileIntoStation(Station& station, const std::string& path) {
   station.log->CloseLogStore();
   ImportOutcome r =
       ImportRecords(station.platform.fs, station.log->Base(), records, rules, count, recount);
-  std::string detail;
-  if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
-      !station.log->Open(&detail))
-    EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
+  ReopenStationLog(station);
   if (count && (r.stored > 0 || r.confirmed > 0)) EndOnIoError(CommitTotalsFiles(station));
   for (const RejectedRecord& rej : r.rejected)
     if (!ShowRefused(station, rej)) break;
