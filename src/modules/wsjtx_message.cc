@@ -3,6 +3,7 @@
 #include "modules/wsjtx_message.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace mx {
 namespace {
@@ -102,18 +103,21 @@ AdifRecord QsoLoggedRecord(const WsjtxQso& q) {
                   static_cast<unsigned long long>(q.tx_frequency_hz % 1000000));
     AddField(&r, "FREQ", mhz);
   }
-  AddField(&r, "MODE", q.mode);
-  AddField(&r, "RST_SENT", q.report_sent);
-  AddField(&r, "RST_RCVD", q.report_received);
-  AddField(&r, "GRIDSQUARE", q.dx_grid);
-  AddField(&r, "TX_PWR", q.tx_power);
-  AddField(&r, "NAME", q.name);
-  AddField(&r, "COMMENT", q.comments);
-  AddField(&r, "OPERATOR", q.operator_call);
-  AddField(&r, "STATION_CALLSIGN", q.my_call);
-  AddField(&r, "MY_GRIDSQUARE", q.my_grid);
-  AddField(&r, "STX_STRING", q.exchange_sent);
-  AddField(&r, "SRX_STRING", q.exchange_received);
+  const std::pair<const char*, const std::string&> texts[] = {
+      {"MODE", q.mode},
+      {"RST_SENT", q.report_sent},
+      {"RST_RCVD", q.report_received},
+      {"GRIDSQUARE", q.dx_grid},
+      {"TX_PWR", q.tx_power},
+      {"NAME", q.name},
+      {"COMMENT", q.comments},
+      {"OPERATOR", q.operator_call},
+      {"STATION_CALLSIGN", q.my_call},
+      {"MY_GRIDSQUARE", q.my_grid},
+      {"STX_STRING", q.exchange_sent},
+      {"SRX_STRING", q.exchange_received},
+  };
+  for (const auto& [name, value] : texts) AddField(&r, name, value);
   return r;
 }
 
