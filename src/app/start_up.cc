@@ -207,7 +207,9 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   st.entry.autopilot = false;  // the clock stays off the logo until the entry state is set
 
   Fatal fatal;
+  // A run that cannot start or ends abnormally says so to whoever started it: exit code 1.
   auto fail = [&](const Fatal& f) {
+    out.exit_code = 1;
     WriteFatal(st, f);
     if (f.show_file_error) KeepUntilSeen(st);
     out.lines = f.lines;
@@ -220,6 +222,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
     st.windows->ShowWindow(win::kFiles20, 0, true, true);
     ExitHandler(st);
     out.lines = {"Marantix needs at least 10 free file handles."};
+    out.exit_code = 1;
     return out;
   }
   // The idle threshold (one pass per millisecond, times 800).
@@ -239,6 +242,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   // The log store, converted, created or rebuilt when needed.
   bool converted = false;
   if (!OpenLog(st, ConvertRequested(args.args), &converted, &out)) {
+    out.exit_code = 1;
     ExitHandler(st);
     return out;
   }
@@ -278,6 +282,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   } else {
     out.lines = st.end_lines;  // a failed rebuild ends the run without the normal shutdown
     out.restore_screen = false;
+    out.exit_code = 1;
   }
   ExitHandler(st);
   return out;
