@@ -166,7 +166,9 @@ TEST(AddedContactsAreCounted, AFailureAnywhereInTheImportLeavesBothOrNeither) {
     t.fs.Heal();
     t.station.reset();  // one environment per index in a process
     LogStore log(t.disk, t.dir + "MARANTIX");
-    if (!log.Open()) EXPECT_TRUE(log.RebuildAndOpen({}, nullptr)) << k;
+    if (!log.Open()) {
+      EXPECT_TRUE(log.RebuildAndOpen({}, nullptr)) << k;
+    }
     std::vector<uint8_t> country;
     EXPECT_TRUE(t.disk.ReadAll(t.dir + kCountryFileName, &country).ok());
     return std::pair<int, int>(log.ContactCount(),
