@@ -7,32 +7,7 @@ system calls of the same window are summarised too.
 Usage: idle_wakeups.py BIN_DIR [--seconds N] [--strace]
 """
 import argparse, fcntl, glob, os, pty, select, shutil, struct, subprocess, sys, tempfile, termios, time
-
-def read_for(fd, seconds):
-    end = time.monotonic() + seconds
-    out = b""
-    while True:
-        left = end - time.monotonic()
-        if left <= 0:
-            return out
-        r, _, _ = select.select([fd], [], [], left)
-        if r:
-            try:
-                out += os.read(fd, 65536)
-            except OSError:
-                return out
-
-def read_until(fd, needle, timeout):
-    out = b""
-    end = time.monotonic() + timeout
-    while needle not in out:
-        left = end - time.monotonic()
-        if left <= 0:
-            raise SystemExit("timed out waiting for %r" % needle)
-        r, _, _ = select.select([fd], [], [], left)
-        if r:
-            out += os.read(fd, 65536)
-    return out
+from pty_reads import read_for, read_until
 
 def switches(pid):
     total = {}

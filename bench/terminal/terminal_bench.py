@@ -6,32 +6,7 @@
 Usage: terminal_bench.py STATION_DIR [--idle-seconds N]
 """
 import argparse, fcntl, os, pty, select, struct, sys, termios, time
-
-def read_for(fd, seconds):
-    out = b""
-    end = time.monotonic() + seconds
-    while True:
-        left = end - time.monotonic()
-        if left <= 0:
-            return out
-        r, _, _ = select.select([fd], [], [], left)
-        if r:
-            try:
-                out += os.read(fd, 65536)
-            except OSError:
-                return out
-
-def read_until(fd, needle, timeout):
-    out = b""
-    end = time.monotonic() + timeout
-    while needle not in out:
-        left = end - time.monotonic()
-        if left <= 0:
-            raise SystemExit("timed out waiting for %r" % needle)
-        r, _, _ = select.select([fd], [], [], left)
-        if r:
-            out += os.read(fd, 65536)
-    return out
+from pty_reads import read_for, read_until
 
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:

@@ -17,7 +17,7 @@ KeyWaits::~KeyWaits() {
   station_.serving_pause = nullptr;
 }
 
-bool KeyWaits::WaitOnce(bool threshold_wanted) {
+bool KeyWaits::WaitOnce(bool threshold_wanted, int extra_fd) {
   auto& console = station_.platform.console;
   auto& clock = station_.platform.clock;
   EntryState& e = station_.entry;
@@ -27,6 +27,7 @@ bool KeyWaits::WaitOnce(bool threshold_wanted) {
     due = std::max<int64_t>(
         e.idle_counter >= e.idle_threshold ? 0 : e.idle_threshold - e.idle_counter, 1);
   std::vector<int> fds = duties_.WaitFds();
+  if (extra_fd >= 0) fds.push_back(extra_fd);
   bool key = console.WaitInput(fds, static_cast<int>(due));
   if (console.QuitRequested()) throw QuitRequested();
   return key;
@@ -73,8 +74,9 @@ platform::KeyWord KeyWaits::IdleReadImpl::WaitKey() {
   auto& console = s.platform.console;
   while (!console.KeyReady()) {
     const bool clock = s.entry.autopilot && !s.entry.display_blanked;
-    w_.WaitOnce(clock || w_.duties_.RadioPollWanted());
+    w_.WaitOnce(clock || w_.duties_.RadioPollWanted(), w_.duties_.DatagramFd());
     if (s.config.TncEnabled) w_.duties_.PacketIdle();
+    w_.duties_.DatagramIdle();
     if (s.config.RadioAutoInfo && s.entry.autopilot && s.config.RadioEnabled)
       w_.duties_.RadioAutoInfo();
     if (w_.CountPass()) {

@@ -4,8 +4,9 @@
 // threshold only while a duty there is wanted (the clock with Autopilot on, the periodic radio
 // poll); otherwise it sleeps until a key or a byte comes.
 //  - WaitKey (fixed windows, the browser): packet receive and the clock.
-//  - IdleHook (the field editors): packet receive, radio auto-information, the periodic radio
-//    poll, the clock, and unblanking the display when a key arrives.
+//  - IdleHook (the field editors): packet receive, contacts from WSJT-X, radio
+//    auto-information, the periodic radio poll, the clock, and unblanking the display when a
+//    key arrives.
 // The program's pause (Station::serving_pause) is here too: it takes packet bytes and leaves
 // keys waiting.
 #pragma once
@@ -32,6 +33,10 @@ class IdleDuties {
   virtual bool RadioPollWanted() { return false; }  // PeriodicRadioPoll would read the radio
   virtual void UpdateClock() {}                     // date and time fields from the clock
   virtual void Unblank() {}  // restore a blanked display, swallowing the waking key
+  // The datagram socket of contacts from other programs (WSJT-X), served by IdleHook only, and
+  // only while DatagramFd gives a descriptor.
+  virtual int DatagramFd() { return -1; }
+  virtual void DatagramIdle() {}
 };
 
 class KeyWaits {
@@ -63,8 +68,8 @@ class KeyWaits {
   };
 
   // One blocking wait, at most until the idle counter reaches its threshold when a duty
-  // there is wanted; returns true when a key is ready.
-  bool WaitOnce(bool threshold_wanted);
+  // there is wanted, also woken by extra_fd when it is one; returns true when a key is ready.
+  bool WaitOnce(bool threshold_wanted, int extra_fd = -1);
   // Waits ms taking packet bytes; keys stay queued.
   void Pause(int ms);
   bool CountPass();  // true when the idle counter reached the threshold (and was reset)

@@ -22,6 +22,7 @@
 #include "kit/message_box.h"
 #include "kit/screen.h"
 #include "logdb/log_store.h"
+#include "modules/wsjtx_listener.h"
 #include "packet/packet_state.h"
 #include "packet/tnc_setup.h"
 #include "platform/clock.h"
@@ -206,7 +207,9 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   st.entry.autopilot = false;  // the clock stays off the logo until the entry state is set
 
   Fatal fatal;
+  // A run that cannot start or ends abnormally says so to whoever started it: exit code 1.
   auto fail = [&](const Fatal& f) {
+    out.exit_code = 1;
     WriteFatal(st, f);
     if (f.show_file_error) KeepUntilSeen(st);
     out.lines = f.lines;
@@ -219,6 +222,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
     st.windows->ShowWindow(win::kFiles20, 0, true, true);
     ExitHandler(st);
     out.lines = {"Marantix needs at least 10 free file handles."};
+    out.exit_code = 1;
     return out;
   }
   // The idle threshold (one pass per millisecond, times 800).
@@ -238,6 +242,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   // The log store, converted, created or rebuilt when needed.
   bool converted = false;
   if (!OpenLog(st, ConvertRequested(args.args), &converted, &out)) {
+    out.exit_code = 1;
     ExitHandler(st);
     return out;
   }
@@ -268,6 +273,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
     else
       st.config.TncEnabled = 0;
   }
+  StartWsjtxListener(st);
   st.platform.console.Screen().SetCursorShape(platform::CursorShape::kUnderline);
 
   RunEntryLoop(st);
@@ -276,6 +282,7 @@ RunOutcome RunStages(Station& st, const StartArgs& args, KeyWaits& waits) {
   } else {
     out.lines = st.end_lines;  // a failed rebuild ends the run without the normal shutdown
     out.restore_screen = false;
+    out.exit_code = 1;
   }
   ExitHandler(st);
   return out;

@@ -24,7 +24,7 @@ struct StartArgs {
 };
 
 struct RunOutcome {
-  int exit_code = 0;
+  int exit_code = 0;               // 1 when the run could not start or ended abnormally
   std::vector<std::string> lines;  // plain lines of a fatal start-up error
   bool restore_screen = true;      // false when the run ends without restoring the screen
 };

@@ -3,6 +3,7 @@
 #include "clock/clock_fields.h"
 #include "entry/command_keys.h"
 #include "entry/entry_ops.h"
+#include "modules/wsjtx_listener.h"
 #include "packet/packet_stream.h"
 #include "platform/console.h"
 #include "radio/radio_control.h"
@@ -58,6 +59,14 @@ void StationDuties::UpdateClock() {
 
 void StationDuties::Unblank() {
   UnblankDisplay(station_);
+}
+
+int StationDuties::DatagramFd() {
+  return WsjtxWakeFd(station_);
+}
+
+void StationDuties::DatagramIdle() {
+  WsjtxIdle(station_);
 }
 
 }  // namespace mx::app

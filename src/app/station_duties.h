@@ -16,6 +16,8 @@ class StationDuties : public IdleDuties {
   bool RadioPollWanted() override;
   void UpdateClock() override;
   void Unblank() override;
+  int DatagramFd() override;
+  void DatagramIdle() override;
 
  private:
   Station& station_;

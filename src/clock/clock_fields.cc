@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "station/station.h"
+#include "windows/window_stack.h"
 
 namespace mx {
 
@@ -43,6 +44,8 @@ void UpdateClockFields(Station& station) {
     station.contact.SetTime(time);
     e.shown_date = shown;
   }
+  // A window over the entry row keeps its cells; the fields are drawn again once it is gone.
+  if (station.windows && station.windows->Covers({2, e.entry_row, 14, e.entry_row})) return;
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   platform::CursorShape shape = screen.Cursor().shape;
   screen.SetCursorShape(platform::CursorShape::kHidden);

@@ -20,7 +20,7 @@ DigitalModeList::DigitalModeList(Station& station) {
   if (!window_) return;
   const uint8_t text = spec.window_attr, code = Attr(station, 0x4B, 0x7F);
   window_->WriteAt(2, 1, "Counted with RTTY (TTY). Report:", text);
-  window_->WriteAt(2, 2, "RST or -24 to +40 dB with sign.", text);
+  window_->WriteAt(2, 2, "RST or -30 to +40 dB with sign.", text);
   // Two columns of "FT8 FT8": the mode text to type, then what it stands for.
   int i = 0;
   for (const ModeRow& m : DigitalModes()) {

@@ -8,6 +8,8 @@
 #include "logdb/batch_add.h"
 #include "logdb/log_store.h"
 #include "modules/module_prompt.h"
+#include "modules/staged_totals.h"
+#include "modules/transfer_module.h"
 #include "platform/file_system.h"
 #include "station/station.h"
 #include "stats/country_tally_table.h"
@@ -77,25 +79,28 @@ void RunMerge(Station& station, int /*country*/) {
   if (s.ok()) s = ReadLogDataFile(bytes, &other);
   if (!s.ok()) return TellOperator(station, path + " cannot be merged: " + s.message());
   std::vector<ContactRecord> fresh = NewContacts(*station.log, other);
-  const bool count = station.countries && station.totals;
+  // The contacts are counted before the commit and committed with their counts.
+  StagedTotals totals(station);
   int added = 0;
+  if (Status t = totals.Open(); !t.ok()) {
+    TellOperator(station, "Nothing merged: " + t.message());
+    return;
+  }
   station.log->CloseLogStore();
   {
     BatchAdd batch(station.platform.fs, station.log->Base());
     Status r = batch.Open(fresh.size());
     for (size_t i = 0; r.ok() && i < fresh.size(); ++i) r = batch.Add(fresh[i]);
-    // All or nothing; the contacts are counted once they are in.
-    if (r.ok() && !fresh.empty()) r = batch.Finish();
+    for (size_t i = 0; r.ok() && i < fresh.size(); ++i) r = totals.Count(fresh[i]);
+    std::vector<drivers::JournalWrite> counts;
+    if (r.ok()) r = totals.Writes(&counts);
+    // All or nothing, the counts with the contacts.
+    if (r.ok() && !fresh.empty()) r = batch.Finish(counts);
     if (batch.Committed()) added = static_cast<int>(fresh.size());
     if (!r.ok()) s = r;
   }
-  if (count)
-    for (int i = 0; i < added; ++i) EndOnIoError(CountContact(station, fresh[i], false));
-  std::string detail;
-  if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
-      !station.log->Open(&detail))
-    EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
-  if (count && added > 0) EndOnIoError(CommitTotalsFiles(station));
+  ReopenStationLog(station);
+  if (added > 0) EndOnIoError(totals.Reload());
   std::string summary = std::to_string(added) + " contacts added, " +
                         std::to_string(other.size() - fresh.size()) + " already in the log";
   if (!s.ok()) summary += ". " + s.message();

@@ -20,6 +20,7 @@
 #include "modules/module_prompt.h"
 #include "modules/report_viewer.h"
 #include "modules/reports.h"
+#include "modules/staged_totals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -185,35 +186,50 @@ void TellImportSummary(Station& station, const std::vector<std::string>& lines) 
 
 }  // namespace
 
+void ReopenStationLog(Station& station) {
+  std::string detail;
+  if (!station.log->Open(&detail) && !station.log->RebuildAndOpen({}, &detail))
+    EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
+}
+
+AdifReadRules StationReadRules(Station& station) {
+  AdifReadRules rules(station.config);
+  if (!station.countries) return rules;
+  rules.is_country = [&station](int n) { return station.countries->IsCountryNumber(n); };
+  SetCountryFills(&rules, StationCountries(station));
+  rules.country_of = [&station](const std::string& call, int) {
+    return UnaskedCountry(station.countries->assign(), station.countries->exact_calls(), call);
+  };
+  return rules;
+}
+
 bool ImportFileIntoStation(Station& station, const std::string& path) {
   if (!station.log || !station.log->IsOpen()) return false;
   std::vector<AdifRecord> records;
   if (!ReadRecords(station, path, &records)) return false;
-  AdifReadRules rules(station.config);
-  if (station.countries) {
-    rules.is_country = [&](int n) { return station.countries->IsCountryNumber(n); };
-    SetCountryFills(&rules, StationCountries(station));
-    rules.country_of = [&](const std::string& call, int) {
-      return UnaskedCountry(station.countries->assign(), station.countries->exact_calls(), call);
-    };
+  AdifReadRules rules = StationReadRules(station);
+  // The contacts are counted before the commit and committed with their counts.
+  StagedTotals totals(station);
+  if (Status s = totals.Open(); !s.ok()) {
+    TellOperator(station, "Nothing imported: " + s.message());
+    return true;
   }
   CountFn count;
   RecountFn recount;
-  if (station.countries && station.totals) {
-    count = [&](const ContactRecord& c) { return CountContact(station, c, false); };
+  StagedWritesFn staged;
+  if (totals.Active()) {
+    count = [&](const ContactRecord& c) { return totals.Count(c); };
     recount = [&](const ContactRecord& now, const ContactRecord& old) {
-      return RecountConfirmed(station, now, old);
+      return totals.Recount(now, old);
     };
+    staged = [&](std::vector<drivers::JournalWrite>* writes) { return totals.Writes(writes); };
   }
   // The batch works on the pair itself; the station's store reopens it afterwards.
   station.log->CloseLogStore();
-  ImportOutcome r =
-      ImportRecords(station.platform.fs, station.log->Base(), records, rules, count, recount);
-  std::string detail;
-  if (!station.log->Open(&detail) && !station.log->Rebuild({}, &detail) &&
-      !station.log->Open(&detail))
-    EndOnIoError(Status::Error(StatusCode::kIoError, "the log cannot be reopened: " + detail));
-  if (count && (r.stored > 0 || r.confirmed > 0)) EndOnIoError(CommitTotalsFiles(station));
+  ImportOutcome r = ImportRecords(station.platform.fs, station.log->Base(), records, rules, count,
+                                  recount, staged);
+  ReopenStationLog(station);
+  if (r.stored > 0 || r.confirmed > 0) EndOnIoError(totals.Reload());
   for (const RejectedRecord& rej : r.rejected)
     if (!ShowRefused(station, rej)) break;
   std::vector<std::string> lines = r.SummaryLines();

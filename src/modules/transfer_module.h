@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "modules/contact_adif.h"
+
 namespace mx {
 
 struct Station;
@@ -18,5 +20,14 @@ void RunDbaseImport(Station& station);  // a .DBF, or an ADIF file by its .ADI /
 // The import of a file into the station's log, by its name's ending; false when the file could
 // not be read or is not of a layout it can import (the operator was told why).
 bool ImportFileIntoStation(Station& station, const std::string& path);
+
+// Opens the station's log again after a batch worked on its pair; an index the batch left
+// unusable is rebuilt first. A log that cannot be opened ends the run (RunTimeIoError).
+void ReopenStationLog(Station& station);
+
+// What an import into the running station reads its records with: the configuration's fills,
+// and with the country tables their numbers, each country's zone and name, and the country of
+// a call as the entry screen finds it unasked. The rules refer to station.
+AdifReadRules StationReadRules(Station& station);
 
 }  // namespace mx

@@ -2,6 +2,9 @@
 // field of QSO Logged in the order the protocol sends them.
 #include "modules/wsjtx_message.h"
 
+#include <cstdio>
+#include <utility>
+
 namespace mx {
 namespace {
 
@@ -73,6 +76,51 @@ Status DecodeQsoLogged(Reader& r, WsjtxQso* q) {
   return Status::Ok();
 }
 
+void AddField(AdifRecord* r, std::string_view name, const std::string& value) {
+  if (!value.empty()) r->fields.push_back({std::string(name), value});
+}
+
+void AddTime(AdifRecord* r, const WsjtxTime& t, std::string_view date_name,
+             std::string_view time_name) {
+  int year, month, day, hour, minute;
+  t.Civil(&year, &month, &day, &hour, &minute);
+  char date[16], time[8];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
+  std::snprintf(time, sizeof time, "%02d%02d", hour, minute);
+  AddField(r, date_name, date);
+  AddField(r, time_name, time);
+}
+
+AdifRecord QsoLoggedRecord(const WsjtxQso& q) {
+  AdifRecord r;
+  AddField(&r, "CALL", q.dx_call);
+  AddTime(&r, q.on, "QSO_DATE", "TIME_ON");
+  AddTime(&r, q.off, "QSO_DATE_OFF", "TIME_OFF");
+  if (q.tx_frequency_hz > 0) {
+    char mhz[32];
+    std::snprintf(mhz, sizeof mhz, "%llu.%06llu",
+                  static_cast<unsigned long long>(q.tx_frequency_hz / 1000000),
+                  static_cast<unsigned long long>(q.tx_frequency_hz % 1000000));
+    AddField(&r, "FREQ", mhz);
+  }
+  const std::pair<const char*, const std::string&> texts[] = {
+      {"MODE", q.mode},
+      {"RST_SENT", q.report_sent},
+      {"RST_RCVD", q.report_received},
+      {"GRIDSQUARE", q.dx_grid},
+      {"TX_PWR", q.tx_power},
+      {"NAME", q.name},
+      {"COMMENT", q.comments},
+      {"OPERATOR", q.operator_call},
+      {"STATION_CALLSIGN", q.my_call},
+      {"MY_GRIDSQUARE", q.my_grid},
+      {"STX_STRING", q.exchange_sent},
+      {"SRX_STRING", q.exchange_received},
+  };
+  for (const auto& [name, value] : texts) AddField(&r, name, value);
+  return r;
+}
+
 }  // namespace
 
 void WsjtxTime::Civil(int* year, int* month, int* day, int* hour, int* minute) const {
@@ -108,6 +156,19 @@ Status DecodeWsjtxDatagram(std::string_view datagram, WsjtxMessage* out) {
     if (!r.ok() || m.adif.empty()) return Bad("a Logged ADIF message without its record");
   }
   *out = std::move(m);
+  return Status::Ok();
+}
+
+Status WsjtxAdifRecords(const WsjtxMessage& message, std::vector<AdifRecord>* out) {
+  out->clear();
+  if (message.type == WsjtxType::kQsoLogged) {
+    out->push_back(QsoLoggedRecord(message.qso));
+  } else if (message.type == WsjtxType::kLoggedAdif) {
+    AdifFile file;
+    if (Status s = ParseAdif(message.adif, &file); !s.ok())
+      return Status::Error(StatusCode::kInvalid, "WSJT-X Logged ADIF: " + s.message());
+    *out = std::move(file.records);
+  }
   return Status::Ok();
 }
 

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/status.h"
+#include "modules/adif_reader.h"
 
 namespace mx {
 
@@ -57,5 +59,10 @@ struct WsjtxMessage {
 // length that runs past the end, or a QSO Logged without a call or a valid time; other
 // message types decode their header only.
 Status DecodeWsjtxDatagram(std::string_view datagram, WsjtxMessage* out);
+
+// The contacts a decoded message carries, as ADIF records the import reads: QSO Logged's
+// fields under their ADIF names (QSO_DATE and TIME_ON of its start, FREQ in MHz), Logged
+// ADIF's record as sent. None for other types; kInvalid when Logged ADIF's text is not ADIF.
+Status WsjtxAdifRecords(const WsjtxMessage& message, std::vector<AdifRecord>* out);
 
 }  // namespace mx

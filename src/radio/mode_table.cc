@@ -118,7 +118,8 @@ bool DbReportValid(std::string_view report) {
     if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
   }
-  return report[0] == '+' ? value <= 40 : value <= 24;
+  // JT65, JT9 and Q65 decode down to -30 dB; FT8 and FT4 stop near -24.
+  return report[0] == '+' ? value <= 40 : value <= 30;
 }
 
 }  // namespace mx

@@ -1,7 +1,7 @@
 // The log's mode texts beside their ADIF names: the modes of the mode list, then the digital
 // modes of today. A mode text is three characters, blank-padded ("CW ", "FT8"); a lookup takes
 // it padded or trimmed. Digital modes are counted with RTTY in the TTY column (mode number 3)
-// and take a signal-to-noise report (-24 to +40 dB, with its sign) as well as an RST. This
+// and take a signal-to-noise report (-30 to +40 dB, with its sign) as well as an RST. This
 // table is the one place that lists them: the entry screen's checks, the totals, the ADIF
 // mapping in both directions and the list shown beside the mode error all read it.
 #pragma once
@@ -35,7 +35,7 @@ bool IsDigitalMode(std::string_view text);
 // value among its read_also names; nullptr when none fits.
 const ModeRow* ModeOfAdif(std::string_view mode, std::string_view submode);
 
-// A signal-to-noise report of a digital mode: a sign, then one or two digits, -24 to +40,
+// A signal-to-noise report of a digital mode: a sign, then one or two digits, -30 to +40,
 // blank-padded on the right ("-05", "+3 ").
 bool DbReportValid(std::string_view report);
 

@@ -223,16 +223,7 @@ bool SetupEditor::PickRadio(std::string* letter) {
     items.push_back(RadioModelItem(r));
   }
   items.push_back("Other radio: choose its protocol family");
-  display::PickListSpec spec;
-  spec.frame.left = 14;
-  spec.frame.right = 66;
-  spec.frame.top = 4;
-  spec.frame.bottom = 21;
-  spec.frame.title = " Radio by make and model ";
-  spec.frame.window_attr = spec.frame.frame_attr = spec.frame.title_attr = Attr(0x30, 0x0F);
-  spec.item_attr = Attr(0x30, 0x0F);
-  spec.select_attr = 0x70;
-  display::PickResult r = display::PickFromList(console_, keys_, spec, items, initial);
+  display::PickResult r = PickRadioItem(14, " Radio by make and model ", items, initial);
   if (!r.chosen()) return false;
   if (r.index == static_cast<int>(models.size())) return PickFamily(letter);
   const RadioModel& radio = models[static_cast<size_t>(r.index)];
@@ -242,6 +233,20 @@ bool SetupEditor::PickRadio(std::string* letter) {
   return true;
 }
 
+display::PickResult SetupEditor::PickRadioItem(int left, const char* title,
+                                               const std::vector<std::string>& items, int initial) {
+  display::PickListSpec spec;
+  spec.frame.left = left;
+  spec.frame.right = 66;
+  spec.frame.top = 4;
+  spec.frame.bottom = 21;
+  spec.frame.title = title;
+  spec.frame.window_attr = spec.frame.frame_attr = spec.frame.title_attr = Attr(0x30, 0x0F);
+  spec.item_attr = Attr(0x30, 0x0F);
+  spec.select_attr = 0x70;
+  return display::PickFromList(console_, keys_, spec, items, initial);
+}
+
 bool SetupEditor::PickFamily(std::string* letter) {
   std::vector<std::string> items;
   int initial = 0;
@@ -249,16 +254,7 @@ bool SetupEditor::PickFamily(std::string* letter) {
     if (!letter->empty() && (*letter)[0] == c) initial = static_cast<int>(items.size());
     items.push_back(std::string(1, c) + "  " + RadioFamilyKind(c));
   }
-  display::PickListSpec spec;
-  spec.frame.left = 20;
-  spec.frame.right = 66;
-  spec.frame.top = 4;
-  spec.frame.bottom = 21;
-  spec.frame.title = " Radio family ";
-  spec.frame.window_attr = spec.frame.frame_attr = spec.frame.title_attr = Attr(0x30, 0x0F);
-  spec.item_attr = Attr(0x30, 0x0F);
-  spec.select_attr = 0x70;
-  display::PickResult r = display::PickFromList(console_, keys_, spec, items, initial);
+  display::PickResult r = PickRadioItem(20, " Radio family ", items, initial);
   if (!r.chosen()) return false;
   *letter = std::string(1, static_cast<char>('A' + r.index));
   return true;

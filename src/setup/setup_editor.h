@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "kit/pick_list.h"
 #include "platform/keys.h"
 #include "setup/setup_document.h"
 #include "windows/window_stack.h"
@@ -76,6 +78,9 @@ class SetupEditor {
   void ShowHelp(size_t index);
   bool PickRadio(std::string* letter);
   bool PickFamily(std::string* letter);
+  // The radio lists' pick list: a framed list from column left to 66 over rows 4 to 21.
+  display::PickResult PickRadioItem(int left, const char* title,
+                                    const std::vector<std::string>& items, int initial);
   bool ConfirmDiscard();
   bool Save();  // false when a field is refused (the cursor is put there)
   void GoTo(size_t index);

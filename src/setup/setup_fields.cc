@@ -7,6 +7,7 @@
 #include "config/config_validation.h"
 #include "config/default_config.h"
 #include "config/station_settings.h"
+#include "radio/mode_table.h"
 #include "setup/setup_field_kinds.h"
 
 namespace mx {
@@ -198,10 +199,15 @@ void AddContactPage(std::vector<SetupField>& f) {
   auto mode = [](const SetupModel& s, const std::string& t) {
     return CheckModeText(t, IsExactly(s.config.AmModeColumn, "Y"));
   };
-  f.push_back(Text({kPageContact, 5, "Mode", 3, 25}, &ConfigRecord::DefaultMode, 3, 3, mode,
+  // A new contact may start as a digital mode (most of today's are FT8); its column is TTY's.
+  auto default_mode = [mode](const SetupModel& s, const std::string& t) {
+    return IsDigitalMode(t) ? std::string() : mode(s, t);
+  };
+  f.push_back(Text({kPageContact, 5, "Mode", 3, 25}, &ConfigRecord::DefaultMode, 3, 3, default_mode,
                    "The mode of a new contact when no radio reading is available; it is also "
                    "the first mode column of the totals panel. CW SSB TTY AMT FM PKT SST FST, "
-                   "or AM when the AM column is on (Entry page)."));
+                   "AM when the AM column is on (Entry page), or a digital mode such as FT8, "
+                   "FT4 or PSK (counted in the TTY column)."));
   f.push_back(Text({kPageContact, 6, "Second mode column", 3, 25}, &ConfigRecord::SecondMode, 3, 3,
                    mode, "The mode shown in the second mode column of the totals panel."));
   f.push_back(Text(

@@ -39,6 +39,7 @@ class IdTimer;
 class ReportOutput;
 struct PacketState;
 struct RadioState;
+class WsjtxListener;
 
 struct Station : display::Screen {
   explicit Station(platform::PlatformSeams seams);
@@ -69,6 +70,7 @@ struct Station : display::Screen {
   Modules* modules = nullptr;                   // the separately loaded modules' calls
   std::shared_ptr<HandlerSlots> handler_slots;  // clock/handler_slots.h
   std::shared_ptr<IdTimer> id_timer;            // clock/id_timer.h
+  std::shared_ptr<WsjtxListener> wsjtx;         // contacts from WSJT-X (modules/wsjtx_listener.h)
 
   // Printing and running other programs (seams; null where a test needs neither).
   platform::PrinterDevices* printers = nullptr;

@@ -61,6 +61,7 @@ struct WindowStack::Impl {
 
   std::array<std::optional<WindowImage>, kWindowCount + 1> images;
   std::vector<std::vector<uint8_t>> saved;  // encoded regions, top of the stack last
+  std::vector<Box> boxes;                   // where each of them is
   bool compress_saved = true;
   int delay_ms = 0;
   uint8_t last_key = 0;
@@ -118,6 +119,7 @@ struct WindowStack::Impl {
     region.cells = Screen().Save(box.left, box.top, box.Width(), box.Height()).cells;
     saved.push_back(
         EncodeImage(region, compress_saved ? StorageKind::kCompressed : StorageKind::kPlain));
+    boxes.push_back(box);
   }
 };
 
@@ -173,6 +175,7 @@ void WindowStack::RemoveWindow(int effect) {
                 [&](const EffectStep& step) { RestoreCells(region, step, m.Screen()); });
   }
   m.saved.pop_back();
+  m.boxes.pop_back();
   m.console.Present();
 }
 
@@ -191,6 +194,14 @@ void WindowStack::ShowWindowAt(int number, int left, int top) {
 
 size_t WindowStack::Depth() const {
   return impl_->saved.size();
+}
+
+bool WindowStack::Covers(const Box& area) const {
+  for (const Box& b : impl_->boxes)
+    if (b.left <= area.right && area.left <= b.right && b.top <= area.bottom &&
+        area.top <= b.bottom)
+      return true;
+  return false;
 }
 
 void WindowStack::SetCompressSavedRegions(bool on) {

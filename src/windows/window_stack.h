@@ -53,6 +53,8 @@ class WindowStack {
   // Moves the window's box to (left, top), kept for later showings, and shows it (effect 2).
   void ShowWindowAt(int number, int left, int top);
   size_t Depth() const;
+  // Whether a window shown (and not yet removed) covers any cell of area.
+  bool Covers(const Box& area) const;
 
   // Saved regions are kept compressed (the default) or as plain cells.
   void SetCompressSavedRegions(bool on);

@@ -75,7 +75,7 @@ TEST(StartUpFailure, AMissingFileEndsTheStartWithItsLine) {
     IdleDuties duties;
     t.console.Type(" ");  // past the logo
     RunOutcome out = RunMarantix(*t.station, args, duties);
-    EXPECT_EQ(out.exit_code, 0) << c.file;
+    EXPECT_EQ(out.exit_code, 1) << c.file;  // a failure, for whoever started it
     ASSERT_FALSE(out.lines.empty()) << c.file;
     EXPECT_EQ(out.lines.back(), c.line);
     EXPECT_TRUE(ScreenShows(t, c.line)) << c.file;
@@ -91,6 +91,7 @@ TEST(StartUpFailure, ABadSettingsLineEndsTheStartNamingIt) {
   t.console.Type(" ");
   RunOutcome out = RunMarantix(*t.station, args, duties);
   ASSERT_GE(out.lines.size(), 2u);
+  EXPECT_EQ(out.exit_code, 1);
   const std::string line =
       "MARANTIX.INI line 2: wsjtx_port wants a port number from 0 (off) to 65535";
   EXPECT_EQ(out.lines[out.lines.size() - 2], line);

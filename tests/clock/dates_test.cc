@@ -5,6 +5,8 @@
 #include "clock/clock_fields.h"
 #include "config/config_record.h"
 #include "test_station.h"
+#include "windows/window_ids.h"
+#include "windows/window_stack.h"
 
 namespace mx {
 namespace {
@@ -92,6 +94,21 @@ TEST_F(ClockFieldsTest, LocalTimeAndTheHoldFlag) {
   UpdateClockFields(st());
   EXPECT_EQ(st().contact.Time(), "0905");
   EXPECT_EQ(t_.console.Screen().RowText(4).substr(10, 4), "1000");
+}
+
+// The totals window (Alt-Q) covers the entry row: its first row stays as drawn, and the time
+// is drawn again once the window is gone.
+TEST_F(ClockFieldsTest, AWindowOverTheEntryRowKeepsItsCells) {
+  st().entry.utc = false;
+  st().windows->ShowWindow(win::kWkconf, 0, false);
+  const std::string covered = t_.console.Screen().RowText(4);
+  t_.clock.SetNow({2026, 12, 21, 19, 44, 0});
+  UpdateClockFields(st());
+  EXPECT_EQ(st().contact.Time(), "1944");
+  EXPECT_EQ(t_.console.Screen().RowText(4), covered);
+  st().windows->RemoveWindow(0);
+  UpdateClockFields(st());
+  EXPECT_EQ(t_.console.Screen().RowText(4).substr(10, 4), "1944");
 }
 
 TEST_F(ClockFieldsTest, UtcStatusTextAndToggle) {

@@ -22,6 +22,6 @@ keys F7
 wait_for "JA1ABC"
 screen | grep -q "JA1ABC.*NEED!" || { echo "the spot is not marked NEED!"; screen; exit 1; }
 keys Escape
-sleep 0.3
+wait_gone "NEED!"
 quit_logger
 echo "e2e cluster spots: passed"

@@ -24,8 +24,8 @@ screen | grep -qF "I can not access the printer" || { echo "the box went without
 keys Enter
 wait_for "Select how you want the print out to be ordered"
 keys Escape
-sleep 0.3
+wait_gone "Select how you want the print out to be ordered"
 keys Escape
-wait_for "CONTACT ENTRY"
+wait_gone "Utility/Print Master Menu"
 quit_logger
 echo "e2e printer switched on: passed"

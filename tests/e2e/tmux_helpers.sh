@@ -16,6 +16,14 @@ wait_for() {
   done
   echo "--- the screen did not show: $text"; screen; return 1
 }
+# wait_gone TEXT: until the pane no longer shows TEXT (a window has closed).
+wait_gone() {
+  for _ in $(seq 1 150); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.1
+  done
+  echo "--- the screen still shows: $1"; screen; return 1
+}
 keys() { tmux -S "$sock" send-keys -t mx "$@"; }
 start_session() {  # command...
   tmux -S "$sock" -f /dev/null new-session -d -s mx -x 80 -y 25 "$@"

@@ -149,8 +149,8 @@ TEST_F(EntryScreenTest, ReportsByModeKind) {
   } cases[] = {
       {"CW ", "599", true}, {"CW ", "+03", false},  // the sign is not typed: "03" is no RST
       {"SSB", "59", true},  {"SSB", "-10", false}, {"TTY", "599", true},
-      {"FT8", "-15", true}, {"FT8", "+03", true},  {"FT8", "-24", true},
-      {"FT8", "+40", true}, {"FT8", "-25", false}, {"FT8", "+41", false},
+      {"FT8", "-15", true}, {"FT8", "+03", true},  {"JT6", "-28", true},
+      {"FT8", "+40", true}, {"FT8", "-31", false}, {"FT8", "+41", false},
       {"FT8", "599", true}, {"FT8", "-", false},   {"FT4", "+00", true},
       {"JT6", "-5", true},  {"PSK", "599", true},  {"OLV", "-05", true},
       {"MFS", "5-5", true},  // a sign only in the first place: "55"

@@ -60,9 +60,9 @@ function expectedLog(sources) {
 
 // Where the log changes what a field says, on purpose: times to the minute, frequencies to
 // six characters, one mode for a family of submodes, the comment's line breaks as spaces.
-// A signal-to-noise report outside -24 to +40 dB is left blank, as the entry screen refuses it.
+// A signal-to-noise report outside -30 to +40 dB is left blank, as the entry screen refuses it.
 const kFamilies = new Set(['PSK', 'SSB']);
-const report = (v) => (v && /^[+-]\d+$/.test(v) && (+v < -24 || +v > 40) ? undefined : v);
+const report = (v) => (v && /^[+-]\d+$/.test(v) && (+v < -30 || +v > 40) ? undefined : v);
 const expectations = {
   call: (s) => s.call.toUpperCase(),
   qso_date: (s) => s.qso_date,

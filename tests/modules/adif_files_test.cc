@@ -84,7 +84,7 @@ TEST_F(AdifFiles, WsjtxLogIsStoredWhole) {
   EXPECT_EQ(r.stored, 6);
   EXPECT_EQ(counted_, 6);
   EXPECT_TRUE(r.rejected.empty()) << r.rejected[0].Text();
-  EXPECT_EQ(r.filled, (Counts{{"QSL_RCVD", 6}, {"QSL_SENT", 6}, {"RST_SENT", 1}, {"TX_PWR", 1}}));
+  EXPECT_EQ(r.filled, (Counts{{"QSL_RCVD", 6}, {"QSL_SENT", 6}, {"TX_PWR", 1}}));
   EXPECT_EQ(r.kept, (Counts{{"GRIDSQUARE", 6}}));
   EXPECT_EQ(r.cut, (Counts{{"FREQ", 3}}));
   EXPECT_EQ(
@@ -104,7 +104,7 @@ TEST_F(AdifFiles, WsjtxLogIsStoredWhole) {
   EXPECT_EQ(log["OH2ABC"].Power(), "100 ");  // no tx_pwr: the configured power
   EXPECT_EQ(log["OH2ABC"].Remarks().substr(0, 29), "J\x81rgen, tnx fer QSO GRID:KP20");
   EXPECT_EQ(log["W5XYZ"].Mode(), "JT6");
-  EXPECT_EQ(log["W5XYZ"].RstSent(), "   ");  // -27 dB is below what the log takes
+  EXPECT_EQ(log["W5XYZ"].RstSent(), "-27");  // JT65 decodes below FT8's -24 dB
   EXPECT_EQ(log["VK3ABC"].Mode(), "Q65");
   EXPECT_EQ(log["VK3ABC"].Band(), "60 ");  // kept, though no band of the totals
 }

@@ -138,5 +138,52 @@ TEST(AddedContactsAreCounted, ByImportAndByMerge) {
   EXPECT_EQ(bytes[kCountryRecordSize + CountryRecord::WorkedOffset(5, 1)], 2);
 }
 
+// Whatever write or sync of the Utility menu's import fails, the log and its counters agree
+// once the log is opened again: all three contacts counted, or none of them there.
+TEST(AddedContactsAreCounted, AFailureAnywhereInTheImportLeavesBothOrNeither) {
+  auto import_with_failure_at = [](int64_t k, int64_t* calls) {
+    testing::TestStation t;
+    InstallTables(t);
+    t.station->log = std::make_shared<LogStore>(t.fs, t.dir + "MARANTIX");
+    EXPECT_TRUE(t.station->log->Create());
+    std::ofstream in(t.dir + "IN.ADI", std::ios::binary);
+    for (const char* call : {"W1ABC", "K1XYZ", "N1QQ"}) {
+      ContactRecord c = Contact("261221", call, "Bob");
+      c.SetPaddedFreq("14.025");
+      c.SetPaddedPower("100");
+      c.SetCountry(2);
+      in << AdifRecordText(c);
+    }
+    in.close();
+    t.console.Type(" ").Type(" ").Type(" ");
+    const int64_t before = t.fs.Calls();
+    if (k > 0) t.fs.FailAt(before + k, EIO);
+    try {
+      ImportFileIntoStation(*t.station, t.dir + "IN.ADI");
+    } catch (...) {  // the run ends on a failure it cannot undo
+    }
+    *calls = t.fs.Calls() - before;
+    t.fs.Heal();
+    t.station.reset();  // one environment per index in a process
+    LogStore log(t.disk, t.dir + "MARANTIX");
+    if (!log.Open()) {
+      EXPECT_TRUE(log.RebuildAndOpen({}, nullptr)) << k;
+    }
+    std::vector<uint8_t> country;
+    EXPECT_TRUE(t.disk.ReadAll(t.dir + kCountryFileName, &country).ok());
+    return std::pair<int, int>(log.ContactCount(),
+                               country[kCountryRecordSize + CountryRecord::WorkedOffset(5, 1)]);
+  };
+  int64_t calls = 0;
+  EXPECT_EQ(import_with_failure_at(0, &calls), std::pair(3, 3));
+  ASSERT_GT(calls, 5);
+  for (int64_t k = 1; k <= calls; ++k) {
+    int64_t ignored = 0;
+    auto [contacts, worked] = import_with_failure_at(k, &ignored);
+    EXPECT_TRUE(contacts == 0 || contacts == 3) << "failure at " << k << ": " << contacts;
+    EXPECT_EQ(worked, contacts) << "failure at " << k;
+  }
+}
+
 }  // namespace
 }  // namespace mx

@@ -84,7 +84,7 @@ TEST(ModeTable, DbReports) {
   struct Case {
     const char* report;
     bool valid;
-  } cases[] = {{"-24", true},  {"+40", true},  {"-25", false}, {"+41", false}, {"+00", true},
+  } cases[] = {{"-30", true},  {"+40", true},  {"-31", false}, {"+41", false}, {"+00", true},
                {"-5 ", true},  {"-5", true},   {"-", false},   {"599", false}, {" -5", false},
                {"+5a", false}, {"--5", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(DbReportValid(c.report), c.valid) << c.report;

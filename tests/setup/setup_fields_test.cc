@@ -51,6 +51,8 @@ TEST(SetupFields, EachFieldTakesWhatTheLoggerReadsAndRefusesTheRest) {
       {kPageContact, "Mode", "CW", true},
       {kPageContact, "Mode", "AM", false},  // the AM column is off in the defaults
       {kPageContact, "Mode", "RTTY", false},
+      {kPageContact, "Mode", "FT8", true},  // most contacts of today
+      {kPageContact, "Second mode column", "FT8", false},
       {kPageContact, "Power", "1.5", true},
       {kPageContact, "Power", "lots", false},
       {kPageContact, "Power", "12345", false},

@@ -69,7 +69,8 @@ TEST_F(StationRebuild, TheCounterIsShownWhileItRunsAndEndsOnTheLastRecord) {
   auto display = MakeScreenRebuildDisplay(st);
   CountryTallyTable table(*st.countries);
   RebuildContext ctx{table,    *st.totals, st.countries->buffer.bytes, log,
-                     *display, t.fs,       t.dir + "REPORT.TXT",       "M"};
+                     *display, t.fs,       t.dir + "REPORT.TXT",       "M",
+                     {}};
   ASSERT_TRUE(RebuildTotalsWith(ctx, st.contact, false).ok());
   ASSERT_GE(shown.size(), 20u);
   EXPECT_LE(shown.size(), 1000u);

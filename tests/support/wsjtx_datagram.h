@@ -55,4 +55,23 @@ inline std::string Ft8QsoLogged(const std::string& call = "JA1ABC", int64_t jd =
       .str();
 }
 
+inline std::string AdifField(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
+}
+
+// Logged ADIF of the contact Ft8QsoLogged describes, in the shape WSJT-X 2.6 writes it.
+inline std::string Ft8LoggedAdif(const std::string& call = "JA1ABC",
+                                 const std::string& mode = "FT8",
+                                 const std::string& date = "20261221",
+                                 const std::string& name = "Taro") {
+  auto f = AdifField;
+  std::string adif = "\n" + f("adif_ver", "3.1.0") + "\n" + f("programid", "WSJT-X") + "\n<EOH>\n" +
+                     f("call", call) + f("gridsquare", "PM95") + f("mode", mode) +
+                     f("rst_sent", "-12") + f("rst_rcvd", "-07") + f("qso_date", date) +
+                     f("time_on", "194400") + f("qso_date_off", date) + f("time_off", "194515") +
+                     f("band", "20m") + f("freq", "14.075500") + f("station_callsign", "W1AW") +
+                     f("my_gridsquare", "FN31") + f("tx_pwr", "100") + f("name", name) + "<EOR>";
+  return Datagram().Header(12).Text(adif).str();
+}
+
 }  // namespace mx::testing
