@@ -68,34 +68,36 @@ class KeyBuilding {
     work_.notify_all();
   }
 
-  // Waits until every key is built and sorted, telling progress(key, recno) on this thread
-  // as the records' keys are done; then the batches, in key order.
-  std::vector<KeyIndex::Batch>& Finish(const RebuildProgressFn& progress) {
-    size_t told = 0;
-    auto tell = [&](size_t upto) {
-      for (; progress && told < upto; ++told)
-        for (int32_t r = spans_[told].first; r < spans_[told].first + spans_[told].second; ++r)
-          for (int k = 1; k <= static_cast<int>(batches_.size()); ++k) progress(k, r);
-    };
+  // The batch of a key whose entries are all built and sorted (the first such not yet taken),
+  // waited for while progress(key, recno) is told on this thread as the records' keys are
+  // done; nullptr once every key was taken. Keys come in the order their sorts end, so the
+  // index can take one while the others still sort.
+  KeyIndex::Batch* NextSorted(const RebuildProgressFn& progress) {
+    if (taken_ == batches_.size()) return nullptr;
     if (builders_.empty()) {
-      for (KeyIndex::Batch& b : batches_) b.Sort();
-      tell(spans_.size());
-      return batches_;
+      KeyIndex::Batch& b = batches_[taken_++];
+      b.Sort();
+      if (taken_ == batches_.size()) Tell(spans_.size(), progress);
+      return &b;
     }
     Close(false);
     std::unique_lock<std::mutex> lock(mu_);
+    size_t key = 0;
     for (;;) {
       size_t upto = dropped_;  // chunks every key is done with
-      bool all = sorted_ == builders_.size();
+      bool ready = finished_.size() > taken_;
+      if (ready) key = finished_[taken_];
       lock.unlock();
-      tell(upto);
-      if (all) break;
+      Tell(upto, progress);
+      if (ready) break;
       lock.lock();
-      room_.wait(lock, [&] { return dropped_ > upto || sorted_ == builders_.size(); });
+      room_.wait(lock, [&] { return dropped_ > upto || finished_.size() > taken_; });
     }
-    for (std::thread& t : builders_) t.join();
-    builders_.clear();
-    return batches_;
+    if (++taken_ == batches_.size()) {
+      for (std::thread& t : builders_) t.join();
+      builders_.clear();
+    }
+    return &batches_[key];
   }
 
  private:
@@ -138,8 +140,14 @@ class KeyBuilding {
     }
     if (!stopped) batches_[k].Sort();
     std::lock_guard<std::mutex> lock(mu_);
-    ++sorted_;
+    finished_.push_back(k);
     room_.notify_all();
+  }
+
+  void Tell(size_t upto, const RebuildProgressFn& progress) {
+    for (; progress && told_ < upto; ++told_)
+      for (int32_t r = spans_[told_].first; r < spans_[told_].first + spans_[told_].second; ++r)
+        for (int k = 1; k <= static_cast<int>(batches_.size()); ++k) progress(k, r);
   }
 
   void Close(bool stop) {
@@ -165,9 +173,11 @@ class KeyBuilding {
   std::condition_variable work_, room_;
   std::deque<Chunk> chunks_;  // not yet built by every key
   std::vector<std::vector<uint8_t>> spare_;
-  std::vector<size_t> done_;  // chunks each key has built
-  size_t dropped_ = 0;        // chunks every key has built (gone from chunks_)
-  size_t sorted_ = 0;         // builders finished
+  std::vector<size_t> done_;      // chunks each key has built
+  size_t dropped_ = 0;            // chunks every key has built (gone from chunks_)
+  std::vector<size_t> finished_;  // keys built and sorted, in the order their builders ended
+  size_t taken_ = 0;              // batches handed out by NextSorted
+  size_t told_ = 0;               // chunks whose records progress was told of
   bool closed_ = false, stopped_ = false;
 };
 
@@ -302,10 +312,9 @@ int LoadIndex(platform::FileSystem& fs, const PairPaths& paths, const KeyTable& 
     std::jthread data_sync([&] { durable = make_durable(&durable_cause); });
     std::unique_ptr<KeyIndex> index;
     e = KeyIndex::Open(paths.index, KeyMaxLengths(keys), true, &index, cause);
-    // The keys' sorts have run side by side; the index takes them one by one.
-    std::vector<KeyIndex::Batch>& batches = built.Finish(progress);
-    for (KeyIndex::Batch& b : batches)
-      if (!e) e = index->Load(b);
+    // The keys' sorts run side by side; the index takes each as soon as it is done.
+    while (KeyIndex::Batch* b = built.NextSorted(progress))
+      if (!e) e = index->Load(*b);
     if (!e) e = index->WriteStamp(IndexStamp{kNoFreeSlot, 0, count});
     if (!e) e = index->WriteCompositions(Compositions(keys));
     if (!e) e = index->EndChange();
