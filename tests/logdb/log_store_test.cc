@@ -332,7 +332,9 @@ TEST_F(LogStoreTest, FailedRebuildNamesItsCauseAndTheNextKeepsEveryContact) {
     EXPECT_FALSE(ok) << "call " << k;
     EXPECT_EQ(failing.Cause().sys_errno(), EIO) << "call " << k << ": " << failing.FailureText();
     LogStore again(fs, dir.path + "MARANTIX");
-    if (!again.Open()) ASSERT_TRUE(again.Rebuild(nullptr, nullptr) && again.Open()) << k;
+    if (!again.Open()) {
+      ASSERT_TRUE(again.Rebuild(nullptr, nullptr) && again.Open()) << k;
+    }
     EXPECT_EQ(testing::LiveContacts(again), live) << "call " << k;
     EXPECT_FALSE(fs.Exists(dir.path + "MARANTIX.SAV")) << "call " << k;
   }
