@@ -6,8 +6,8 @@
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
 command -v rigctld >/dev/null || { echo "rigctld is needed: apt-get install libhamlib-utils"; exit 1; }
-port=$(shuf -i 20000-60000 -n 1)  # free when nothing answers there
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$(shuf -i 20000-60000 -n 1); done
+port=$(shuf -i 20000-32000 -n 1)  # below the ephemeral range; free when nothing answers there
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$(shuf -i 20000-32000 -n 1); done
 rigctld -m 1 -T 127.0.0.1 -t "$port" & rig=$!
 trap 'kill $rig 2>/dev/null || true; cleanup' EXIT
 "$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null

@@ -5,7 +5,7 @@
 marantix="$1" setup="$2" tools="$3" send="$4"
 source "$(dirname "$0")/tmux_helpers.sh"
 [ -f /usr/share/hamradio-files/cty.dat ] || { echo "no cty.dat: skipped"; exit 77; }
-port=$((20000 + RANDOM % 20000))
+port=$((20000 + RANDOM % 12000))  # below the ephemeral range
 "$setup" --station "$work/station" --locator FN31pr --utc-hours 5 >/dev/null
 printf 'call = W1AW\nwsjtx_port = %s\n' "$port" > "$work/station/MARANTIX.INI"
 start_session "cd '$work/station' && ./marantix; echo EXIT-CODE=\$?; sleep 600"
