@@ -8,37 +8,31 @@
 #include "countries/country_tables.h"
 #include "countries/unasked_country.h"
 #include "isam/isam_errors.h"
-#include "isam/staged_file_system.h"
 #include "logdb/log_store.h"
 #include "logdb/station_log.h"
 #include "modules/adif_transfer.h"
 #include "modules/dxcc_table.h"
+#include "modules/staged_totals.h"
 #include "platform/file_system.h"
-#include "stats/country_tally_table.h"
-#include "stats/master_totals.h"
-#include "stats/totals_update.h"
 
 namespace mx {
 namespace {
 
 using platform::ResolveFileName;
 
-// The station's tables beside the log, each absent when its file is.
+// The station's tables beside the log, each absent when its file is, read only.
 struct StationTables {
   std::unique_ptr<CountryTables> countries;
-  std::shared_ptr<MasterTotals> totals;
   AssignTable assign;
   ExactCalls exact;
   bool have_assign = false;
 };
 
-Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_totals,
-                  StationTables* t) {
+Status OpenTables(platform::FileSystem& fs, const std::string& dir, StationTables* t) {
   std::string country_path = ResolveFileName(dir, kCountryFileName);
   if (!fs.Exists(country_path)) return Status::Ok();
   std::unique_ptr<platform::File> f;
-  Status s = fs.Open(country_path,
-                     for_totals ? platform::OpenMode::kReadWrite : platform::OpenMode::kRead, &f);
+  Status s = fs.Open(country_path, platform::OpenMode::kRead, &f);
   if (!s.ok()) return s;
   std::vector<uint8_t> bytes;
   std::string assign_path = ResolveFileName(dir, "ASSIGN.PBF");
@@ -48,11 +42,7 @@ Status OpenTables(platform::FileSystem& fs, const std::string& dir, bool for_tot
   if (s = ReadExactCalls(fs, ResolveFileName(dir, kExactCallFileName), &t->exact); !s.ok())
     return s;
   t->countries = std::make_unique<CountryTables>(std::move(f), AssignTable());
-  // Made with zeros when missing, as the program's start does.
-  std::string totals_path = ResolveFileName(dir, kMasterTotalsFileName);
-  if (!for_totals) return Status::Ok();
-  CountryTallyTable table(*t->countries);
-  return OpenMasterTotals(fs, totals_path, table, &t->totals);
+  return Status::Ok();
 }
 
 // Finds and takes the station's log: for an export, one state of it beside a logger that may
@@ -95,10 +85,12 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
   LogStore& log = *store;
   log.CloseLogStore();  // the batch opens the pair itself; the lock stays held
   // The counters are written in memory and committed with the contacts, in one batch.
-  drivers::StagedFileSystem staged(fs);
+  StagedTotals totals(fs, dir);
   StationTables t;
-  if (Status s = OpenTables(staged, dir, true, &t); !s.ok()) {
-    err << "marantix-log import: " << s.ToString() << "\n";
+  Status opened = totals.Open();
+  if (opened.ok()) opened = OpenTables(fs, dir, &t);
+  if (!opened.ok()) {
+    err << "marantix-log import: " << opened.ToString() << "\n";
     return 2;
   }
   AdifReadRules rules = station.have_config ? AdifReadRules(station.config) : AdifReadRules();
@@ -115,33 +107,21 @@ int ImportCommand(const std::string& dir, const std::vector<std::string>& args, 
     };
   CountFn count;
   RecountFn recount;
-  CountryTallyTable* table = nullptr;
-  std::unique_ptr<CountryTallyTable> owned;
-  std::unique_ptr<TotalsFiles> files;
-  CountryBytes buffer{};
-  if (t.countries && t.totals) {
-    owned = std::make_unique<CountryTallyTable>(*t.countries);
-    table = owned.get();
-    files = std::make_unique<TotalsFiles>(TotalsFiles{*table, *t.totals});
-    count = [&](const ContactRecord& c) { return CountContact(*files, buffer, c, false); };
+  if (totals.Active()) {
+    count = [&](const ContactRecord& c) { return totals.Count(c); };
     recount = [&](const ContactRecord& now, const ContactRecord& old) {
-      return RecountConfirmed(*files, buffer, now, old);
+      return totals.Recount(now, old);
     };
   }
   ImportOutcome r = ImportAdif(
       fs, log.Base(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      rules, count, recount, [&](std::vector<drivers::JournalWrite>* writes) {
-        // The counters are flushed into the staged files and committed with the contacts.
-        if (files)
-          if (Status s = CommitTotalsFiles(*files); !s.ok()) return s;
-        *writes = staged.Writes();
-        return Status::Ok();
-      });
+      rules, count, recount,
+      [&](std::vector<drivers::JournalWrite>* writes) { return totals.Writes(writes); });
   for (const RejectedRecord& rej : r.rejected) err << rej.Text() << "\n";
   for (const RejectedRecord& u : r.unmatched) out << "Unmatched confirmation: " << u.Text() << "\n";
   if (!r.status.ok()) err << "marantix-log import: " << r.status.ToString() << "\n";
   std::vector<std::string> lines = r.SummaryLines();
-  if ((r.stored > 0 || r.confirmed > 0) && !files)
+  if ((r.stored > 0 || r.confirmed > 0) && !totals.Active())
     lines[0] += " (totals not counted: no COUNTRY.PBF and MASTOTL.PBF here)";
   for (const std::string& line : lines) out << line << "\n";
   if (!r.status.ok()) return 2;
@@ -160,7 +140,7 @@ int ExportCommand(const std::string& dir, const std::vector<std::string>& args, 
   if (!TakeAndOpen(fs, dir, false, &station, &store, err)) return 2;
   LogStore& log = *store;
   StationTables t;
-  (void)OpenTables(fs, dir, false, &t);  // without the tables COUNTRY is left out
+  (void)OpenTables(fs, dir, &t);  // without the tables COUNTRY is left out
   auto country = [&](int n, CountryRecord* rec) {
     bool found = false;
     return t.countries && t.countries->ReadCountry(n, *rec, &found).ok() && found;

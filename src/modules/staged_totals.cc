@@ -10,18 +10,30 @@
 
 namespace mx {
 
-StagedTotals::StagedTotals(Station& station) : station_(station), staged_(station.platform.fs) {}
+using platform::ResolveFileName;
+
+StagedTotals::StagedTotals(platform::FileSystem& fs, std::string dir)
+    : staged_(fs),
+      dir_(std::move(dir)),
+      wanted_(fs.Exists(ResolveFileName(dir_, kCountryFileName))) {}
+
+StagedTotals::StagedTotals(Station& station)
+    : staged_(station.platform.fs),
+      dir_(station.program_dir),
+      station_(&station),
+      wanted_(station.countries && station.totals) {}
+
 StagedTotals::~StagedTotals() = default;
 
 Status StagedTotals::Open() {
-  if (!station_.countries || !station_.totals) return Status::Ok();
+  if (!wanted_) return Status::Ok();
   std::unique_ptr<platform::File> file;
   Status s =
-      staged_.Open(station_.ProgramFile(kCountryFileName), platform::OpenMode::kReadWrite, &file);
+      staged_.Open(ResolveFileName(dir_, kCountryFileName), platform::OpenMode::kReadWrite, &file);
   if (!s.ok()) return s;
   countries_ = std::make_unique<CountryTables>(std::move(file), AssignTable());
   table_ = std::make_unique<CountryTallyTable>(*countries_);
-  s = OpenMasterTotals(staged_, station_.ProgramFile(kMasterTotalsFileName), *table_, &totals_);
+  s = OpenMasterTotals(staged_, ResolveFileName(dir_, kMasterTotalsFileName), *table_, &totals_);
   if (!s.ok()) return s;
   files_ = std::make_unique<TotalsFiles>(TotalsFiles{*table_, *totals_});
   return Status::Ok();
@@ -43,7 +55,7 @@ Status StagedTotals::Writes(std::vector<drivers::JournalWrite>* out) {
 }
 
 Status StagedTotals::Reload() {
-  return files_ ? OpenMasterTotalsFile(station_) : Status::Ok();
+  return files_ && station_ ? OpenMasterTotalsFile(*station_) : Status::Ok();
 }
 
 }  // namespace mx
