@@ -43,9 +43,12 @@ std::string FreshBase(const std::string& name) {
 
 // One contact as WSJT-X writes it to wsjtx_log.adi: lower-case names, a line a record, FT8 or
 // FT4 with dB reports, the grid square, the station's own call and grid.
-std::string WsjtxRecord(int i) {
+// With calls > 0 the file holds that many stations, each worked again and again, as an
+// active operator's log does; otherwise nearly every call is new.
+std::string WsjtxRecord(int i, int calls = 0) {
   char call[16], date[16], time[16], freq[16], rst[8];
-  std::snprintf(call, sizeof call, "K%dAB%c%d", i % 10, 'A' + i / 10 % 26, i / 260);
+  const int k = calls > 0 ? i % calls : i;
+  std::snprintf(call, sizeof call, "K%dAB%c%d", k % 10, 'A' + k / 10 % 26, k / 260);
   std::snprintf(date, sizeof date, "20%02d%02d%02d", 18 + i / 33600 % 8, i / 2800 % 12 + 1,
                 i / 100 % 28 + 1);
   std::snprintf(time, sizeof time, "%02d%02d%02d", i % 24, i * 7 % 60, i * 13 % 60);
@@ -61,12 +64,14 @@ std::string WsjtxRecord(int i) {
          f("my_gridsquare", "FN31") + f("tx_pwr", "50") + "<eor>\n";
 }
 
+std::string AdifTextOf(int calls) {
+  std::string t = "WSJT-X ADIF Export<eoh>\n";
+  for (int i = 0; i < kContacts; ++i) t += WsjtxRecord(i, calls);
+  return t;
+}
+
 const std::string& AdifText() {
-  static const std::string text = [] {
-    std::string t = "WSJT-X ADIF Export<eoh>\n";
-    for (int i = 0; i < kContacts; ++i) t += WsjtxRecord(i);
-    return t;
-  }();
+  static const std::string text = AdifTextOf(0);
   return text;
 }
 
@@ -90,6 +95,30 @@ void BM_AdifImportBatch(benchmark::State& state) {
   state.counters["us_per_contact"] = g_batch_per_contact * 1e6;
 }
 BENCHMARK(BM_AdifImportBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same import when 100 000 contacts are with only a few stations (argument: how many),
+// each matched against that station's earlier contacts in the file and in the log.
+void BM_AdifImportRepeatedCalls(benchmark::State& state) {
+  platform::PosixFileSystem fs;
+  const std::string text = AdifTextOf(static_cast<int>(state.range(0)));
+  double per_contact = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string base = FreshBase("adif_repeated");
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    ImportOutcome r = ImportAdif(fs, base, text, {}, nullptr);
+    auto t1 = std::chrono::steady_clock::now();
+    if (!r.status.ok() || r.stored + r.already != kContacts) state.SkipWithError("import failed");
+    per_contact = std::chrono::duration<double>(t1 - t0).count() / kContacts;
+  }
+  state.counters["us_per_contact"] = per_contact * 1e6;
+}
+BENCHMARK(BM_AdifImportRepeatedCalls)
+    ->Arg(500)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_AdifImportOneDurableAddEach(benchmark::State& state) {
   platform::PosixFileSystem fs;

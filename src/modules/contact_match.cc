@@ -11,9 +11,13 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-bool SameStation(const ContactRecord& a, const ContactRecord& b) {
-  return Trimmed(a.Call()) == Trimmed(b.Call()) && Trimmed(a.Band()) == Trimmed(b.Band()) &&
-         Trimmed(a.Mode()) == Trimmed(b.Mode());
+// Call, band and mode: what makes two contacts the same station's on one band and mode.
+std::string StationKey(const ContactRecord& c) {
+  return Trimmed(c.Call()) + '\n' + Trimmed(c.Band()) + '\n' + Trimmed(c.Mode());
+}
+
+std::string ContactKey(const ContactRecord& c) {
+  return StationKey(c) + '\n' + Trimmed(c.Date()) + '\n' + Trimmed(c.Time());
 }
 
 // Seconds between the two contacts' times; -1 when either date or time does not read.
@@ -27,55 +31,68 @@ int64_t SecondsApart(const ContactRecord& a, const ContactRecord& b) {
 
 }  // namespace
 
+// The nearest contact of the log in the key-1 range [low, high] that is c's station and fits.
 template <typename Fits>
-bool ContactMatcher::Find(const ContactRecord& c, const Fits& fits, Match* out, bool* error) {
+bool ContactMatcher::FindLogged(const ContactRecord& c, const std::string& low,
+                                const std::string& high, const Fits& fits, Match* out,
+                                bool* error) {
   *out = Match{};
   *error = false;
-  int64_t best = -1;
-  auto consider = [&](const ContactRecord& other, bool pending, int32_t recno, size_t index) {
-    int64_t apart = 0;
-    if (!SameStation(c, other) || !fits(other, &apart)) return;
-    if (best >= 0 && apart >= best) return;
-    best = apart;
-    *out = Match{true, pending, recno, index, other};
-  };
-  // Every contact with the call's key part, whatever the date part of key 1 holds.
-  const std::string part = CallKeyPart(c.Call());
   std::vector<std::pair<int32_t, ContactRecord>> logged;
-  const std::string high = part + std::string(kKeyMaxLength[1] - part.size(), '\xFF');
-  if (!log_.ListContacts(1, part, high, SIZE_MAX, &logged)) {
+  if (!log_.ListContacts(1, low, high, SIZE_MAX, &logged)) {
     *error = true;
     return false;
   }
-  for (const auto& [recno, other] : logged) consider(other, false, recno, 0);
-  auto [from, to] = held_by_call_.equal_range(Trimmed(c.Call()));
-  for (auto it = from; it != to; ++it) consider(held_[it->second], true, 0, it->second);
+  const std::string station = StationKey(c);
+  int64_t best = -1;
+  for (const auto& [recno, other] : logged) {
+    int64_t apart = 0;
+    if (StationKey(other) != station || !fits(other, &apart)) continue;
+    if (best >= 0 && apart >= best) continue;
+    best = apart;
+    *out = Match{true, false, recno, 0, other};
+  }
   return out->found;
 }
 
 bool ContactMatcher::FindConfirmed(const ContactRecord& c, Match* out, bool* error) {
-  return Find(
-      c,
-      [&](const ContactRecord& other, int64_t* apart) {
-        *apart = SecondsApart(c, other);
-        return *apart >= 0 && *apart <= kConfirmWindowSeconds;
-      },
-      out, error);
+  auto fits = [&](const ContactRecord& other, int64_t* apart) {
+    *apart = SecondsApart(c, other);
+    return *apart >= 0 && *apart <= kConfirmWindowSeconds;
+  };
+  // Every contact with the call's key part, whatever the date part of key 1 holds: the window
+  // may reach into the day before or after.
+  const std::string part = CallKeyPart(c.Call());
+  const std::string high = part + std::string(kKeyMaxLength[1] - part.size(), '\xFF');
+  FindLogged(c, part, high, fits, out, error);
+  if (*error) return false;
+  int64_t best = out->found ? SecondsApart(c, out->contact) : -1;
+  auto [from, to] = held_by_station_.equal_range(StationKey(c));
+  for (auto it = from; it != to; ++it) {
+    int64_t apart = 0;
+    if (!fits(held_[it->second], &apart) || (best >= 0 && apart >= best)) continue;
+    best = apart;
+    *out = Match{true, true, 0, it->second, held_[it->second]};
+  }
+  return out->found;
 }
 
 bool ContactMatcher::FindSame(const ContactRecord& c, Match* out, bool* error) {
-  return Find(
-      c,
-      [&](const ContactRecord& other, int64_t* apart) {
-        *apart = 0;
-        return Trimmed(other.Date()) == Trimmed(c.Date()) &&
-               Trimmed(other.Time()) == Trimmed(c.Time());
-      },
-      out, error);
+  auto fits = [&](const ContactRecord& other, int64_t* apart) {
+    *apart = 0;
+    return Trimmed(other.Date()) == Trimmed(c.Date()) && Trimmed(other.Time()) == Trimmed(c.Time());
+  };
+  // Only the contacts of the call on that date.
+  const std::string key = BuildKey(c, 1);
+  if (FindLogged(c, key, key, fits, out, error) || *error) return out->found;
+  if (auto it = held_by_contact_.find(ContactKey(c)); it != held_by_contact_.end())
+    *out = Match{true, true, 0, it->second, held_[it->second]};
+  return out->found;
 }
 
 void ContactMatcher::Hold(const ContactRecord& c) {
-  held_by_call_.emplace(Trimmed(c.Call()), held_.size());
+  held_by_station_.emplace(StationKey(c), held_.size());
+  held_by_contact_.emplace(ContactKey(c), held_.size());
   held_.push_back(c);
 }
 

@@ -1,8 +1,9 @@
 // Finding a contact again by what another program knows of it: the contact a confirmation
 // confirms (same call, band and mode, its time within 30 minutes, the nearest one) and a
 // contact logged already (same call, date, time, band and mode). The log's contacts are found
-// through key 1 by their call; the contacts an import is about to add are held here, so a
-// file that names a contact twice finds the first one too.
+// through key 1 by their call (and, for the same contact, its date); the contacts an import is
+// about to add are held here by station and by exact contact, so a file that names a contact
+// twice finds the first one too, and a file of one station's many contacts stays linear.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +41,13 @@ class ContactMatcher {
 
  private:
   template <typename Fits>
-  bool Find(const ContactRecord& c, const Fits& fits, Match* out, bool* error);
+  bool FindLogged(const ContactRecord& c, const std::string& low, const std::string& high,
+                  const Fits& fits, Match* out, bool* error);
 
   LogStore& log_;
   std::vector<ContactRecord> held_;
-  std::unordered_multimap<std::string, size_t> held_by_call_;
+  std::unordered_multimap<std::string, size_t> held_by_station_;  // call, band and mode
+  std::unordered_map<std::string, size_t> held_by_contact_;       // and date and time
 };
 
 }  // namespace mx

@@ -481,6 +481,42 @@ TEST_F(AdifLog, LargeImportLoadsTheKeysBesideTheExistingOnes) {
   EXPECT_EQ(found[0].second.Time(), "0319");
 }
 
+// One station worked again and again: a contact is the same only when call, band, mode, date
+// and time all agree, whether the earlier one is in the log or earlier in the same file.
+TEST_F(AdifLog, OneStationsManyContactsAreTheSameOnlyWhenEverythingAgrees) {
+  auto with = [](const char* date, const char* time, const char* band, const char* mode) {
+    ContactRecord c = Contact(date, time, "K1ABC", 2);
+    c.SetPaddedBand(band);
+    c.SetPaddedFreq(std::string(band) == "20" ? "14.074" : "7.074");
+    c.SetPaddedMode(mode);
+    return c;
+  };
+  {
+    LogStore log(fs_, Base("ONE"));
+    ASSERT_TRUE(log.Create());
+    ASSERT_TRUE(log.AddContact(with("261220", "1830", "20", "CW"), 0, 0, true, false));
+  }
+  const ContactRecord file[] = {
+      with("261220", "1830", "20", "CW"),   // in the log already
+      with("261220", "1830", "40", "CW"),   // another band
+      with("261220", "1830", "20", "FT8"),  // another mode
+      with("261220", "1831", "20", "CW"),   // another minute
+      with("991220", "1830", "20", "CW"),   // the same day of 1999
+      with("261220", "1831", "20", "CW"),   // earlier in this file
+  };
+  std::string text = AdifHeaderText();
+  for (const ContactRecord& c : file) text += AdifRecordText(c);
+  ImportOutcome r = ImportAdif(fs_, Base("ONE"), text, {}, nullptr);
+  ASSERT_TRUE(r.status.ok()) << r.status.ToString();
+  EXPECT_EQ(r.stored, 4);
+  EXPECT_EQ(r.already, 2);
+  EXPECT_EQ(Contacts(Base("ONE")).size(), 5u);
+  ImportOutcome again = ImportAdif(fs_, Base("ONE"), text, {}, nullptr);
+  ASSERT_TRUE(again.status.ok()) << again.status.ToString();
+  EXPECT_EQ(again.stored, 0);
+  EXPECT_EQ(again.already, 6);
+}
+
 }  // namespace
 // The same for a batch large enough to load the keys at the end, whose slots are written
 // round the store: the failure is the file pair's own, not the store's last (which went well).
