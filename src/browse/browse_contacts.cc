@@ -65,10 +65,11 @@ enum class Command {
 
 // The browsing keys; Ctrl+Q starts a two-key command.
 Command CommandOf(KeyWord k, bool after_ctrl_q) {
-  uint8_t ch = platform::CharOf(k), scan = platform::ScanOf(k);
+  using platform::CtrlChar;
+  uint8_t ch = platform::CharOf(k);
   if (after_ctrl_q) {
-    if (ch == 0x12) return Command::kHome;  // Ctrl+Q Ctrl+R
-    if (ch == 0x03) return Command::kEnd;   // Ctrl+Q Ctrl+C
+    if (ch == CtrlChar('R')) return Command::kHome;
+    if (ch == CtrlChar('C')) return Command::kEnd;
     return Command::kNone;
   }
   switch (k) {
@@ -99,24 +100,24 @@ Command CommandOf(KeyWord k, bool after_ctrl_q) {
   }
   if (k == platform::AltKey('D')) return Command::kDelete;
   if (k == platform::AltKey('K')) return Command::kChangeKey;
-  if (scan == 0x1C && ch == 0x0D) return Command::kEdit;
-  if (ch == 0x1B) return Command::kLeave;
+  if (k == key::kEnter) return Command::kEdit;
+  if (ch == key::kEscChar) return Command::kLeave;
   if (ch == '+') return Command::kRebuild;
   switch (ch) {
-    case 0x05:
-    case 0x17:
-      return Command::kUp;  // Ctrl+E, Ctrl+W
-    case 0x18:
-    case 0x1A:
-      return Command::kDown;  // Ctrl+X, Ctrl+Z
-    case 0x12:
-      return Command::kPageUp;  // Ctrl+R
-    case 0x03:
-      return Command::kPageDown;  // Ctrl+C
-    case 0x13:
-      return Command::kLeft;  // Ctrl+S
-    case 0x04:
-      return Command::kRight;  // Ctrl+D
+    case CtrlChar('E'):
+    case CtrlChar('W'):
+      return Command::kUp;
+    case CtrlChar('X'):
+    case CtrlChar('Z'):
+      return Command::kDown;
+    case CtrlChar('R'):
+      return Command::kPageUp;
+    case CtrlChar('C'):
+      return Command::kPageDown;
+    case CtrlChar('S'):
+      return Command::kLeft;
+    case CtrlChar('D'):
+      return Command::kRight;
     default:
       return Command::kNone;
   }

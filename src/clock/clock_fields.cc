@@ -4,6 +4,7 @@
 #include "config/config_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 #include "windows/window_stack.h"
 
@@ -23,10 +24,11 @@ void SetUtcState(Station& station, bool show_only) {
   if (!show_only) e.utc = !e.utc;
   platform::Console& console = station.platform.console;
   bool mono = console.Monochrome();
+  using entry_layout::kStatusRow, entry_layout::kUtcMarkCol;
   if (e.utc)
-    console.Screen().WriteText(30, 25, " UTC ", mono ? 15 : 48);
+    console.Screen().WriteText(kUtcMarkCol, kStatusRow, " UTC ", mono ? 15 : 48);
   else
-    console.Screen().WriteText(30, 25, "LOCAL", mono ? 112 : 52);
+    console.Screen().WriteText(kUtcMarkCol, kStatusRow, "LOCAL", mono ? 112 : 52);
   FireClockAtNextIdle(e);
 }
 
@@ -45,12 +47,15 @@ void UpdateClockFields(Station& station) {
     e.shown_date = shown;
   }
   // A window over the entry row keeps its cells; the fields are drawn again once it is gone.
-  if (station.windows && station.windows->Covers({2, e.entry_row, 14, e.entry_row})) return;
+  using entry_layout::kDateCol, entry_layout::kTimeCol;
+  const int time_end = kTimeCol + static_cast<int>(ContactRecord::kTimeWidth) - 1;
+  if (station.windows && station.windows->Covers({kDateCol, e.entry_row, time_end, e.entry_row}))
+    return;
   platform::ScreenBuffer& screen = station.platform.console.Screen();
   platform::CursorShape shape = screen.Cursor().shape;
   screen.SetCursorShape(platform::CursorShape::kHidden);
-  screen.WriteText(2, e.entry_row, ShownDateText(shown), e.normal_attr);
-  screen.WriteText(11, e.entry_row, time, e.normal_attr);
+  screen.WriteText(kDateCol, e.entry_row, ShownDateText(shown), e.normal_attr);
+  screen.WriteText(kTimeCol, e.entry_row, time, e.normal_attr);
   screen.SetCursorShape(shape);
 }
 

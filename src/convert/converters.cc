@@ -75,7 +75,7 @@ std::string LengthResult(bool from_feet, double value) {
 void ConversionUtilities(Station& station) {
   for (;;) {
     uint8_t k = ShowWin(station, win::kConvert, 0, true, true);
-    if (k == 27) return;
+    if (k == platform::key::kEscChar) return;
     if (k == 'T')
       TemperatureConverter(station);
     else if (k == 'F')

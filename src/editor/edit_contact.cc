@@ -162,11 +162,10 @@ bool Passes(Check check, const std::string& value, const std::string& original) 
 }
 
 std::optional<int> EditorKeys(KeyWord k) {
-  uint8_t ch = platform::CharOf(k), scan = platform::ScanOf(k);
   if (k == platform::key::kCtrlEnter || k == platform::key::F(10)) return kSave;
   if (k == platform::key::F(1)) return kHelp;
   if (k == platform::key::kCtrlBreak) return kCancel;
-  if (ch == 0x0B && scan == platform::ScanOf(platform::CtrlKey('K'))) return kCtrlK;
+  if (k == platform::CtrlKey('K')) return kCtrlK;
   if (k == platform::AltKey('X')) return kPickCountry;
   if (k == platform::AltKey('D')) return kIgnore;
   if (k == platform::key::kPgUp) return kFirstField;
@@ -270,7 +269,8 @@ bool RunForm(Station& station, display::KeyWaiter& keys, Editor& editor, display
     editor.DrawCountry();
     if (code == kCtrlK) {
       uint8_t ch = platform::CharOf(keys.WaitKey());
-      if (ch != 0x04 && ch != 0x11) continue;  // Ctrl+K then anything else: go on editing
+      // Ctrl+K then anything but Ctrl+D or Ctrl+Q: go on editing.
+      if (ch != platform::CtrlChar('D') && ch != platform::CtrlChar('Q')) continue;
       code = kSave;
     }
     switch (code) {

@@ -207,7 +207,7 @@ bool ConfirmReassign(Station& station, const std::vector<int>& now, int country)
                      Attr(station, 0x30, 0x07));
   }
   uint8_t key = 0;
-  while (key != 'Y' && key != 'N' && key != 27)
+  while (key != 'Y' && key != 'N' && key != platform::key::kEscChar)
     key = static_cast<uint8_t>(std::toupper(platform::CharOf(station.wait_key->WaitKey())));
   station.windows->RemoveWindow(2);
   return key == 'Y';

@@ -51,7 +51,7 @@ bool AskBand(Station& station, std::string* band) {
   bool ok = false;
   while (true) {
     uint8_t key = static_cast<uint8_t>(std::toupper(platform::CharOf(station.wait_key->WaitKey())));
-    if (key == 27) break;
+    if (key == platform::key::kEscChar) break;
     if (key == 'N') {
       band->clear();
       ok = true;

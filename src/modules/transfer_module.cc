@@ -100,7 +100,7 @@ void RunDbaseExport(Station& station) {
   uint8_t kind = 0;
   while (kind < '1' || kind > '4') {
     kind = ShowWin(station, win::kDbexport, 2, true, true);
-    if (kind == 27) return;
+    if (kind == platform::key::kEscChar) return;
   }
   static const char* kNames[] = {"MARANTIX.TXT", "MARANTIX.CSV", "MARANTIX.DBF", "MARANTIX.DBF"};
   auto path = AskFileName(station, "Export the log", kNames[kind - '1']);
@@ -244,7 +244,7 @@ void RunDbaseImport(Station& station) {
   uint8_t source = 0;
   while (source < '1' || source > '4') {
     source = ShowWin(station, win::kDbimport, 2, true, true);
-    if (source == 27) return;
+    if (source == platform::key::kEscChar) return;
   }
   std::string dir = station.program_dir;
   if (source == '3' || source == '4') {
@@ -271,7 +271,7 @@ void RunDbaseImport(Station& station) {
     uint8_t version = 0;
     while (version != '1' && version != '2') {
       version = ShowWin(station, win::kDbselect, 2, true, true);
-      if (version == 27) return;
+      if (version == platform::key::kEscChar) return;
     }
   }
   ImportFileIntoStation(station, path);

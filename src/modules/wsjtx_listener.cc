@@ -14,14 +14,13 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/network.h"
+#include "station/entry_layout.h"
 #include "station/station.h"
 #include "windows/window_stack.h"
 
 namespace mx {
 namespace {
 
-// Row 24 beside the title line is free on the entry screen; row 25 is full of marks.
-constexpr int kNoteCol = 2, kNoteRow = 24, kNoteWidth = 49;
 // Datagrams taken in one pass of the key wait: a burst never keeps keys waiting for long.
 constexpr int kDatagramsPerPass = 16;
 
@@ -58,6 +57,7 @@ void ShowPending(Station& s, WsjtxListener& l) {
     ShowPreviousContacts(s, l.list_call);
   l.list_call.clear();
   if (l.note_pending) {
+    using entry_layout::kNoteCol, entry_layout::kNoteRow, entry_layout::kNoteWidth;
     std::string text = l.note.substr(0, kNoteWidth);
     text.resize(kNoteWidth, ' ');
     screen.WriteText(kNoteCol, kNoteRow, text, Attr(s, l.note_trouble ? 0x1C : 0x1E, 0x0F));

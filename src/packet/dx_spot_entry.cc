@@ -49,7 +49,7 @@ class SpotForm {
     spec.done_attr = kTextAttr;
     display::KeyFilter filter = [](platform::KeyWord k) -> std::optional<int> {
       if (k == platform::key::kEnter) return kAccept;
-      if (platform::CharOf(k) == 0x1B) return kEscape;
+      if (platform::CharOf(k) == platform::key::kEscChar) return kEscape;
       return std::nullopt;
     };
     return display::EditPictureField(station_.platform.console, keys_, spec, filter, text) ==

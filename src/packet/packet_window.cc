@@ -16,7 +16,8 @@ namespace {
 
 constexpr uint8_t kWindowAttr = 0x1E, kFrameAttr = 0x1F, kEchoAttr = 0x1F;
 constexpr int kInputRow = 24;
-constexpr uint8_t kScanTab = 0x0F, kScanEnter = 0x1C;
+constexpr uint8_t kScanTab = platform::ScanOf(platform::key::kTab),
+                  kScanEnter = platform::ScanOf(platform::key::kEnter);
 // How long one wait may block before the loop looks at the quit request again.
 constexpr int kWaitSliceMs = 1000;
 
@@ -29,9 +30,9 @@ class WindowLoop {
   // so it shows while the 50 ms pause after the byte paces the TNC.
   bool Key(platform::KeyWord key) {
     uint8_t ch = platform::CharOf(key), scan = platform::ScanOf(key);
-    if (ch == 0x1B) return false;
+    if (ch == platform::key::kEscChar) return false;
     bool enter = scan == kScanEnter, full = false;
-    if (ch == 0x08) {
+    if (ch == platform::key::kBackspaceChar) {
       if (input_col_ > 1) --input_col_;
       screen_.Put(input_col_ + 1, kInputRow, {' ', kWindowAttr});
     } else if (ch >= 0x20 && ch <= 0x7E) {
@@ -43,7 +44,7 @@ class WindowLoop {
       input_col_ = 1;
     }
     screen_.SetCursor(input_col_ + 1, kInputRow);
-    Send(scan == kScanTab && ch == 0x09 ? 0x1B : ch);
+    Send(scan == kScanTab && ch == platform::key::kTabChar ? platform::key::kEscChar : ch);
     if (full) Send(kCr);
     return true;
   }

@@ -96,7 +96,7 @@ KeyWord AltKey(char letter) {
 
 KeyWord CtrlKey(char letter) {
   int i = std::tolower(static_cast<unsigned char>(letter)) - 'a';
-  return MakeKey(kLetterScan[i], static_cast<uint8_t>(i + 1));
+  return MakeKey(kLetterScan[i], CtrlChar(letter));
 }
 
 }  // namespace mx::platform

@@ -52,7 +52,16 @@ constexpr KeyWord kAltF2 = 0x6900;
 constexpr KeyWord kAltMinus = 0x8200;
 constexpr KeyWord kAltEquals = 0x8300;
 constexpr KeyWord kCtrlBreak = 0x0000;
+
+// The characters those keys carry, for code that tells a key by its character alone.
+constexpr uint8_t kEscChar = CharOf(kEsc), kEnterChar = CharOf(kEnter), kTabChar = CharOf(kTab),
+                  kBackspaceChar = CharOf(kBackspace);
 }  // namespace key
+
+// The character Ctrl+letter (either case) carries: 1 for A up to 26 for Z.
+constexpr uint8_t CtrlChar(char letter) {
+  return static_cast<uint8_t>(letter & 0x1F);
+}
 
 // Enter and Esc by their scan code, whatever character the key word carries.
 constexpr bool IsEnter(KeyWord k) {

@@ -21,7 +21,7 @@
 namespace mx {
 namespace {
 
-constexpr uint8_t kEscChar = 27;
+using platform::key::kEscChar;
 constexpr const char* kReportFile = "REPORT.TXT";
 
 // Menus read plain keys: no idle work while they wait.

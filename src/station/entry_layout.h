@@ -20,7 +20,11 @@ constexpr int kRadioWarningCol = 15, kRadioWarningRow = 6;
 constexpr int kFirstModeRow = 20, kSecondModeRow = 22, kModeHeadingCol = 48, kLocationCol = 54;
 
 // The status line and its marks.
-constexpr int kStatusRow = 25, kAutopilotCol = 24, kCountryContactsCol = 55, kIdTimerCol = 72,
-              kIdCountdownCol = 75, kPacketMarkCol = 79, kRadioMarkCol = 80;
+constexpr int kStatusRow = 25, kAutopilotCol = 24, kUtcMarkCol = 30, kCountryContactsCol = 55,
+              kIdTimerCol = 72, kIdCountdownCol = 75, kPacketMarkCol = 79, kRadioMarkCol = 80;
+
+// Row 24 beside the title line, free on the entry screen: the line that says what came in
+// from another program (a contact from WSJT-X).
+constexpr int kNoteRow = 24, kNoteCol = 2, kNoteWidth = 49;
 
 }  // namespace mx::entry_layout

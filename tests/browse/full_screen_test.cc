@@ -141,6 +141,47 @@ TEST_F(FullScreenTest, HorizontalScrollStopsAtTheStartOfTheText) {
   EXPECT_EQ(GridText(s[8], 2, 2, 8), "01/03/93");
 }
 
+TEST_F(FullScreenTest, WordStarKeysMoveAsTheCursorKeysTheyStandFor) {
+  AddDays(45);
+  using platform::CtrlKey;
+  using Keys = std::vector<platform::KeyWord>;
+  struct SameMove {
+    const char* name;
+    Keys wordstar;
+    platform::KeyWord cursor;
+  };
+  const SameMove kSameMoves[] = {
+      {"Ctrl+E", {CtrlKey('E')}, key::kUp},
+      {"Ctrl+W", {CtrlKey('W')}, key::kUp},
+      {"Ctrl+X", {CtrlKey('X')}, key::kDown},
+      {"Ctrl+Z", {CtrlKey('Z')}, key::kDown},
+      {"Ctrl+R", {CtrlKey('R')}, key::kPgUp},
+      {"Ctrl+C", {CtrlKey('C')}, key::kPgDn},
+      {"Ctrl+S", {CtrlKey('S')}, key::kLeft},
+      {"Ctrl+D", {CtrlKey('D')}, key::kRight},
+      {"Ctrl+Q Ctrl+R", {CtrlKey('Q'), CtrlKey('R')}, key::kHome},
+      {"Ctrl+Q Ctrl+C", {CtrlKey('Q'), CtrlKey('C')}, key::kEnd},
+  };
+  // The screens of a browse that first goes into the middle of the list and of the line, where
+  // every move has somewhere to go, then takes the keys.
+  auto screens_after = [&](const Keys& keys) {
+    t_.spy.screens.clear();
+    t_.console.Press(key::kPgDn).Press(key::kDown).Press(key::kRight);
+    for (platform::KeyWord k : keys) t_.console.Press(k);
+    t_.console.Press(key::kEsc);
+    Browse();
+    return t_.spy.screens;
+  };
+  for (const SameMove& m : kSameMoves) {
+    SCOPED_TRACE(m.name);
+    std::vector<platform::CellGrid> by_cursor = screens_after({m.cursor});
+    std::vector<platform::CellGrid> by_wordstar = screens_after(m.wordstar);
+    ASSERT_GE(by_cursor.size(), 2u);
+    EXPECT_NE(by_cursor.back(), by_cursor[by_cursor.size() - 2]);  // the move shows
+    EXPECT_EQ(by_wordstar.back(), by_cursor.back());
+  }
+}
+
 TEST_F(FullScreenTest, KeyTwoListsOnlyTableCountriesGroupedByNumber) {
   AddDays(12);  // countries 1..10, two of them twice
   t_.AddContact(MakeContact("W900", "930601", "1200", "NONE", 0));

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "countries/call_walk.h"
+#include "countries/country_record.h"
 #include "countries/pick_list.h"
 #include "platform/file_system.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr int kUsa = 314, kCanada = 324;
 constexpr int kAreaLabel = 1000;  // label of US call area d: kAreaLabel + d
 constexpr int kZlRowNumber = kOverrideRow;
+using country_record_layout::kNameWidth;  // the longest country name the table holds
 
 struct Fixed {
   const char* primary;
@@ -90,7 +92,7 @@ Status ReadSubEntries(const std::string& path, std::vector<SubEntry>* out) {
       std::string p;
       while (ps >> p) e.own_prefixes.push_back(p);
     }
-    if (e.name.size() > 13 || e.number < 1 || e.number > kMaxCountryNumber) {
+    if (e.name.size() > kNameWidth || e.number < 1 || e.number > kMaxCountryNumber) {
       return Status::Error(StatusCode::kCorrupt, path + ": bad entry: " + line);
     }
     out->push_back(e);
@@ -105,7 +107,7 @@ Status ReadNameOverrides(const std::string& path,
   if (!s.ok()) return s;
   for (const std::string& line : lines) {
     size_t semi = line.find(';');
-    if (semi == std::string::npos || line.size() - semi - 1 > 13) {
+    if (semi == std::string::npos || line.size() - semi - 1 > kNameWidth) {
       return Status::Error(StatusCode::kCorrupt, path + ": bad line: " + line);
     }
     out->push_back({line.substr(0, semi), line.substr(semi + 1)});
@@ -118,7 +120,7 @@ std::string ShortName(const std::string& name,
   for (const auto& [from, to] : overrides) {
     if (from == name) return to;
   }
-  if (name.size() <= 13) return name;
+  if (name.size() <= kNameWidth) return name;
   static const std::pair<const char*, const char*> kWords[] = {
       {" Islands", " Is."}, {" Island", " I."},    {"Republic", "Rep."},
       {"Saint ", "St. "},   {"North ", "N. "},     {"South ", "S. "},
@@ -132,11 +134,11 @@ std::string ShortName(const std::string& name,
   };
   std::string s = name;
   for (const auto& [from, to] : kWords) {
-    for (size_t at; s.size() > 13 && (at = s.find(from)) != std::string::npos;) {
+    for (size_t at; s.size() > kNameWidth && (at = s.find(from)) != std::string::npos;) {
       s.replace(at, std::string(from).size(), to);
     }
   }
-  if (s.size() > 13) s.resize(13);
+  if (s.size() > kNameWidth) s.resize(kNameWidth);
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
