@@ -1,7 +1,5 @@
 #include "stats/totals_update.h"
 
-#include <functional>
-
 #include "stats/counters.h"
 #include "stats/master_totals.h"
 
@@ -30,15 +28,15 @@ void ChangeZoneTotal(MasterTotals& t, int zone, int band, int status, int direct
   Change(t.Zone(zone, band, kWorked), t.Zone(zone, band, kConfirmed), status, direction);
 }
 
-// What counting a contact does to one worked/confirmed pair of counters.
-using PairChange = std::function<void(uint8_t& worked, uint8_t& confirmed)>;
-
-PairChange ByStatus(int status, int direction) {
+// What counting a contact does to one worked/confirmed pair of counters: a callable taking
+// (uint8_t& worked, uint8_t& confirmed). A template, as the rebuilds count every contact.
+auto ByStatus(int status, int direction) {
   return [status, direction](uint8_t& w, uint8_t& c) { Change(w, c, status, direction); };
 }
 
 // Reads country n, changes the Tally pair of the contact's band and mode and writes it back;
 // nothing when the record cannot be read.
+template <typename PairChange>
 Status ChangeCountry(TotalsFiles& f, CountryBytes& buffer, int n, const ContactCounts& c,
                      const PairChange& change, bool* found) {
   auto apply = [&](CountryBytes& rec) {
@@ -60,6 +58,7 @@ Status ChangeCountry(TotalsFiles& f, CountryBytes& buffer, int n, const ContactC
 // Applies change to every pair a contact is counted in: its country's Tally (and its parent's
 // for a state or province entry), its zone's totals and its country's (and parent's) totals.
 // A country the file does not hold changes nothing (*found false).
+template <typename PairChange>
 Status ChangeEverywhere(TotalsFiles& f, CountryBytes& buffer, const ContactRecord& contact,
                         const ContactCounts& c, const PairChange& change, bool* found) {
   const int n = contact.Country();
