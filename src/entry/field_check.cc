@@ -49,6 +49,16 @@ bool ReportValidForMode(const std::string& report, const std::string& mode) {
   return ReportTextValid(report) || (IsDigitalMode(mode) && DbReportValid(report));
 }
 
+bool ModeStillAhead(const Station& station) {
+  return !station.entry.autopilot || station.entry.visit[kVisitMode];
+}
+
+bool ReportsFitMode(const ContactRecord& contact) {
+  for (const std::string& r : {contact.RstSent(), contact.RstReceived()})
+    if (!IsBlank(r) && !ReportValidForMode(r, contact.Mode())) return false;
+  return true;
+}
+
 bool FreqTextValid(const std::string& freq) {
   size_t blank = freq.find(' ', 1);
   if (blank == std::string::npos) return true;  // checked only with a blank after position 1
@@ -106,6 +116,15 @@ std::string QslLetter(Station& station, int field, int row, ContactRecord& conta
   return std::string(1, 'N');
 }
 
+// The entry row types its reports before its mode: while the mode is still to come a report
+// of either form passes here, and the mode field checks it against the final mode. The log
+// store's checks (row 0) always see the final mode.
+bool ReportAccepted(const Station& station, int row, const ContactRecord& contact,
+                    const std::string& report) {
+  if (row != 0 && ModeStillAhead(station)) return ReportTextValid(report) || DbReportValid(report);
+  return ReportValidForMode(report, contact.Mode());
+}
+
 bool Fail(Station& station, int window) {
   ShowError(station, window);
   return false;
@@ -146,9 +165,10 @@ bool CheckField(Station& station, int field, int row, int exit_key, ContactRecor
         if (row != 0) station.entry.current_field = kFieldTime;
         return true;
       }
-      return ReportValidForMode(contact.RstSent(), contact.Mode()) || Fail(station, win::kReport);
+      return ReportAccepted(station, row, contact, contact.RstSent()) ||
+             Fail(station, win::kReport);
     case kFieldRstReceived:
-      return ReportValidForMode(contact.RstReceived(), contact.Mode()) ||
+      return ReportAccepted(station, row, contact, contact.RstReceived()) ||
              Fail(station, win::kReport);
     case kFieldBand:
       return BandNumber(contact.Band()) != 0 || Fail(station, win::kBand);

@@ -25,6 +25,12 @@ bool CallTextValid(const std::string& call);
 bool ReportTextValid(const std::string& report);  // an RST, as every mode takes
 // An RST, or for a digital mode (radio/mode_table.h) a signal-to-noise figure as well.
 bool ReportValidForMode(const std::string& report, const std::string& mode);
+// Whether the entry row's mode field is still to come (Autopilot off, or its jump key pressed):
+// until it is left, a report is taken in either form, and leaving the mode with Enter checks
+// both reports against the mode the row ends with (ReportsFitMode).
+bool ModeStillAhead(const Station& station);
+// Both reports, where not blank, are valid for the contact's mode.
+bool ReportsFitMode(const ContactRecord& contact);
 bool FreqTextValid(const std::string& freq);
 // The mode list's modes ("AM " only when allowed) and the digital modes.
 bool ModeTextValid(const std::string& mode, bool am_allowed);

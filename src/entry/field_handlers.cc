@@ -150,17 +150,18 @@ int CallField(Station& s) {
 }
 
 // A digital mode's signal-to-noise report starts with its sign; other reports are digits.
+// While the row's mode is still to come the sign can be typed whatever the mode shown.
 struct ReportPicture {
   std::string_view picture, allowed;
 };
-ReportPicture ReportPictureOf(const ContactRecord& c) {
-  if (IsDigitalMode(c.Mode())) return {"#&&", "+-0123456789"};
+ReportPicture ReportPictureOf(const Station& s) {
+  if (IsDigitalMode(s.contact.Mode()) || ModeStillAhead(s)) return {"#&&", "+-0123456789"};
   return {"&&&", {}};
 }
 
 int ReportSentField(Station& s) {
   std::string r = Pad(C(s).RstSent(), 3);
-  ReportPicture p = ReportPictureOf(C(s));
+  ReportPicture p = ReportPictureOf(s);
   int exit = EditField(
       s, entry_layout::kRstSentCol, s.entry.entry_row, r, p.picture,
       [&](const std::string& v) { C(s).SetRstSent(v); }, EditMode::kTypeOver, p.allowed);
@@ -173,7 +174,7 @@ int ReportSentField(Station& s) {
 
 int ReportReceivedField(Station& s) {
   std::string r = Pad(C(s).RstReceived(), 3);
-  ReportPicture p = ReportPictureOf(C(s));
+  ReportPicture p = ReportPictureOf(s);
   return EditField(
       s, entry_layout::kRstReceivedCol, s.entry.entry_row, r, p.picture,
       [&](const std::string& v) { C(s).SetRstReceived(v); }, EditMode::kTypeOver, p.allowed);
@@ -238,6 +239,16 @@ int FrequencyField(Station& s) {
   return exit;
 }
 
+// The reports were typed before the mode was settled: one that does not fit the final mode
+// (a dB figure left on an SSB contact) shows the report error and sends the cursor back to
+// the report sent, which the next Enter reaches.
+void ReturnToUnfitReports(Station& s) {
+  if (ReportsFitMode(C(s))) return;
+  ShowError(s, win::kReport);
+  s.entry.return_field = 0;
+  s.entry.current_field = kFieldRstSent - 1;
+}
+
 int ModeField(Station& s) {
   EntryState& e = s.entry;
   if (e.visit[kVisitMode] || !e.autopilot) {
@@ -250,6 +261,7 @@ int ModeField(Station& s) {
       s.config.DefaultMode = C(s).Mode();
       AdjustModeColumn(s);
       CallShowBandMarks(s);
+      ReturnToUnfitReports(s);
     }
     return exit;
   }

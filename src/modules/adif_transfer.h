@@ -89,8 +89,8 @@ void SetCountryFills(AdifReadRules* rules, std::function<bool(int, CountryRecord
 // installed): the one of the contact's country (its record's prefix, a state's or province's
 // parent), else the one of its call; without cty.csv COUNTRY is the country's own name. A
 // maritime-mobile or MARS contact has neither. country reads a country record (may be unset);
-// the station call comes from MYCALL.TXT in dir, MY_GRIDSQUARE from the configured position
-// (config may be null).
+// the station call comes from the settings in dir (MARANTIX.INI, else MYCALL.TXT),
+// MY_GRIDSQUARE from the configured position (config may be null).
 AdifExportSource StationExportSource(platform::FileSystem& fs, const std::string& dir,
                                      const ConfigRecord* config,
                                      std::function<bool(int, CountryRecord*)> country);

@@ -28,20 +28,56 @@ void ChangeZoneTotal(MasterTotals& t, int zone, int band, int status, int direct
   Change(t.Zone(zone, band, kWorked), t.Zone(zone, band, kConfirmed), status, direction);
 }
 
-// Reads country n, changes its Tally by the contact and writes it back; nothing when the
-// record cannot be read.
+// What counting a contact does to one worked/confirmed pair of counters: a callable taking
+// (uint8_t& worked, uint8_t& confirmed). A template, as the rebuilds count every contact.
+auto ByStatus(int status, int direction) {
+  return [status, direction](uint8_t& w, uint8_t& c) { Change(w, c, status, direction); };
+}
+
+// Reads country n, changes the Tally pair of the contact's band and mode and writes it back;
+// nothing when the record cannot be read.
+template <typename PairChange>
 Status ChangeCountry(TotalsFiles& f, CountryBytes& buffer, int n, const ContactCounts& c,
-                     int direction, bool* found) {
+                     const PairChange& change, bool* found) {
+  auto apply = [&](CountryBytes& rec) {
+    change(TallyCounter(rec, c.band, c.mode, kWorked),
+           TallyCounter(rec, c.band, c.mode, kConfirmed));
+  };
   if (CountryBytes* rec = f.countries.Resident(n)) {
     *found = true;
-    ChangeTally(*rec, c, direction);
+    apply(*rec);
     buffer = *rec;  // the buffer ends holding the record, as after a write from it
     return Status::Ok();
   }
   Status s = f.countries.ReadCountry(n, buffer, found);
   if (!s.ok() || !*found) return s;
-  ChangeTally(buffer, c, direction);
+  apply(buffer);
   return f.countries.WriteCountry(n, buffer);
+}
+
+// Applies change to every pair a contact is counted in: its country's Tally (and its parent's
+// for a state or province entry), its zone's totals and its country's (and parent's) totals.
+// A country the file does not hold changes nothing (*found false).
+template <typename PairChange>
+Status ChangeEverywhere(TotalsFiles& f, CountryBytes& buffer, const ContactRecord& contact,
+                        const ContactCounts& c, const PairChange& change, bool* found) {
+  const int n = contact.Country();
+  Status s = ChangeCountry(f, buffer, n, c, change, found);
+  if (!s.ok() || !*found) return s;
+  const int parent = ParentCountry(n);
+  if (parent != 0) {
+    bool parent_found = false;
+    if (s = ChangeCountry(f, buffer, parent, c, change, &parent_found); !s.ok()) return s;
+  }
+  const int zone = contact.CqZone();
+  if (zone >= 1 && zone <= kZoneCount)
+    change(f.totals.Zone(zone, c.band, kWorked), f.totals.Zone(zone, c.band, kConfirmed));
+  if (n <= kMaxCountries) {
+    change(f.totals.Country(n, kWorked), f.totals.Country(n, kConfirmed));
+    if (parent != 0)
+      change(f.totals.Country(parent, kWorked), f.totals.Country(parent, kConfirmed));
+  }
+  return f.totals.Write();
 }
 
 bool InCountryTotals(TotalsFiles& f, int n) {
@@ -66,23 +102,11 @@ Status CommitTotalsFiles(TotalsFiles& files) {
 
 Status CountContact(TotalsFiles& f, CountryBytes& buffer, const ContactRecord& contact,
                     bool commit) {
-  const int n = contact.Country();
   ContactCounts c;
-  if (n == 0 || !CountsOf(contact, &c)) return Status::Ok();
+  if (contact.Country() == 0 || !CountsOf(contact, &c)) return Status::Ok();
   bool found = false;
-  Status s = ChangeCountry(f, buffer, n, c, +1, &found);
+  Status s = ChangeEverywhere(f, buffer, contact, c, ByStatus(c.status, +1), &found);
   if (!s.ok() || !found) return s;
-  const int parent = ParentCountry(n);
-  if (parent != 0) {
-    bool parent_found = false;
-    if (s = ChangeCountry(f, buffer, parent, c, +1, &parent_found); !s.ok()) return s;
-  }
-  ChangeZoneTotal(f.totals, contact.CqZone(), c.band, c.status, +1);
-  if (n <= kMaxCountries) {
-    ChangeCountryTotal(f.totals, n, c.status, +1);
-    if (parent != 0) ChangeCountryTotal(f.totals, parent, c.status, +1);
-  }
-  if (s = f.totals.Write(); !s.ok()) return s;
   return commit ? CommitTotalsFiles(f) : Status::Ok();
 }
 
@@ -145,7 +169,16 @@ Status AdjustSameCountry(TotalsFiles& f, const ContactRecord& edited, const Cont
 
 Status RecountConfirmed(TotalsFiles& files, CountryBytes& buffer, const ContactRecord& now,
                         const ContactRecord& old) {
-  if (QslStatus(old.QslReceived()) == 0) return CountContact(files, buffer, now, false);
+  const int was = QslStatus(old.QslReceived());
+  if (was == 0) return CountContact(files, buffer, now, false);
+  ContactCounts c;
+  // A worked contact now confirmed: its confirmed counters move wherever its worked ones
+  // were counted, the master totals of the award reports included.
+  bool found = false;
+  if (was == 1 && old.Country() != 0 && CountsOf(now, &c) && c.status == 2)
+    return ChangeEverywhere(
+        files, buffer, now, c, [](uint8_t&, uint8_t& confirmed) { IncrementCounter(confirmed); },
+        &found);
   return AdjustTotalsForEdit(files, now, old, buffer);
 }
 
@@ -163,7 +196,7 @@ Status AdjustTotalsForDelete(TotalsFiles& f, const ContactRecord& deleted, Count
   ContactCounts c;
   if (!CountsOf(deleted, &c)) return Status::Ok();
   bool found = false;
-  Status s = ChangeCountry(f, buffer, deleted.Country(), c, -1, &found);
+  Status s = ChangeCountry(f, buffer, deleted.Country(), c, ByStatus(c.status, -1), &found);
   if (!s.ok() || !found) return s;
   return CommitTotalsFiles(f);
 }

@@ -40,7 +40,8 @@ Status AdjustTotalsForEdit(TotalsFiles& files, const ContactRecord& edited,
                            const ContactRecord& old, CountryBytes& buffer);
 
 // After an import marked a stored contact as QSL received (old is the contact before): counts
-// it whole when its old letter was not counted (blank), else moves its count as an edit does.
+// it whole when its old letter was not counted (blank); a worked one (N) gains its confirmed
+// counters everywhere CountContact counts it (Tally, parent, zone and country totals).
 Status RecountConfirmed(TotalsFiles& files, CountryBytes& buffer, const ContactRecord& now,
                         const ContactRecord& old);
 

@@ -1,4 +1,5 @@
 // The checks made when a field is left with Enter, and the window each failure shows.
+#include "base/bytes.h"
 #include "entry/field_check.h"
 #include "entry_loop_fixture.h"
 #include "logdb/contact_record.h"
@@ -140,7 +141,8 @@ namespace mx::testing {
 namespace {
 
 // Reports by the kind of mode: every mode takes an RST; a digital mode also takes a
-// signal-to-noise figure with its sign, typed into the report field.
+// signal-to-noise figure with its sign, typed into the report field. Autopilot is on, so the
+// row's mode is settled before its reports.
 TEST_F(EntryScreenTest, ReportsByModeKind) {
   struct {
     const char* mode;
@@ -157,7 +159,7 @@ TEST_F(EntryScreenTest, ReportsByModeKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " '" + c.typed + "'");
-    Init(false);
+    Init(true);
     spy_.seen.clear();
     contact().SetPaddedMode(c.mode);
     entry().current_field = 5;
@@ -171,6 +173,41 @@ TEST_F(EntryScreenTest, ReportsByModeKind) {
     }
     EXPECT_EQ(exit, c.passes ? 28 : 1);
     EXPECT_EQ(spy_.Saw("Invalid Report"), !c.passes);
+    while (console().KeysLeft() > 0) console().TakeKey();
+  }
+}
+
+// With Autopilot off the mode field comes after the reports: an FT8 contact on a row that
+// shows SSB takes its dB reports, and the mode the row ends with decides. A dB report left on
+// an SSB or CW contact shows the report error and sends the cursor back to the report sent.
+TEST_F(EntryScreenTest, ReportsTypedBeforeTheModeAreCheckedAgainstTheFinalMode) {
+  struct {
+    const char* shown_mode;
+    const char* sent;
+    const char* typed_mode;
+    bool fits;
+  } cases[] = {
+      {"SSB", "-10", "ft8", true}, {"CW ", "+03", "js8", true},  {"SSB", "59", "ssb", true},
+      {"FT8", "-15", "ft4", true}, {"SSB", "-10", "ssb", false}, {"FT8", "-07", "cw", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shown_mode) + " '" + c.sent + "' " + c.typed_mode);
+    st().config.DefaultBand = "20 ";
+    Init(false);
+    spy_.seen.clear();
+    contact().SetPaddedMode(c.shown_mode);
+    contact().SetPaddedBand("20 ");
+    contact().SetPaddedFreq("14.074");
+    entry().current_field = 4;
+    console().Type(c.sent).Press(key::kEnter);
+    console().Press(key::kEnter).Press(key::kEnter).Press(key::kEnter);  // received, band, freq
+    console().Type(c.typed_mode).Press(key::kEnter);
+    if (!c.fits) console().Press(platform::KeyForChar(' '));  // closes REPORT.WIN
+    Run();
+    EXPECT_EQ(spy_.Saw("Invalid Report"), !c.fits);
+    EXPECT_EQ(TrimRight(contact().RstSent()), c.sent);
+    EXPECT_EQ(TrimRight(contact().RstReceived()), c.sent);
+    EXPECT_EQ(entry().current_field, c.fits ? 9 : 4);  // the power field, or back to the report
     while (console().KeysLeft() > 0) console().TakeKey();
   }
 }

@@ -1,9 +1,10 @@
 // marantix-log import and export over a station directory: the summary of what a file gave,
-// the unmatched confirmations listed, and the station's identity in the export.
+// the unmatched confirmations listed and counted, and the station's identity in the export.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "log_test_util.h"
@@ -62,6 +63,25 @@ TEST(MarantixLogTool, ImportSaysWhatItDidAndTheExportNamesTheStation) {
   for (const char* field : {"<STATION_CALLSIGN:5>K1ABC", "<OPERATOR:5>K1ABC",
                             "<MY_GRIDSQUARE:6>FN42aa", "<MODE:4>MFSK <SUBMODE:3>FT4"})
     EXPECT_NE(exported.out.find(field), std::string::npos) << field;
+}
+
+// A station with its country tables: the confirmations of a LoTW report leave every counter
+// where a recount of the log puts it.
+TEST(MarantixLogTool, ConfirmationsKeepTheTotalsInStepWithTheLog) {
+  if (!std::filesystem::exists("/usr/share/hamradio-files/cty.dat"))
+    GTEST_SKIP() << "no cty.dat to build the country tables from";
+  testing::TempDir dir;
+  const std::string station = dir.path + "station";
+  ASSERT_EQ(
+      Command("marantix-setup", "--station " + station + " --locator FN42aa --utc-hours 5").status,
+      0);
+  const std::string d = "--dir " + station;
+  ASSERT_EQ(Command("marantix-log", d + " import " + Fixture("wsjtx_log.adi")).status, 0);
+  ToolOutput lotw = Command("marantix-log", d + " import " + Fixture("lotw_report.adi"));
+  ASSERT_NE(lotw.out.find("3 contacts marked QSL received"), std::string::npos) << lotw.out;
+  ToolOutput verify = Command("marantix-log", d + " totals --verify");
+  EXPECT_NE(verify.out.find("0 counters differ (7 contacts in the log)"), std::string::npos)
+      << verify.out;
 }
 
 }  // namespace

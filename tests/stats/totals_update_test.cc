@@ -186,6 +186,29 @@ TEST_F(TotalsUpdate, EditsOfTheSameCountry) {
   }
 }
 
+// A LoTW confirmation merged into a worked contact leaves every counter as if the contact
+// had been logged confirmed: Tally, parent, zone and country totals (the award reports').
+TEST_F(TotalsUpdate, ImportedConfirmationCountsWhereALoggedOneWould) {
+  const ContactRecord cases[] = {
+      Contact("20 ", "FT8", "N", 100, 14),  // a country of its own
+      Contact("15", "CW ", "N", 340, 5),    // a state entry counted for its parent 314
+      Contact("40 ", "SSB", " ", 100, 14),  // a blank letter: not counted before
+  };
+  for (const ContactRecord& worked : cases) {
+    SCOPED_TRACE(worked.Mode() + " " + std::to_string(worked.Country()));
+    ContactRecord confirmed = worked;
+    confirmed.SetQslReceived("Y");
+    testing::MemoryTallyTable merged_table(400), logged_table(400);
+    MasterTotals merged, logged;
+    TotalsFiles merged_files{merged_table, merged}, logged_files{logged_table, logged};
+    ASSERT_TRUE(CountContact(merged_files, buffer, worked, false).ok());
+    ASSERT_TRUE(RecountConfirmed(merged_files, buffer, confirmed, worked).ok());
+    ASSERT_TRUE(CountContact(logged_files, buffer, confirmed, false).ok());
+    EXPECT_EQ(merged.bytes(), logged.bytes());
+    EXPECT_EQ(merged_table.records, logged_table.records);
+  }
+}
+
 TEST_F(TotalsUpdate, EditOfTheZoneMovesZoneTotals) {
   ContactRecord old = Contact("20 ", "SSB", "Y", 100, 14);
   Count(old);
