@@ -15,6 +15,7 @@ Status ReportOutput::OpenFile(platform::FileSystem& fs, const std::string& path)
   file_offset_ = 0;
   lines_ = 0;
   in_line_ = false;
+  file_failure_ = Status::Ok();
   return fs.Open(path, platform::OpenMode::kCreateTruncate, &file_);
 }
 
@@ -39,11 +40,15 @@ bool ReportOutput::IsOpen() const {
 
 Status ReportOutput::Write(std::string_view text) {
   if (file_) {
+    // Once a write has failed, the lines after it would stand where the lost one belongs.
+    if (!file_failure_.ok()) return file_failure_;
     Status s = file_->WriteAt(
         file_offset_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (s.ok()) {
       file_offset_ += text.size();
       CountLines(text);
+    } else {
+      file_failure_ = s;
     }
     return s;
   }
@@ -72,7 +77,10 @@ uint8_t ReportOutput::PrinterStatus() {
 }
 
 void ReportOutput::Close() {
-  if (file_) (void)file_->Sync();
+  if (file_) {
+    Status s = file_->Sync();
+    if (file_failure_.ok()) file_failure_ = s;
+  }
   file_.reset();
   if (printer_) printer_->Close();
   printer_.reset();
