@@ -95,15 +95,17 @@ void TellAboutReport(Station& st, const std::string& text) {
   display::MessageBox(st.platform.console, st.wait_key ? *st.wait_key : plain, text, false, "", "");
 }
 
-// After a report to the file: where it is and how long, so the operator can find it; or, when
-// the file did not take all of it, why and how much of it is there.
-void TellReportWritten(Station& st, uint64_t lines, const Status& failure) {
+// After a report to the file: where it is and how long, so the operator can find it; a report
+// whose write failed has said so itself, and one the disk did not take is said here.
+void TellReportWritten(Station& st, ReportOutput& out) {
+  uint64_t lines = out.LinesWritten();
+  if (!out.FileFailure().ok()) return;
   std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
-  if (failure.ok()) {
+  if (Status s = out.SyncFile(); !s.ok()) {
+    TellAboutReport(st, "The report in " + ReportFileShown(st) + " may not be whole (" +
+                            ReasonOf(s) + "); it has " + count + ".");
+  } else if (lines > 0) {
     TellAboutReport(st, "The report was written to " + ReportFileShown(st) + ": " + count + ".");
-  } else {
-    TellAboutReport(st, "The report could not be written whole to " + ReportFileShown(st) + " (" +
-                            ReasonOf(failure) + "); the file holds its first " + count + ".");
   }
 }
 
@@ -188,11 +190,8 @@ void SendOutputTo(Station& st, PrintKind kind, int country) {
       break;
   }
   (void)country;
-  bool to_file = out.to_file;
-  uint64_t lines = out.LinesWritten();
+  if (out.to_file) TellReportWritten(st, out);
   out.Close();
-  if (to_file && (lines > 0 || !out.FileFailure().ok()))
-    TellReportWritten(st, lines, out.FileFailure());
 }
 
 void LogPrintMenu(Station& st) {

@@ -68,6 +68,10 @@ Status ReportOutput::WriteLine(std::string_view text) {
   return s.ok() ? Write("\r\n") : s;
 }
 
+Status ReportOutput::SyncFile() {
+  return file_ ? file_->Sync() : Status::Ok();
+}
+
 uint8_t ReportOutput::SendRawToPrinter(uint8_t byte) {
   return printer_ ? printer_->SendByte(byte) : platform::kPrinterAbsent;
 }
@@ -77,10 +81,7 @@ uint8_t ReportOutput::PrinterStatus() {
 }
 
 void ReportOutput::Close() {
-  if (file_) {
-    Status s = file_->Sync();
-    if (file_failure_.ok()) file_failure_ = s;
-  }
+  if (file_) (void)file_->Sync();
   file_.reset();
   if (printer_) printer_->Close();
   printer_.reset();
