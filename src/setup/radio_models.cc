@@ -75,7 +75,6 @@ uint8_t FamilyTerminator(char family) {
   return 0;
 }
 
-
 void ApplyRadioModel(const RadioModel& r, ConfigRecord& c, StationSettings& settings) {
   c.RadioFamily = std::string(1, r.family);
   c.RadioBaud = r.baud;
