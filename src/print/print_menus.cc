@@ -1,6 +1,7 @@
 #include "print/print_menus.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "base/bytes.h"
@@ -9,6 +10,7 @@
 #include "kit/message_box.h"
 #include "kit/screen.h"
 #include "platform/console.h"
+#include "platform/cp437_text.h"
 #include "platform/file_system.h"
 #include "platform/printer_device.h"
 #include "print/report_output.h"
@@ -78,13 +80,33 @@ bool OpenPrinter(Station& st) {
   return true;
 }
 
-// After a report to the file: where it is and how long, so the operator can find it. The
-// notice waits as the fixed windows do (packet and clock work go on).
-void TellReportWritten(Station& st, uint64_t lines) {
-  std::string text = "The report was written to " + st.current_dir + kReportFile + ": " +
-                     std::to_string(lines) + (lines == 1 ? " line." : " lines.");
+// The report file's full name in the screen's letters (a station path may be UTF-8).
+std::string ReportFileShown(const Station& st) {
+  return platform::Cp437FromOutside(st.current_dir + kReportFile);
+}
+
+std::string ReasonOf(const Status& s) {
+  return s.sys_errno() ? std::strerror(s.sys_errno()) : s.message();
+}
+
+// Notices wait as the fixed windows do (packet and clock work go on).
+void TellAboutReport(Station& st, const std::string& text) {
   display::ConsoleKeyWaiter plain(st.platform.console);
   display::MessageBox(st.platform.console, st.wait_key ? *st.wait_key : plain, text, false, "", "");
+}
+
+// After a report to the file: where it is and how long, so the operator can find it; a report
+// whose write failed has said so itself, and one the disk did not take is said here.
+void TellReportWritten(Station& st, ReportOutput& out) {
+  uint64_t lines = out.LinesWritten();
+  if (!out.FileFailure().ok()) return;
+  std::string count = std::to_string(lines) + (lines == 1 ? " line" : " lines");
+  if (Status s = out.SyncFile(); !s.ok()) {
+    TellAboutReport(st, "The report in " + ReportFileShown(st) + " may not be whole (" +
+                            ReasonOf(s) + "); it has " + count + ".");
+  } else if (lines > 0) {
+    TellAboutReport(st, "The report was written to " + ReportFileShown(st) + ": " + count + ".");
+  }
 }
 
 // Option 5: the totals rebuild without a report.
@@ -143,7 +165,11 @@ void SendOutputTo(Station& st, PrintKind kind, int country) {
   platform::KeyWord k = MessageBox(st, "Send output to Printer?", true, "  Y/N", "");
   if (platform::CharOf(k) == kEscChar) return;
   if (std::toupper(platform::CharOf(k)) == 'N') {
-    if (!out.OpenFile(st.platform.fs, kReportFile).ok()) return;
+    if (Status s = out.OpenFile(st.platform.fs, kReportFile); !s.ok()) {
+      TellAboutReport(st, "The report could not be written to " + ReportFileShown(st) + " (" +
+                              ReasonOf(s) + ").");
+      return;
+    }
     out.to_file = true;
     out.output_kind = kOutputKindFile;
   } else if (!OpenPrinter(st)) {
@@ -164,10 +190,8 @@ void SendOutputTo(Station& st, PrintKind kind, int country) {
       break;
   }
   (void)country;
-  bool to_file = out.to_file;
-  uint64_t lines = out.LinesWritten();
+  if (out.to_file) TellReportWritten(st, out);
   out.Close();
-  if (to_file && lines > 0) TellReportWritten(st, lines);
 }
 
 void LogPrintMenu(Station& st) {

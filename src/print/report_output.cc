@@ -15,6 +15,7 @@ Status ReportOutput::OpenFile(platform::FileSystem& fs, const std::string& path)
   file_offset_ = 0;
   lines_ = 0;
   in_line_ = false;
+  file_failure_ = Status::Ok();
   return fs.Open(path, platform::OpenMode::kCreateTruncate, &file_);
 }
 
@@ -39,11 +40,15 @@ bool ReportOutput::IsOpen() const {
 
 Status ReportOutput::Write(std::string_view text) {
   if (file_) {
+    // Once a write has failed, the lines after it would stand where the lost one belongs.
+    if (!file_failure_.ok()) return file_failure_;
     Status s = file_->WriteAt(
         file_offset_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (s.ok()) {
       file_offset_ += text.size();
       CountLines(text);
+    } else {
+      file_failure_ = s;
     }
     return s;
   }
@@ -61,6 +66,10 @@ Status ReportOutput::Write(std::string_view text) {
 Status ReportOutput::WriteLine(std::string_view text) {
   Status s = Write(text);
   return s.ok() ? Write("\r\n") : s;
+}
+
+Status ReportOutput::SyncFile() {
+  return file_ ? file_->Sync() : Status::Ok();
 }
 
 uint8_t ReportOutput::SendRawToPrinter(uint8_t byte) {

@@ -49,6 +49,12 @@ class ReportOutput {
   uint64_t LinesWritten() const { return lines_ + (in_line_ ? 1 : 0); }
   // Closes the file or ends the print job.
   void Close();
+  // The first write to the file that failed since it was opened (ok when none); the report
+  // that got it has said so. The writes after it are refused, so the file holds the report's
+  // first LinesWritten() lines.
+  const Status& FileFailure() const { return file_failure_; }
+  // Puts what the file was given on the disk (ok when the output is not a file).
+  Status SyncFile();
   // Status byte of the last printer write that failed (0 when none).
   uint8_t last_printer_error() const { return last_error_; }
 
@@ -57,6 +63,7 @@ class ReportOutput {
 
   std::unique_ptr<platform::File> file_;
   uint64_t file_offset_ = 0;
+  Status file_failure_;
   std::unique_ptr<platform::Printer> printer_;
   uint8_t last_error_ = 0;
   uint64_t lines_ = 0;

@@ -212,12 +212,10 @@ void SetupEditor::ShowHelp(size_t index) {
 // on the radio.
 bool SetupEditor::PickRadio(std::string* letter) {
   std::span<const RadioModel> models = RadioModels();
-  const ConfigRecord& c = doc_.model.config;
   std::vector<std::string> items;
   int initial = static_cast<int>(models.size());
   for (const RadioModel& r : models) {
-    bool current = c.RadioFamily == std::string(1, r.family) && c.RadioBaud == r.baud &&
-                   c.RadioStopBits == r.stop_bits;
+    bool current = RadioModelApplied(r, doc_.model.config, doc_.model.settings);
     if (current && initial == static_cast<int>(models.size()))
       initial = static_cast<int>(items.size());
     items.push_back(RadioModelItem(r));
@@ -227,7 +225,7 @@ bool SetupEditor::PickRadio(std::string* letter) {
   if (!r.chosen()) return false;
   if (r.index == static_cast<int>(models.size())) return PickFamily(letter);
   const RadioModel& radio = models[static_cast<size_t>(r.index)];
-  ApplyRadioModel(radio, doc_.model.config);
+  ApplyRadioModel(radio, doc_.model.config, doc_.model.settings);
   *letter = doc_.model.config.RadioFamily;
   status_ = RadioModelSummary(radio);
   return true;

@@ -342,8 +342,13 @@ void AddRadioPage(std::vector<SetupField>& f) {
     return {};
   };
   family.has_list = true;
-  family.note = [](const SetupModel& s) {
-    return s.config.RadioFamily.size() == 1 ? RadioFamilyKind(s.config.RadioFamily[0]) : "";
+  family.note = [](const SetupModel& s) -> std::string {
+    if (s.config.RadioFamily.size() != 1) return "";
+    char letter = s.config.RadioFamily[0];
+    // The CI-V address field, when set, is the address spoken to, not the letter's.
+    if (letter >= 'D' && letter <= 'S' && s.settings.civ_address != 0)
+      return "addressed-frame family, address " + CivAddressText(s.settings.civ_address);
+    return RadioFamilyKind(letter);
   };
   f.push_back(family);
   f.push_back(WithCheck(Number({p, 6, "Serial port (1-4)"}, &ConfigRecord::RadioPort, 1, 4,

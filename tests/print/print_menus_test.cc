@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -239,6 +241,69 @@ TEST_F(PrintTest, AReportToTheFileSaysWhereItWentAndItsLength) {
   SendOutputTo(*t.station, kPrintLog, 291);
   EXPECT_EQ(t.console.KeysLeft(), 0u);
   EXPECT_TRUE(keys.screens.empty()) << "a notice without a report to the file";
+}
+
+// A report the file cannot take is said, with where the file is, instead of going back to the
+// menu without a word or being called written: the file cannot be made; a write fails (the
+// report says so itself, and the file keeps its beginning unbroken); the disk does not take it.
+// A station path in UTF-8 reads as its letters.
+TEST_F(PrintTest, AReportTheFileCannotTakeIsSaidNotPassedOver) {
+  testing::SnapshotKeys keys(t.console);
+  t.station->wait_key = &keys;
+  auto said = [&] {  // the texts of the screens waited on, without blanks and frames
+    std::string text;
+    for (const auto& screen : keys.screens)
+      for (const auto& cell : screen)
+        if (cell.ch != ' ' && cell.ch != 0 && (cell.ch < 0xB3 || cell.ch > 0xDA))
+          text += static_cast<char>(cell.ch);
+    return text;
+  };
+  auto without_blanks = [](std::string s) {
+    std::erase(s, ' ');
+    return s;
+  };
+  modules.lines = 40;
+  const std::string report = t.dir + "REPORT.TXT";
+
+  std::filesystem::create_directory(report);  // a file of that name cannot be made here
+  t.console.Type("N").Press(kEnter);
+  SendOutputTo(*t.station, kPrintLog, 291);
+  EXPECT_EQ(modules.calls, std::vector<std::string>{}) << "a report with nowhere to go was run";
+  EXPECT_NE(said().find(without_blanks("The report could not be written to " + report +
+                                       " (Is a directory).")),
+            std::string::npos)
+      << said();
+  std::filesystem::remove(report);
+
+  keys.screens.clear();
+  t.fs.FailAt(11, EIO, false, "REPORT.TXT");  // one write of the sixth line fails, the rest go
+  t.console.Type("N").Type("1");
+  SendOutputTo(*t.station, kPrintLog, 291);
+  t.fs.Heal();
+  EXPECT_EQ(said().find("Thereportwaswritten"), std::string::npos) << said();
+  std::string first;
+  for (int i = 0; i < 5; ++i) first += "report 55\r\n";
+  EXPECT_EQ(ReportFile().substr(0, first.size()), first);
+  EXPECT_LT(ReportFile().size(), first.size() + 11)
+      << "lines after the failed one went on into the file as if none was missing";
+
+  keys.screens.clear();
+  t.fs.FailAt(81, EIO, true, "REPORT.TXT");  // 80 writes taken; the sync at the end fails
+  t.console.Type("N").Type("1").Press(kEnter);
+  SendOutputTo(*t.station, kPrintLog, 291);
+  t.fs.Heal();
+  EXPECT_NE(said().find(without_blanks("The report in " + report +
+                                       " may not be whole (Input/output error); it has 40 lines.")),
+            std::string::npos)
+      << said();
+
+  keys.screens.clear();
+  t.station->current_dir = "/home/op/Funkstation M\xC3\xBCnchen/";
+  t.console.Type("N").Type("1").Press(kEnter);
+  SendOutputTo(*t.station, kPrintLog, 291);
+  EXPECT_NE(said().find("FunkstationM\x81nchen/REPORT.TXT:40lines."), std::string::npos)
+      << "the path in the screen's letters: " << said();
+  EXPECT_EQ(t.console.KeysLeft(), 0u);
 }
 
 TEST(PrinterStatus, ReadyMeansNotBusyAndNoErrorBits) {

@@ -42,25 +42,12 @@ TEST(RadioModels, EveryEntryFollowsItsFamilysRules) {
     EXPECT_EQ(FamilyTerminator(r.family),
               static_cast<uint8_t>(ReadRequestsOf(r.family, r.variant).first.back()));
 
-    if (kind == RadioKind::kAddressed) {
-      EXPECT_EQ(r.civ_address, RadioAddress(r.family));
-      ASSERT_NE(r.factory_address, 0);
-      if (char native = LetterOfAddress(r.factory_address)) {
-        EXPECT_EQ(r.family, native) << "a radio at a letter's address needs no change";
-        EXPECT_STREQ(r.on_radio, "");
-      } else {
-        EXPECT_NE(std::string(r.on_radio).find("CI-V address " + Hex2(r.civ_address)),
-                  std::string::npos)
-            << "the radio must be told the letter's address";
-      }
-    } else {
-      EXPECT_EQ(r.civ_address, 0);
-      EXPECT_EQ(r.factory_address, 0);
-    }
-
-    // Applied to a default record, every field still passes the set-up's checks.
-    SetupModel m{DefaultConfig({41.714775, -72.72726}, 5), ""};
-    ApplyRadioModel(r, m.config);
+    // Applied to a default record and settings holding another radio's address, every field
+    // still passes the set-up's checks, and the logger then speaks to the radio at the
+    // address it comes with (other programs on the bus know it by that one).
+    SetupModel m{DefaultConfig({41.714775, -72.72726}, 5), StationSettings{}};
+    m.settings.civ_address = 0xA2;
+    ApplyRadioModel(r, m.config, m.settings);
     auto bad = FirstInvalidField(m);
     EXPECT_FALSE(bad.has_value()) << (bad ? bad->second : "");
     EXPECT_EQ(m.config.RadioFamily, std::string(1, r.family));
@@ -68,6 +55,24 @@ TEST(RadioModels, EveryEntryFollowsItsFamilysRules) {
     EXPECT_EQ(m.config.RadioParity, 0);
     EXPECT_EQ(m.config.RadioStopBits, r.stop_bits);
     EXPECT_EQ(m.config.RadioTerminator, FamilyTerminator(r.family));
+    EXPECT_TRUE(RadioModelApplied(r, m.config, m.settings));
+    if (kind == RadioKind::kAddressed) {
+      ASSERT_NE(r.civ_address, 0);
+      uint8_t spoken = m.settings.civ_address ? static_cast<uint8_t>(m.settings.civ_address)
+                                              : RadioAddress(r.family);
+      EXPECT_EQ(spoken, r.civ_address);
+      if (char native = LetterOfAddress(r.civ_address)) {
+        EXPECT_EQ(r.family, native) << "a radio at a letter's address is given that letter";
+        EXPECT_EQ(m.settings.civ_address, 0) << "the letter says it: the setting stays empty";
+      }
+      EXPECT_EQ(std::string(r.on_radio).find("CI-V address"), std::string::npos)
+          << "the radio keeps its own address";
+      EXPECT_NE(RadioModelSummary(r).find("CI-V address " + Hex2(r.civ_address)),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(r.civ_address, 0);
+      EXPECT_EQ(m.settings.civ_address, 0) << "an address left from an Icom radio is cleared";
+    }
 
     EXPECT_LE(RadioModelItem(r).size(), 51u) << "wider than the pick list";
     EXPECT_LE(RadioModelSummary(r).size(), 80u) << "wider than the status line";

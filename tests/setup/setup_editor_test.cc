@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/unwind.h"
 #include "config/default_config.h"
 #include "platform/clock.h"
@@ -140,12 +142,17 @@ TEST_F(SetupEditorTest, F1ExplainsTheFieldUnderTheCursor) {
   EXPECT_NE(screen.find("Press any key to continue"), std::string::npos) << screen;
 }
 
-// F2 lists radios by make and model; the one chosen fills family, rate, format, terminator and
-// variant, and the status line says what to set on the radio itself.
+// F2 lists radios by make and model; the one chosen fills family, rate, format, terminator,
+// variant and the CI-V address (over the one of a radio used before), and the status line says
+// what was set.
 TEST_F(SetupEditorTest, ARadioChosenByMakeAndModelFillsTheRadioPage) {
   ConfigRecord c = DefaultConfig({41.714775, -72.72726}, 5);
   c.RadioVariant = 1;
   WriteRecord(c);
+  {
+    std::ofstream ini(dir_.File("MARANTIX.INI"));
+    ini << "civ_address = A2\n";  // an IC-9700 before
+  }
   std::span<const RadioModel> models = RadioModels();
   size_t at = 0;
   while (std::string(models[at].model) != "IC-7300") ++at;
@@ -158,8 +165,7 @@ TEST_F(SetupEditorTest, ARadioChosenByMakeAndModelFillsTheRadioPage) {
   for (const std::string& screen : keys_.screens)
     if (list.empty() && screen.find("Radio by make and model") != std::string::npos) list = screen;
   EXPECT_NE(list.find("Kenwood TS-590S, TS-590SG"), std::string::npos) << list;
-  const std::string told =
-      "IC-7300: family D, 19200 8N1; on the radio: CI-V address 1E, USB Echo Back on";
+  const std::string told = "IC-7300: family D, 19200 8N1, CI-V address 94";
   bool said = false;
   for (const std::string& screen : keys_.screens)
     said = said || screen.find(told) != std::string::npos;
@@ -172,6 +178,10 @@ TEST_F(SetupEditorTest, ARadioChosenByMakeAndModelFillsTheRadioPage) {
   EXPECT_EQ(saved.RadioTerminator, 0xFD);
   EXPECT_EQ(saved.RadioVariant, 0);
   EXPECT_EQ(saved.RadioPort, c.RadioPort);
+  StationSettings settings;
+  ASSERT_TRUE(ReadStationSettings(fs_, dir_.File("MARANTIX.INI"), &settings).ok());
+  EXPECT_EQ(settings.civ_address, 0x94);
+  EXPECT_NE(Row(5).find("addressed-frame family, address 94"), std::string::npos) << Row(5);
 }
 
 // Any other radio: the list's last entry leads to the families by protocol kind.
