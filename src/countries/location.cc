@@ -191,6 +191,15 @@ int ZoneFromCall(int n, std::string_view call, int zone) {
   }
 }
 
+bool UnaskedZone(CountryTables& tables, int n, std::string_view call, int* zone) {
+  if (!tables.IsCountryNumber(n)) return false;
+  CountryRecord rec;  // its own: the country buffer stays the one on screen
+  bool found = false;
+  if (!tables.ReadCountry(n, rec, &found).ok() || !found) return false;
+  *zone = ZoneFromCall(n, call, rec.CqZone());
+  return true;
+}
+
 void RefineZone(Station& station, int n, ContactRecord& contact) {
   if (n != kMultiZoneAntarctica) {
     contact.SetCqZone(static_cast<uint8_t>(ZoneFromCall(n, contact.Call(), contact.CqZone())));

@@ -14,6 +14,7 @@ namespace mx {
 struct Station;
 struct ContactRecord;
 struct CountryRecord;
+class CountryTables;
 
 // Shows country n: the special texts for 0 ("NONE"), 999, 998 and numbers that are no
 // country of the table; otherwise reads it into the country buffer, sets the contact's
@@ -46,6 +47,9 @@ int RoundHeading(double b);
 void RefineZone(Station& station, int n, ContactRecord& contact);
 // The zone rule of the call for 63, 229 and 247; returns zone when no rule changes it.
 int ZoneFromCall(int n, std::string_view call, int zone);
+// The zone a contact of country n with this call takes when nobody is asked: the country's
+// own, by the call's rule where it has one; false when n is no country of the table.
+bool UnaskedZone(CountryTables& tables, int n, std::string_view call, int* zone);
 
 // Redraws the worked ("W") and confirmed ("C") marks of the contact's band group.
 void ShowBandMarks(Station& station, const ContactRecord& contact, const CountryRecord& country);

@@ -319,7 +319,13 @@ int CountryAfterEdit(Station& station, const ContactRecord& record, const Contac
 
 // The edit and its totals, all or nothing: a failure says why and leaves the contact as it was.
 void Save(Station& station, ContactRecord& record, const ContactRecord& copy, int32_t recno) {
-  record.SetCountry(static_cast<int16_t>(CountryAfterEdit(station, record, copy)));
+  const int country = CountryAfterEdit(station, record, copy);
+  // A call resolved again brings its country's zone, unless the zone was changed in this edit.
+  int zone = 0;
+  if (country != record.Country() && record.CqZone() == copy.CqZone() &&
+      UnaskedZone(*station.countries, country, record.Call(), &zone))
+    record.SetCqZone(static_cast<uint8_t>(zone));
+  record.SetCountry(static_cast<int16_t>(country));
   constexpr std::string_view kNotSaved = "The changes were not saved";
   if (!station.log) return;
   LogStore& log = *station.log;

@@ -145,11 +145,26 @@ int CountryToStore(Station& station) {
   return UnaskedCountry(t.assign(), t.exact_calls(), call);
 }
 
+namespace {
+
+// A country the entry screen did not settle for this call (a spot's call, a choice never
+// made) brings its own zone, as an import takes it: the row's zone belongs to another call.
+void TakeZoneOfUnsettledCountry(Station& station, int country, ContactRecord& contact) {
+  const EntryState& e = station.entry;
+  if (!station.countries || (e.country_call == contact.Call() && e.country == country)) return;
+  int zone = 0;
+  if (UnaskedZone(*station.countries, country, contact.Call(), &zone))
+    contact.SetCqZone(static_cast<uint8_t>(zone));
+}
+
+}  // namespace
+
 bool CallAddContact(Station& station, ContactRecord& contact) {
   if (!station.log) return false;
   if (!station.log->hooks.check_fields) InstallEntryChecks(station);
   int country = CountryToStore(station);
   contact.SetCountry(static_cast<int16_t>(country));
+  TakeZoneOfUnsettledCountry(station, country, contact);
   return station.log->AddContact(contact, country, station.entry.current_field, false, true);
 }
 

@@ -75,6 +75,16 @@ bool LogStore::WriterRunning() {
   return fs_.Lock(base_ + ".LCK", &probe).code() == StatusCode::kBusy;
 }
 
+bool LogStore::RebuildEarlierKeysWhenFree(std::string* detail) {
+  if (lock_) return false;  // a holder of the lock opens with OpenWithCurrentKeys itself
+  std::string message;
+  if (!Lock(&message)) return false;
+  bool rebuilt = OpenWithCurrentKeys(detail);
+  CloseLogStore();
+  lock_.reset();
+  return rebuilt;
+}
+
 LogStore::Change::Change(LogStore& store) : store_(store), opened_(store.opens_) {
   if (!store.file_) return;
   error_ = store.file_->BeginChange();

@@ -85,6 +85,10 @@ class LogStore {
   bool Locked() const { return lock_ != nullptr; }
   // Whether another program holds that lock now (and so may be writing the log).
   bool WriterRunning();
+  // For a reader that met an index of an earlier key composition: when no program holds the
+  // log (one that did would have rebuilt it on opening), rebuilds it under the lock as the
+  // program's start-up does. Leaves the store closed and the lock free again.
+  bool RebuildEarlierKeysWhenFree(std::string* detail);
 
   // Keeps readers waiting while one change of the log, and what goes with it (the totals it
   // moves), is made; AddContact, UpdateContact and DeleteContact hold one themselves, and a

@@ -10,6 +10,14 @@ namespace {
 Status OpenToRead(LogStore& log, const ReadBeside& beside) {
   std::string detail;
   if (log.OpenSnapshot(&detail, beside.paths, beside.bytes)) return Status::Ok();
+  if (log.IsamError() == drivers::kErrKeyComposition) {
+    // An index from before the keys ordered by the full year: rebuilt here when the log is
+    // free, so no command needs a step first. Refused again (named below) when it is not.
+    std::string rebuild_detail;
+    (void)log.RebuildEarlierKeysWhenFree(&rebuild_detail);
+    detail.clear();
+    if (log.OpenSnapshot(&detail, beside.paths, beside.bytes)) return Status::Ok();
+  }
   int e = log.IsamError();
   std::string message = log.DataPath() + " cannot be opened: " + log.FailureText() +
                         (detail.empty() ? "" : " (" + detail + ")") +

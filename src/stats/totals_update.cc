@@ -113,9 +113,10 @@ Status CountContact(TotalsFiles& f, CountryBytes& buffer, const ContactRecord& c
 namespace {
 
 // One side of an edit that changed the country: the contact is counted in (direction +1) or
-// out of (-1) its country's Tally and per-country totals; zones and parents stay.
+// out of (-1) its country's Tally and per-country totals, and its zone's totals when the edit
+// changed the zone too (a call resolved again takes its new country's zone); parents stay.
 Status MoveCountry(TotalsFiles& f, CountryBytes& buffer, const ContactRecord& contact,
-                   int direction) {
+                   int direction, bool with_zone) {
   const int n = contact.Country();
   bool found = false;
   Status s = f.countries.ReadCountry(n, buffer, &found);
@@ -123,10 +124,10 @@ Status MoveCountry(TotalsFiles& f, CountryBytes& buffer, const ContactRecord& co
   ContactCounts c;
   if (CountsOf(contact, &c)) {
     ChangeTally(buffer, c, direction);
-    if (InCountryTotals(f, n)) {
-      ChangeCountryTotal(f.totals, n, c.status, direction);
+    if (with_zone) ChangeZoneTotal(f.totals, contact.CqZone(), c.band, c.status, direction);
+    if (InCountryTotals(f, n)) ChangeCountryTotal(f.totals, n, c.status, direction);
+    if (with_zone || InCountryTotals(f, n))
       if (s = f.totals.Write(); !s.ok()) return s;
-    }
   }
   return f.countries.WriteCountry(n, buffer);
 }
@@ -185,10 +186,11 @@ Status RecountConfirmed(TotalsFiles& files, CountryBytes& buffer, const ContactR
 Status AdjustTotalsForEdit(TotalsFiles& f, const ContactRecord& edited, const ContactRecord& old,
                            CountryBytes& buffer) {
   if (edited.Country() == old.Country()) return AdjustSameCountry(f, edited, old, buffer);
-  Status s = MoveCountry(f, buffer, edited, +1);
+  const bool zone_differs = edited.CqZone() != old.CqZone();
+  Status s = MoveCountry(f, buffer, edited, +1, zone_differs);
   if (!s.ok()) return s;
   if (s = CommitTotalsFiles(f); !s.ok()) return s;
-  if (s = MoveCountry(f, buffer, old, -1); !s.ok()) return s;
+  if (s = MoveCountry(f, buffer, old, -1, zone_differs); !s.ok()) return s;
   return CommitTotalsFiles(f);
 }
 

@@ -2,7 +2,7 @@
 # An operator's 2026: contacts typed on the real program with Autopilot off (dates of this
 # century and of 1999), saved with F10, counted at once (Alt-Q), a DXpedition's exact call
 # resolved to its own entity, the export's QSO_DATE and COUNTRY, and the country tables built
-# again over the station keeping its counts.
+# again over the station keeping its counts (refused while the logger runs).
 marantix="$1" setup="$2" tools="$3"
 source "$(dirname "$0")/tmux_helpers.sh"
 [ -f /usr/share/hamradio-files/cty.dat ] || { echo "no cty.dat: skipped"; exit 77; }
@@ -24,8 +24,17 @@ screen | grep -q "^│20    -/-     2/- " || { echo "Alt-Q does not count the tw
 screen | grep -q "Total Contacts    2" || { echo "Alt-Q does not show 2 contacts"; screen; exit 1; }
 keys Space
 sleep 0.3
-quit_logger
+# The tables are not built again under the running logger: it would count into the old ones.
 cd "$work/station"
+tables="$(cat COUNTRY.PBF ASSIGN.PBF EXACT.PBF | md5sum)"
+if refused="$("$tools/marantix-countries" build --out . 2>&1)"; then
+  echo "the table build ran beside the logger"; echo "$refused" | head -3; exit 1
+fi
+echo "$refused" | grep -q "is in use by another Marantix program" ||
+  { echo "the refused table build does not say why"; echo "$refused"; exit 1; }
+[ "$(cat COUNTRY.PBF ASSIGN.PBF EXACT.PBF | md5sum)" = "$tables" ] ||
+  { echo "the refused table build changed the tables"; exit 1; }
+quit_logger
 list="$("$tools/marantix-log" list --key 3)"
 echo "$list"
 [ "$(echo "$list" | head -1 | cut -c1-8)" = "12/20/26" ] || { echo "newest first is not the 2026 contact"; exit 1; }

@@ -224,11 +224,12 @@ TEST_F(EditContactTest, AChangedCallTakesItsCountryAndTheTotalsFollow) {
   struct Case {
     const char* call;
     int country;
+    int zone;  // the fixture's country n has zone n; the contact starts with zone 5
   } cases[] = {
-      {"w1abd", 3},  // the choice holds the stored country
-      {"k9new", 7},
-      {"k9dxp", 5},
-      {"qq", 5},  // resolves to none: kept
+      {"w1abd", 3, 5},  // the choice holds the stored country, and the zone stays
+      {"k9new", 7, 7},  // another country brings its zone
+      {"k9dxp", 5, 5},
+      {"qq", 5, 5},  // resolves to none: kept
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -236,9 +237,17 @@ TEST_F(EditContactTest, AChangedCallTakesItsCountryAndTheTotalsFollow) {
     t_.console.Press(key::kCtrlEnter);
     Edit();
     EXPECT_EQ(Stored().Country(), c.country);
+    EXPECT_EQ(Stored().CqZone(), c.zone);
     for (int n : {3, 5, 7})
       EXPECT_EQ(t_.CountryOf(n).Worked(BandNumber("20"), ModeNumber("SSB")), n == c.country);
   }
+  // A zone typed in the same edit stands over the new country's.
+  Retype(2, 11, "k9zon");
+  for (int i = 2; i < 9; ++i) t_.console.Press(key::kTab);
+  t_.console.Press(key::kDel).Press(key::kDel).Type("12").Press(key::kCtrlEnter);
+  Edit();
+  EXPECT_EQ(Stored().Country(), 7);
+  EXPECT_EQ(Stored().CqZone(), 12);
   // Picked with Alt-X in the same edit (the list's first entry, Country 1): the pick stands.
   ASSERT_TRUE(LoadPickList(st()).ok());
   Retype(2, 11, "k9abc");

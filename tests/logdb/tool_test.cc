@@ -295,32 +295,52 @@ TEST(MarantixLogTool, SalvageCopiesTheIntactContactsOfADamagedLog) {
   EXPECT_EQ(Tool(d + " salvage").status, 2) << "an earlier salvage is not overwritten";
 }
 
-// A reader takes no lock, so it leaves the rebuild to the logger or to marantix-log rebuild.
-TEST(MarantixLogTool, OldCompositionIndexIsNamedToReadersAndRebuiltByRebuild) {
-  testing::TempDir dir;
+// An index of the earlier key composition is rebuilt by whichever command opens the log first
+// (a reader takes the log's lock for it while nobody holds it); while a program holds the log
+// a reader names it instead, and check, which only reads, names it too.
+TEST(MarantixLogTool, OldCompositionIndexIsRebuiltByTheFirstCommandThatOpensIt) {
   platform::PosixFileSystem fs;
-  testing::WriteOldCompositionLog(fs, dir.path + "MARANTIX",
-                                  {testing::MakeContact("JA1XYZ", "981231", "2300", 120, "TARO"),
-                                   testing::MakeContact("JA1XYZ", "261220", "0815", 120, "TARO"),
-                                   testing::MakeContact("K1ABC", "000229", "1200", 291, "ANN")});
-  std::string d = "--dir " + dir.path;
-  ToolRun check = Tool(d + " check");
-  EXPECT_EQ(check.status, 1) << check.out;
-  EXPECT_NE(check.out.find("earlier composition"), std::string::npos) << check.out;
-  ToolRun refused = Tool(d + " list --key 3");
-  EXPECT_EQ(refused.status, 2) << refused.out;
-  EXPECT_NE(refused.out.find("run marantix-log rebuild"), std::string::npos) << refused.out;
-  ASSERT_EQ(Tool(d + " rebuild").status, 0);
-  ToolRun list = Tool(d + " list --key 3");
-  ASSERT_EQ(list.status, 0) << list.out;
-  EXPECT_EQ(list.out.substr(0, 8), "12/20/26") << list.out;
-  EXPECT_EQ(list.out.substr(list.out.rfind("\n", list.out.size() - 2) + 1, 8), "12/31/98")
-      << list.out;
-  EXPECT_EQ(Tool(d + " check").status, 0);
-  // --from on key 3 is a stored date to go back from, read through the same window.
-  ToolRun back = Tool(d + " list --key 3 --from 000301");
-  EXPECT_EQ(back.out.substr(0, 8), "02/29/00") << back.out;
-  EXPECT_EQ(std::count(back.out.begin(), back.out.end(), '\n'), 2) << back.out;
+  auto old_log = [&fs](const testing::TempDir& dir) {
+    testing::WriteOldCompositionLog(fs, dir.path + "MARANTIX",
+                                    {testing::MakeContact("JA1XYZ", "981231", "2300", 120, "TARO"),
+                                     testing::MakeContact("JA1XYZ", "261220", "0815", 120, "TARO"),
+                                     testing::MakeContact("K1ABC", "000229", "1200", 291, "ANN")});
+  };
+  struct Case {
+    const char* command;
+    const char* shows;  // in its output
+  };
+  for (const Case& c : {Case{"list --key 3", "12/20/26 0815 JA1XYZ"},
+                        Case{"export -", "<QSO_DATE:8>20000229"}, Case{"rebuild", "rebuilt"}}) {
+    SCOPED_TRACE(c.command);
+    testing::TempDir dir;
+    old_log(dir);
+    std::string d = "--dir " + dir.path;
+    ToolRun check = Tool(d + " check");
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_NE(check.out.find("earlier composition"), std::string::npos) << check.out;
+    {
+      LogStore logger(fs, dir.path + "MARANTIX");  // a program that holds the log
+      std::string message;
+      ASSERT_TRUE(logger.Lock(&message)) << message;
+      ToolRun refused = Tool(d + " list --key 3");
+      EXPECT_EQ(refused.status, 2) << refused.out;
+      EXPECT_NE(refused.out.find("earlier composition"), std::string::npos) << refused.out;
+    }
+    ToolRun first = Tool(d + " " + c.command);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find(c.shows), std::string::npos) << first.out;
+    EXPECT_EQ(Tool(d + " check").status, 0);
+    ToolRun list = Tool(d + " list --key 3");
+    ASSERT_EQ(list.status, 0) << list.out;
+    EXPECT_EQ(list.out.substr(0, 8), "12/20/26") << list.out;
+    EXPECT_EQ(list.out.substr(list.out.rfind("\n", list.out.size() - 2) + 1, 8), "12/31/98")
+        << list.out;
+    // --from on key 3 is a stored date to go back from, read through the same window.
+    ToolRun back = Tool(d + " list --key 3 --from 000301");
+    EXPECT_EQ(back.out.substr(0, 8), "02/29/00") << back.out;
+    EXPECT_EQ(std::count(back.out.begin(), back.out.end(), '\n'), 2) << back.out;
+  }
 }
 
 }  // namespace

@@ -234,6 +234,18 @@ TEST_F(TotalsUpdate, EditOfTheCountryMovesTallyAndCountryTotals) {
   EXPECT_EQ(totals.Country(340, kConfirmed), 1);
   EXPECT_EQ(totals.Zone(14, 5, kWorked), 1);  // zones stay on a change of country
 
+  // A change of zone with it (a call resolved again takes its new country's zone) moves
+  // the zone totals too.
+  ContactRecord elsewhere = Contact("20 ", "SSB", "Y", 101, 39);
+  ASSERT_TRUE(AdjustTotalsForEdit(files, elsewhere, edited, buffer).ok());
+  EXPECT_EQ(totals.Zone(14, 5, kWorked), 0);
+  EXPECT_EQ(totals.Zone(14, 5, kConfirmed), 0);
+  EXPECT_EQ(totals.Zone(39, 5, kWorked), 1);
+  EXPECT_EQ(totals.Zone(39, 5, kConfirmed), 1);
+  ASSERT_TRUE(AdjustTotalsForEdit(files, edited, elsewhere, buffer).ok());
+  EXPECT_EQ(totals.Zone(39, 5, kWorked), 0);
+  EXPECT_EQ(totals.Zone(14, 5, kWorked), 1);
+
   // From or to a country that is not in the file: only the side that is.
   ASSERT_TRUE(AdjustTotalsForEdit(files, Contact("20 ", "SSB", "Y", 0), edited, buffer).ok());
   EXPECT_EQ(table.Tally(340, 5, 2, kWorked), 0);

@@ -8,11 +8,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "countries/call_walk.h"
 #include "countries/country_record.h"
+#include "logdb/log_store.h"
+#include "logdb/station_log.h"
 #include "platform/file_system.h"
 #include "platform/terminal_text.h"
 #include "table_builder.h"
@@ -52,6 +55,22 @@ int Usage() {
 int Fail(const Status& s) {
   std::fprintf(stderr, "marantix-countries: %s\n", platform::VisibleText(s.ToString()).c_str());
   return 1;
+}
+
+// A logger keeps COUNTRY.PBF open and counts into it: tables replaced under it would lose
+// every count it makes afterwards. So the build holds the station's log (when it has one)
+// until the new tables are written, and is refused while a logger has it.
+bool HoldStationLog(platform::FileSystem& fs, const std::string& dir,
+                    std::unique_ptr<LogStore>* log) {
+  StationLog station;
+  if (!FindStationLog(fs, dir, &station).ok()) return true;  // no settings: no log to guard
+  *log = std::make_unique<LogStore>(fs, station.log_base);
+  if (!fs.Exists((*log)->DataPath())) return true;
+  std::string message;
+  if ((*log)->Lock(&message)) return true;
+  std::fprintf(stderr, "marantix-countries: %s End it before building the tables again.\n",
+               platform::VisibleText(message).c_str());
+  return false;
 }
 
 void PrintList(const char* title, const std::vector<std::string>& items) {
@@ -100,6 +119,8 @@ int Build(const std::vector<std::string>& args) {
   if (!s.ok()) return Fail(s);
   std::string station_table = platform::ResolveFileName(out + "/", kCountryFileName);
   platform::PosixFileSystem fs;
+  std::unique_ptr<LogStore> held;
+  if (!HoldStationLog(fs, out, &held)) return 1;
   if (fs.Exists(station_table)) {
     if (s = ReadRecords(station_table, &in.existing); !s.ok()) return Fail(s);
   }

@@ -183,13 +183,16 @@ TEST_F(SavedCountryTest, QuickSaveStoresTheCountryOfTheCallInTheRow) {
   CallEntered("kh6xx");
   QuickSave();
   EXPECT_EQ(Newest().Country(), 8);
+  EXPECT_EQ(Newest().CqZone(), 31);
   EXPECT_EQ(Worked(8), 1);
-  // A spot put KA1XYZ into the row: the call field never ran, the country is still KH6XX's.
+  // A spot put KA1XYZ into the row: the call field never ran, the country and the zone on
+  // the row are still KH6XX's.
   contact().SetPaddedCall("KA1XYZ");
   ASSERT_EQ(entry().country, 8);
   QuickSave();
   EXPECT_EQ(Newest().Call(), "KA1XYZ     ");
   EXPECT_EQ(Newest().Country(), 3);
+  EXPECT_EQ(Newest().CqZone(), 4) << "the zone of the spot's own country";
   EXPECT_EQ(Worked(3), 1);
   EXPECT_EQ(Worked(8), 1);
   // A choice among unrelated countries nobody made leaves no country, not maritime mobile.
