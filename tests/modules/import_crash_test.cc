@@ -204,10 +204,11 @@ TEST(ImportFailure, AFailureAnywhereLeavesTheWholeBatchOrNothingOfIt) {
   const int64_t calls = probe.Calls();
   ASSERT_GT(calls, 4);
   int left_committed = 0, left_begun = 0;
-  for (bool sticky : {true, false})
-  for (int64_t n = 1; n <= calls; ++n) {
-    SCOPED_TRACE((sticky ? "failing from call " : "failing at call ") + std::to_string(n) +
-                 " of " + std::to_string(calls));
+  for (int64_t run = 0; run < 2 * calls; ++run) {
+    const bool sticky = run < calls;
+    const int64_t n = run % calls + 1;
+    SCOPED_TRACE((sticky ? "failing from call " : "failing at call ") + std::to_string(n) + " of " +
+                 std::to_string(calls));
     const std::string base = fresh();
     platform::FaultyFileSystem faulty(posix);
     faulty.FailAt(n, sticky ? ENOSPC : EIO, sticky);
@@ -219,9 +220,9 @@ TEST(ImportFailure, AFailureAnywhereLeavesTheWholeBatchOrNothingOfIt) {
       LogCheckReport left = CheckLog(posix, base);
       EXPECT_FALSE(left.consistent);
       ASSERT_FALSE(left.faults.empty());
-      EXPECT_NE(left.faults[0].find(committed ? "stopped after its commit"
-                                              : "stopped before its commit"),
-                std::string::npos)
+      EXPECT_NE(
+          left.faults[0].find(committed ? "stopped after its commit" : "stopped before its commit"),
+          std::string::npos)
           << left.faults[0];
       EXPECT_EQ(r.stored, committed ? 270 : 0);
       ++(committed ? left_committed : left_begun);
