@@ -269,7 +269,9 @@ TEST_F(PowerCutTest, WhateverMomentThePowerGoesTheLogIsBeforeOrAfterAndKeepsWhat
         } else {
           EXPECT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end())
               << "half an " << op.name << ":" << Show(now);
-          if (committed) EXPECT_EQ(now, after) << "a committed " << op.name << " was lost";
+          if (committed) {
+            EXPECT_EQ(now, after) << "a committed " << op.name << " was lost";
+          }
         }
         log.CloseLogStore();
         LogCheckReport check = CheckLog(posix_, run.path + "MARANTIX");
