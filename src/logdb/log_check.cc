@@ -6,6 +6,7 @@
 #include "isam/isam_file.h"
 #include "isam/key_index.h"
 #include "logdb/log_store.h"
+#include "platform/file_system.h"
 
 namespace mx {
 namespace {
@@ -14,6 +15,27 @@ constexpr size_t kMaxListed = 20;
 void Fault(LogCheckReport* r, size_t* n, const std::string& text) {
   if ((*n)++ < kMaxListed) r->faults.push_back(text);
 }
+
+// Why the log cannot be read as it stands. A batch of contacts (an import, a merge) stopped
+// part-way leaves its journal beside the log, and the log reads as not closed cleanly until
+// that is finished: the journal is the cause, and it decides what the contacts of the batch
+// become. The commands that only read leave both as they are; the logger's start and a
+// rebuild finish them.
+std::string Unreadable(platform::FileSystem& fs, LogStore& log, const std::string& detail) {
+  const std::string journal = log.JournalPath();
+  const char* finisher = "the logger's next start or marantix-log rebuild";
+  if (!log.WriterRunning()) {
+    if (fs.Exists(journal))
+      return "an import or merge was stopped after its commit (" + journal +
+             " is there): " + finisher + " finishes it, every contact of it kept";
+    if (fs.Exists(journal + ".OLD"))
+      return "an import or merge was stopped before its commit (" + journal +
+             ".OLD is there): " + finisher + " takes every contact of it off again";
+  }
+  if (detail == "it was not closed cleanly")
+    return log.DataPath() + ": it was not closed cleanly (" + finisher + " rebuilds it)";
+  return log.DataPath() + ": " + detail + " (" + drivers::IsamErrorText(log.IsamError()) + ")";
+}
 }  // namespace
 
 LogCheckReport CheckLog(platform::FileSystem& fs, const std::string& base) {
@@ -21,10 +43,7 @@ LogCheckReport CheckLog(platform::FileSystem& fs, const std::string& base) {
   LogStore log(fs, base);
   std::string detail;
   if (!log.OpenSnapshot(&detail)) {
-    std::string why = detail == "it was not closed cleanly"
-                          ? "it was not closed cleanly (the next open rebuilds it)"
-                          : detail + " (" + drivers::IsamErrorText(log.IsamError()) + ")";
-    r.faults.push_back(log.DataPath() + ": " + why);
+    r.faults.push_back(Unreadable(fs, log, detail));
     return r;
   }
   drivers::IsamFileBlock& file = *log.FileBlock();

@@ -51,6 +51,13 @@ std::string LogStore::FailureText() const {
   return drivers::FailureText(result_.error, result_.cause);
 }
 
+std::string LogStore::FailureText(const std::string& detail) const {
+  std::string text = FailureText();
+  if (detail.empty() || text.find(detail) != std::string::npos) return text;
+  if (detail.find(text) != std::string::npos) return detail;
+  return text + " (" + detail + ")";
+}
+
 Status LogStore::Failure(const std::string& what) const {
   return drivers::IsamStatus(result_.error, result_.cause, what);
 }

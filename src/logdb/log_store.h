@@ -179,6 +179,9 @@ class LogStore {
   // The platform failure behind the last error (ok when none), and the operator's text of it.
   const Status& Cause() const { return result_.cause; }
   std::string FailureText() const;
+  // FailureText with what the detail of an open or rebuild adds to it, in brackets; only one
+  // of the two when it holds the other (an I/O failure's detail is often its cause again).
+  std::string FailureText(const std::string& detail) const;
   // The last failure as the Status a caller returns ("what: " and the FailureText, the number
   // as its payload).
   Status Failure(const std::string& what = "") const;

@@ -19,8 +19,7 @@ Status OpenToRead(LogStore& log, const ReadBeside& beside) {
     if (log.OpenSnapshot(&detail, beside.paths, beside.bytes)) return Status::Ok();
   }
   int e = log.IsamError();
-  std::string message = log.DataPath() + " cannot be opened: " + log.FailureText() +
-                        (detail.empty() ? "" : " (" + detail + ")") +
+  std::string message = log.DataPath() + " cannot be opened: " + log.FailureText(detail) +
                         (e == drivers::kErrOpenIndex || e == drivers::kErrKeyComposition
                              ? "; run marantix-log rebuild"
                              : "");

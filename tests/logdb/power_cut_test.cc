@@ -5,7 +5,8 @@
 // they were durable and opens the log as the logger does (rebuilding a log that was not
 // closed). Whatever the moment, the log reads as before the operation or as after it and
 // checks consistent; an acknowledged operation is there; one that ended with the log marked
-// clean (a delete, a rebuild, an import) opens without a rebuild and leaves no .SAV behind.
+// clean (a delete, a rebuild, an import) opens without a rebuild and leaves no .SAV behind;
+// an import whose journal was committed is there whole, acknowledged or not.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +252,9 @@ TEST_F(PowerCutTest, WhateverMomentThePowerGoesTheLogIsBeforeOrAfterAndKeepsWhat
         if (variant > 0)
           reached = [variant, pending](int i) { return variant > pending || i == variant - 1; };
         ASSERT_TRUE(testing::PowerCutFileSystem::Restore(shadow, reached).ok());
+        // A batch whose journal reached the disk has happened, acknowledged or not: it carries
+        // the counters' writes, and the contacts they count must be there with them.
+        const bool committed = posix_.Exists(run.path + "MARANTIX.JNL");
         ++runs;
         LogStore log(posix_, run.path + "MARANTIX");
         bool clean = false;
@@ -265,6 +269,9 @@ TEST_F(PowerCutTest, WhateverMomentThePowerGoesTheLogIsBeforeOrAfterAndKeepsWhat
         } else {
           EXPECT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end())
               << "half an " << op.name << ":" << Show(now);
+          if (committed) {
+            EXPECT_EQ(now, after) << "a committed " << op.name << " was lost";
+          }
         }
         log.CloseLogStore();
         LogCheckReport check = CheckLog(posix_, run.path + "MARANTIX");

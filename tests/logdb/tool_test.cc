@@ -235,6 +235,28 @@ TEST(MarantixLogTool, AStationWhoseSettingsCannotBeReadIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(st.dir.path + "LOGS/MARANTIX.DAT"));
 }
 
+// A data file the system will not read (here a directory in its place): each command says
+// why, naming the cause once.
+TEST(MarantixLogTool, ADataFileThatCannotBeReadIsRefusedNamingItsCauseOnce) {
+  Station st;
+  platform::PosixFileSystem fs;
+  {
+    LogStore log(fs, st.dir.path + "LOGS/MARANTIX");
+    ASSERT_TRUE(log.Create());
+  }
+  std::filesystem::remove(st.dir.path + "LOGS/MARANTIX.DAT");
+  std::filesystem::create_directory(st.dir.path + "LOGS/MARANTIX.DAT");
+  for (const char* command : {"list", "export -", "totals", "rebuild"}) {
+    SCOPED_TRACE(command);
+    ToolRun r = Tool(st.d + " " + command);
+    EXPECT_NE(r.status, 0) << r.out;
+    const std::string cause = "MARANTIX.DAT: Is a directory";
+    const size_t at = r.out.find(cause);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(cause, at + cause.size()), std::string::npos) << r.out;
+  }
+}
+
 // A log damaged as crashes and bad disks leave one: a header that no longer matches the size,
 // a slot of garbage, a slot of zeros and a torn tail. The logger and rebuild refuse it; salvage
 // copies every intact contact into SALVAGE.DAT beside it and lists what it could not read.

@@ -174,7 +174,9 @@ bool OpenForUse(LogStore& log) {
 }
 
 // A write, sync or truncate failing at each point of an import in turn (a full disk from
-// there on): the log then holds the whole batch or nothing of it, and checks consistent.
+// there on, or one I/O error that passes): the log then holds the whole batch or nothing of
+// it, and checks consistent. Until the log is next opened for use, the check names a batch
+// left part-way by its journal and says which of the two that open makes of it.
 TEST(ImportFailure, AFailureAnywhereLeavesTheWholeBatchOrNothingOfIt) {
   testing::TempDir dir;
   platform::PosixFileSystem posix;
@@ -201,14 +203,30 @@ TEST(ImportFailure, AFailureAnywhereLeavesTheWholeBatchOrNothingOfIt) {
   ASSERT_EQ(ImportAdif(probe, fresh(), batch, {}, nullptr).stored, 270);
   const int64_t calls = probe.Calls();
   ASSERT_GT(calls, 4);
-  for (int64_t n = 1; n <= calls; ++n) {
-    SCOPED_TRACE("failing from call " + std::to_string(n) + " of " + std::to_string(calls));
+  int left_committed = 0, left_begun = 0;
+  for (int64_t run = 0; run < 2 * calls; ++run) {
+    const bool sticky = run < calls;
+    const int64_t n = run % calls + 1;
+    SCOPED_TRACE((sticky ? "failing from call " : "failing at call ") + std::to_string(n) + " of " +
+                 std::to_string(calls));
     const std::string base = fresh();
     platform::FaultyFileSystem faulty(posix);
-    faulty.FailAt(n, ENOSPC);
+    faulty.FailAt(n, sticky ? ENOSPC : EIO, sticky);
     ImportOutcome r = ImportAdif(faulty, base, batch, {}, nullptr);
     EXPECT_FALSE(r.status.ok());
     EXPECT_TRUE(r.stored == 0 || r.stored == 270) << r.stored;
+    const bool committed = fs::exists(base + ".JNL"), begun = fs::exists(base + ".JNL.OLD");
+    if (committed || begun) {
+      LogCheckReport left = CheckLog(posix, base);
+      EXPECT_FALSE(left.consistent);
+      ASSERT_FALSE(left.faults.empty());
+      EXPECT_NE(
+          left.faults[0].find(committed ? "stopped after its commit" : "stopped before its commit"),
+          std::string::npos)
+          << left.faults[0];
+      EXPECT_EQ(r.stored, committed ? 270 : 0);
+      ++(committed ? left_committed : left_begun);
+    }
     LogStore log(posix, base);
     ASSERT_TRUE(OpenForUse(log)) << log.FailureText();
     EXPECT_EQ(log.ContactCount(), 36 + r.stored);
@@ -216,6 +234,8 @@ TEST(ImportFailure, AFailureAnywhereLeavesTheWholeBatchOrNothingOfIt) {
     LogCheckReport check = CheckLog(posix, base);
     EXPECT_TRUE(check.consistent) << (check.faults.empty() ? "" : check.faults[0]);
   }
+  EXPECT_GT(left_committed, 0);  // both kinds of state were reached
+  EXPECT_GT(left_begun, 0);
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ int RunRebuild(const Options& o) {
   std::string detail;
   bool ok = log->RebuildAndOpen([&](int key, int32_t) { copied += key == 0; }, &detail);
   if (!ok) {
-    std::cerr << "marantix-log: rebuild failed: " << log->FailureText()
-              << (detail.empty() ? "" : ": ") << detail << "\n";
+    std::cerr << "marantix-log: rebuild failed: " << log->FailureText(detail) << "\n";
     return 1;
   }
   std::cout << "rebuilt " << log->DataPath() << ": " << copied << " slots read, "
