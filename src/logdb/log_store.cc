@@ -82,11 +82,11 @@ bool LogStore::WriterRunning() {
   return fs_.Lock(base_ + ".LCK", &probe).code() == StatusCode::kBusy;
 }
 
-bool LogStore::RebuildEarlierKeysWhenFree(std::string* detail) {
-  if (lock_) return false;  // a holder of the lock opens with OpenWithCurrentKeys itself
+bool LogStore::RebuildIndexWhenFree(std::string* detail) {
+  if (lock_) return false;  // a holder of the lock opens with OpenRebuildingIndex itself
   std::string message;
   if (!Lock(&message)) return false;
-  bool rebuilt = OpenWithCurrentKeys(detail);
+  bool rebuilt = OpenRebuildingIndex(detail);
   CloseLogStore();
   lock_.reset();
   return rebuilt;
@@ -149,8 +149,13 @@ bool LogStore::Open(std::string* detail) {
   return Take(r);
 }
 
-bool LogStore::OpenWithCurrentKeys(std::string* detail) {
-  if (Open(detail) || IsamError() != drivers::kErrKeyComposition) return Ok();
+bool LogStore::RebuildMends(int isam_error) {
+  return isam_error == drivers::kErrKeyComposition || isam_error == drivers::kErrOpenIndex;
+}
+
+bool LogStore::OpenRebuildingIndex(std::string* detail) {
+  if (Open(detail) || !RebuildMends(IsamError())) return Ok();
+  if (detail) detail->clear();
   return RebuildAndOpen(nullptr, detail);
 }
 

@@ -85,10 +85,14 @@ class LogStore {
   bool Locked() const { return lock_ != nullptr; }
   // Whether another program holds that lock now (and so may be writing the log).
   bool WriterRunning();
-  // For a reader that met an index of an earlier key composition: when no program holds the
-  // log (one that did would have rebuilt it on opening), rebuilds it under the lock as the
-  // program's start-up does. Leaves the store closed and the lock free again.
-  bool RebuildEarlierKeysWhenFree(std::string* detail);
+  // For a reader that met an index the log's writer would rebuild (OpenRebuildingIndex): when
+  // no program holds the log (one that did would have rebuilt it on opening), rebuilds it
+  // under the lock as the program's start-up does. Leaves the store closed and the lock free.
+  bool RebuildIndexWhenFree(std::string* detail);
+  // Whether an open that failed with this error is mended by rebuilding the index from the
+  // data file: an index missing, unusable or of an earlier key composition, or a log left
+  // flagged by a program that ended without closing it.
+  static bool RebuildMends(int isam_error);
 
   // Keeps readers waiting while one change of the log, and what goes with it (the totals it
   // moves), is made; AddContact, UpdateContact and DeleteContact hold one themselves, and a
@@ -116,10 +120,10 @@ class LogStore {
   // what; the file is left untouched and must not be rebuilt).
   // Finishes a batch a crash interrupted first (FinishInterruptedBatch).
   bool Open(std::string* detail = nullptr);
-  // Open for the tools: an index built with keys of an earlier composition
-  // (kErrKeyComposition) is rebuilt first, as the program's start-up rebuilds it, so nobody
-  // has to ask for it.
-  bool OpenWithCurrentKeys(std::string* detail);
+  // Open for the tools that hold the lock: an index the program's start-up would rebuild
+  // (RebuildMends) is rebuilt first, as start-up does, so that nobody has to ask for it, after
+  // a killed program or import as after an update of the key composition.
+  bool OpenRebuildingIndex(std::string* detail);
   bool Create();  // a new empty pair; fails when the data file exists
   // Opens the pair read only on one consistent state of it, beside a program that may be
   // writing it, without taking the lock (drivers::IsamFileBlock::OpenSnapshot). Reading then

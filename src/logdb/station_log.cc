@@ -10,11 +10,12 @@ namespace {
 Status OpenToRead(LogStore& log, const ReadBeside& beside) {
   std::string detail;
   if (log.OpenSnapshot(&detail, beside.paths, beside.bytes)) return Status::Ok();
-  if (log.IsamError() == drivers::kErrKeyComposition) {
-    // An index from before the keys ordered by the full year: rebuilt here when the log is
-    // free, so no command needs a step first. Refused again (named below) when it is not.
+  if (LogStore::RebuildMends(log.IsamError())) {
+    // An index the logger would rebuild on opening (left by a killed program, or from before
+    // the keys ordered by the full year): rebuilt here when the log is free, so no command
+    // needs a step first. Refused again (named below) while a program holds the log.
     std::string rebuild_detail;
-    (void)log.RebuildEarlierKeysWhenFree(&rebuild_detail);
+    (void)log.RebuildIndexWhenFree(&rebuild_detail);
     detail.clear();
     if (log.OpenSnapshot(&detail, beside.paths, beside.bytes)) return Status::Ok();
   }

@@ -57,11 +57,10 @@ bool TakeAndOpen(platform::FileSystem& fs, const std::string& dir, bool create, 
   if (!create) return true;
   LogStore& log = **store;
   std::string detail;
-  if (log.OpenWithCurrentKeys(&detail)) return true;
+  if (log.OpenRebuildingIndex(&detail)) return true;
   if (create && log.IsamError() == drivers::kErrDataMissing && log.Create()) return true;
   err << "marantix-log: " << log.DataPath() << " cannot be opened: " << log.FailureText()
-      << (detail.empty() || !log.Cause().ok() ? "" : ": " + detail)
-      << (log.IsamError() == drivers::kErrOpenIndex ? "; run marantix-log rebuild" : "") << "\n";
+      << (detail.empty() || !log.Cause().ok() ? "" : ": " + detail) << "\n";
   return false;
 }
 

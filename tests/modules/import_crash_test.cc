@@ -84,15 +84,12 @@ struct Snapshot {
   std::string list, totals;
 };
 
-// What the log shows, opened the way the logger opens it (a flagged log is rebuilt first).
+// What the log shows to the tools; the first of them finishes or undoes a batch a kill left
+// and rebuilds the index, as the logger's start does, so no command needs a step first.
 Snapshot Look(const std::string& station) {
   const std::string tool = kBin + "marantix-log --dir " + station + " ";
   std::string list = RunTool(tool + "list");
-  if (list.find("run marantix-log rebuild") != std::string::npos) {
-    std::string rebuilt = RunTool(tool + "rebuild");
-    EXPECT_EQ(rebuilt.find("exit"), std::string::npos) << rebuilt;
-    list = RunTool(tool + "list");
-  }
+  EXPECT_EQ(list.find("exit"), std::string::npos) << list;
   std::string check = RunTool(tool + "check");
   EXPECT_NE(check.find("\nconsistent"), std::string::npos) << check;
   return {list, RunTool(tool + "totals")};
@@ -163,6 +160,11 @@ TEST(ImportCrash, AKilledImportLeavesTheWholeFileOrNothingOfIt) {
       EXPECT_EQ(now.totals, before.totals) << "counts without their contacts";
       ++none;
     }
+    // Run again, the import ends with the whole file in the log once.
+    RunTool(import + " --dir " + station + " import " + dir.File("batch.adi"));
+    const Snapshot again = Look(station);
+    EXPECT_EQ(again.list, after.list) << "the import run again does not give the whole file once";
+    EXPECT_EQ(again.totals, after.totals);
   }
   std::cout << "killed " << kills << " imports: " << whole << " whole, " << none << " none\n";
 }
