@@ -1,12 +1,13 @@
 // ADIF import of 100 000 contacts in the shape WSJT-X writes them, into an empty log (mapped,
-// matched against the log, one all-or-nothing batch, one durable commit at the end) against the
-// same contacts added one durable AddContact at a time, and against the same rows inserted into
-// SQLite (same three indexes, WAL, synchronous=FULL) in one transaction after the same reading
-// and checking of the ADIF text, the two interleaved run by run in BM_AdifImportAgainstSqlite.
-// The one-at-a-time side
-// adds the first MX_BENCH_SINGLE contacts (default 2 000) of the same file, as its time per
-// contact does not depend on the log's size at these sizes; the ratio printed at the end is of
-// the times per contact. Files go to MX_BENCH_DIR (default /tmp).
+// matched against the log, one all-or-nothing batch, one durable commit at the end), against
+// the same contacts added one durable AddContact at a time (BM_AdifImportAgainstDurableAdds)
+// and against the same rows inserted into SQLite (same three indexes, WAL, synchronous=FULL) in
+// one transaction after the same reading and checking of the ADIF text
+// (BM_AdifImportAgainstSqlite); each pair is interleaved round by round and compared by its
+// medians. The one-at-a-time side adds the first MX_BENCH_SINGLE contacts (default 2 000) of
+// the same file, as its time per contact does not depend on the log's size at these sizes.
+// BM_AdifImportRepeatedCalls imports a file of few stations worked again and again. Files go
+// to MX_BENCH_DIR (default /tmp).
 //
 //   bench_modules --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -77,42 +78,37 @@ const std::string& AdifText() {
 
 double g_batch_per_contact = 0, g_single_per_contact = 0;
 
-void BM_AdifImportBatch(benchmark::State& state) {
+// Imports text into a fresh log of its own once per iteration; shows the time per contact.
+void TimedImportPerContact(benchmark::State& state, const std::string& text, const char* name,
+                           bool all_new) {
   platform::PosixFileSystem fs;
-  const std::string& text = AdifText();
+  double per_contact = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string base = FreshBase("adif_batch");
+    std::string base = FreshBase(name);
     state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
     ImportOutcome r = ImportAdif(fs, base, text, {}, nullptr);
     auto t1 = std::chrono::steady_clock::now();
-    if (!r.status.ok() || r.stored != kContacts || !r.rejected.empty())
+    const int taken = all_new ? r.stored : r.stored + r.already;
+    if (!r.status.ok() || taken != kContacts || !r.rejected.empty())
       state.SkipWithError("import failed");
-    g_batch_per_contact = std::chrono::duration<double>(t1 - t0).count() / kContacts;
+    per_contact = std::chrono::duration<double>(t1 - t0).count() / kContacts;
   }
+  state.counters["us_per_contact"] = per_contact * 1e6;
+}
+
+void BM_AdifImportBatch(benchmark::State& state) {
+  TimedImportPerContact(state, AdifText(), "adif_batch", true);
   state.counters["contacts"] = kContacts;
-  state.counters["us_per_contact"] = g_batch_per_contact * 1e6;
 }
 BENCHMARK(BM_AdifImportBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same import when 100 000 contacts are with only a few stations (argument: how many),
 // each matched against that station's earlier contacts in the file and in the log.
 void BM_AdifImportRepeatedCalls(benchmark::State& state) {
-  platform::PosixFileSystem fs;
-  const std::string text = AdifTextOf(static_cast<int>(state.range(0)));
-  double per_contact = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string base = FreshBase("adif_repeated");
-    state.ResumeTiming();
-    auto t0 = std::chrono::steady_clock::now();
-    ImportOutcome r = ImportAdif(fs, base, text, {}, nullptr);
-    auto t1 = std::chrono::steady_clock::now();
-    if (!r.status.ok() || r.stored + r.already != kContacts) state.SkipWithError("import failed");
-    per_contact = std::chrono::duration<double>(t1 - t0).count() / kContacts;
-  }
-  state.counters["us_per_contact"] = per_contact * 1e6;
+  TimedImportPerContact(state, AdifTextOf(static_cast<int>(state.range(0))), "adif_repeated",
+                        false);
 }
 BENCHMARK(BM_AdifImportRepeatedCalls)
     ->Arg(500)
@@ -120,35 +116,54 @@ BENCHMARK(BM_AdifImportRepeatedCalls)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-void BM_AdifImportOneDurableAddEach(benchmark::State& state) {
+// Seconds per contact of the first n records of file added into a fresh log one durable
+// AddContact each, after the same reading and checking per record as the import.
+double DurableAddsPerContact(const AdifFile& file, int n) {
   platform::PosixFileSystem fs;
+  LogStore log(fs, FreshBase("adif_single"));
+  if (!log.Open()) std::abort();
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    AdifContact c;
+    std::string why;
+    if (!ContactFromAdif(file.records[i], {}, &c, &why) ||
+        !log.AddContact(c.contact, 2, 0, true, false))
+      std::abort();
+  }
+  log.FlushLog();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+int SingleAdds() {
   const char* env = std::getenv("MX_BENCH_SINGLE");
-  const int n = env ? std::atoi(env) : 2000;
+  return env ? std::atoi(env) : 2000;
+}
+
+// The batch import and the durable adds, one after the other in each round, so that both
+// meet the same disk and load; the ratio is of the medians per contact.
+void BM_AdifImportAgainstDurableAdds(benchmark::State& state) {
+  platform::PosixFileSystem fs;
   AdifFile file;
   if (!ParseAdif(AdifText(), &file).ok()) std::abort();
+  std::vector<double> batch, single;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::string base = FreshBase("adif_single");
-    LogStore log(fs, base);
-    if (!log.Open()) std::abort();
-    state.ResumeTiming();
+    std::string base = FreshBase("adif_batch");
     auto t0 = std::chrono::steady_clock::now();
-    // The same reading and checking per record as the import, then one durable add each.
-    for (int i = 0; i < n; ++i) {
-      AdifContact c;
-      std::string why;
-      if (!ContactFromAdif(file.records[i], {}, &c, &why) ||
-          !log.AddContact(c.contact, 2, 0, true, false))
-        state.SkipWithError("add failed");
-    }
-    log.FlushLog();
+    ImportOutcome r = ImportAdif(fs, base, AdifText(), {}, nullptr);
     auto t1 = std::chrono::steady_clock::now();
-    g_single_per_contact = std::chrono::duration<double>(t1 - t0).count() / n;
+    if (!r.status.ok() || r.stored != kContacts) state.SkipWithError("import failed");
+    batch.push_back(std::chrono::duration<double>(t1 - t0).count() / kContacts);
+    single.push_back(DurableAddsPerContact(file, SingleAdds()));
   }
-  state.counters["contacts"] = n;
-  state.counters["us_per_contact"] = g_single_per_contact * 1e6;
+  std::sort(batch.begin(), batch.end());
+  std::sort(single.begin(), single.end());
+  g_batch_per_contact = batch[batch.size() / 2];
+  g_single_per_contact = single[single.size() / 2];
+  state.counters["batch_us"] = g_batch_per_contact * 1e6;
+  state.counters["single_us"] = g_single_per_contact * 1e6;
+  state.counters["ratio"] = g_single_per_contact / g_batch_per_contact;
 }
-BENCHMARK(BM_AdifImportOneDurableAddEach)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AdifImportAgainstDurableAdds)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same text read and checked as the import does, then one SQLite transaction.
 double SqliteImportSeconds(const std::string& text) {
@@ -227,8 +242,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (mx::g_batch_per_contact > 0 && mx::g_single_per_contact > 0)
-    std::printf("batch import is %.1f x faster per contact than one durable AddContact each\n",
-                mx::g_single_per_contact / mx::g_batch_per_contact);
+    std::printf(
+        "batch import is %.1f x faster per contact than one durable AddContact each (medians, "
+        "interleaved)\n",
+        mx::g_single_per_contact / mx::g_batch_per_contact);
   if (mx::g_import_to_sqlite > 0)
     std::printf(
         "import takes %.2f x the time of the same rows into SQLite (medians, interleaved)\n",

@@ -74,8 +74,10 @@ Status ParseAdif(std::string_view text, AdifFile* out) {
       open = false;
     } else if (!has_data && f.name == "EOR") {
       if (in_header) return Fault(at, "<EOR> inside the header (no <EOH>)");
+      const size_t fields = rec.fields.size();
       if (open) out->records.push_back(std::move(rec));
       rec = AdifRecord{};
+      rec.fields.reserve(fields);  // the next record is most likely of the same shape
       open = false;
     } else if (has_data) {
       if (!in_header && !open) {

@@ -364,29 +364,30 @@ namespace {
 // One record being read: its fields, what was taken from them, and the notes.
 class RecordReader {
  public:
-  RecordReader(const AdifRecord& r, AdifFieldNotes& notes) : r_(r), notes_(notes) {}
+  RecordReader(const AdifRecord& r, AdifFieldNotes& notes)
+      : r_(r), notes_(notes), taken_(r.fields.size(), false) {}
 
-  // The value of a field, marked as used.
+  // The value of a field, marked as used (every field of that name).
   std::string Take(std::string_view name) {
-    used_.emplace_back(name);
-    return r_.Get(name);
+    const AdifField* first = nullptr;
+    for (size_t i = 0; i < r_.fields.size(); ++i)
+      if (r_.fields[i].name == name) {
+        taken_[i] = true;
+        if (!first) first = &r_.fields[i];
+      }
+    return first ? first->value : std::string();
   }
   std::string Peek(std::string_view name) const { return r_.Get(name); }
-  bool Has(std::string_view name) const {
-    for (const AdifField& f : r_.fields)
-      if (f.name == name) return true;
-    return false;
-  }
+  bool Has(std::string_view name) const { return Find(name, {}) != nullptr; }
   void Filled(std::string_view name) { notes_.filled.emplace_back(name); }
   void Kept(std::string_view name) { notes_.kept.emplace_back(name); }
   void Cut(std::string_view name) { notes_.cut.emplace_back(name); }
 
   // A text field into the record: our exact copy when there is one, else the standard field.
   void Text(std::string_view name, const TextField& f, ContactRecord& c) {
-    std::string app = std::string("APP_MARANTIX_") + f.app;
-    if (Has(app)) {
+    if (const AdifField* app = Find(kAppPrefix, f.app)) {
       Take(name);
-      (c.*f.set)(ReadExact(Take(app), f.width));
+      (c.*f.set)(ReadExact(Take(app->name), f.width));
       return;
     }
     bool cut = false;
@@ -396,19 +397,32 @@ class RecordReader {
 
   // Every field not taken is dropped (each name once per record).
   void NoteDropped() {
-    for (const AdifField& f : r_.fields) {
-      if (Trim(f.value).empty()) continue;  // an empty field carries nothing
-      if (std::find(used_.begin(), used_.end(), f.name) != used_.end()) continue;
-      if (f.name.rfind("APP_MARANTIX_", 0) == 0) continue;  // ours, read where they belong
+    for (size_t i = 0; i < r_.fields.size(); ++i) {
+      const AdifField& f = r_.fields[i];
+      if (taken_[i] || Trim(f.value).empty()) continue;  // an empty field carries nothing
+      if (f.name.rfind(kAppPrefix, 0) == 0) continue;    // ours, read where they belong
       notes_.dropped.push_back(f.name);
-      used_.push_back(f.name);
+      Take(f.name);
     }
   }
 
  private:
+  static constexpr std::string_view kAppPrefix = "APP_MARANTIX_";
+
+  // The first field named prefix + name, without building the name.
+  const AdifField* Find(std::string_view prefix, std::string_view name) const {
+    for (const AdifField& f : r_.fields) {
+      std::string_view n = f.name;
+      if (n.size() == prefix.size() + name.size() && n.substr(0, prefix.size()) == prefix &&
+          n.substr(prefix.size()) == name)
+        return &f;
+    }
+    return nullptr;
+  }
+
   const AdifRecord& r_;
   AdifFieldNotes& notes_;
-  std::vector<std::string> used_;
+  std::vector<bool> taken_;  // by field
 };
 
 bool ReadCall(RecordReader& in, ContactRecord& c, std::string* reason) {

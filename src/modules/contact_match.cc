@@ -6,18 +6,40 @@
 namespace mx {
 namespace {
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
 
 // Call, band and mode: what makes two contacts the same station's on one band and mode.
-std::string StationKey(const ContactRecord& c) {
-  return Trimmed(c.Call()) + '\n' + Trimmed(c.Band()) + '\n' + Trimmed(c.Mode());
+bool SameStation(const ContactRecord& a, const ContactRecord& b) {
+  return Trimmed(a.CallView()) == Trimmed(b.CallView()) &&
+         Trimmed(a.BandView()) == Trimmed(b.BandView()) &&
+         Trimmed(a.ModeView()) == Trimmed(b.ModeView());
 }
 
-std::string ContactKey(const ContactRecord& c) {
-  return StationKey(c) + '\n' + Trimmed(c.Date()) + '\n' + Trimmed(c.Time());
+bool SameTime(const ContactRecord& a, const ContactRecord& b) {
+  return Trimmed(a.DateView()) == Trimmed(b.DateView()) &&
+         Trimmed(a.TimeView()) == Trimmed(b.TimeView());
+}
+
+// FNV-1a over the trimmed fields, each ended by a separator: the hash maps' keys, so holding
+// a contact builds no strings; a hit is confirmed by comparing the fields themselves.
+uint64_t HashOf(std::initializer_list<std::string_view> fields) {
+  uint64_t h = 14695981039346656037ull;
+  for (std::string_view f : fields) {
+    for (char ch : Trimmed(f)) h = (h ^ static_cast<uint8_t>(ch)) * 1099511628211ull;
+    h = (h ^ 0xFFu) * 1099511628211ull;
+  }
+  return h;
+}
+
+uint64_t StationKey(const ContactRecord& c) {
+  return HashOf({c.CallView(), c.BandView(), c.ModeView()});
+}
+
+uint64_t ContactKey(const ContactRecord& c) {
+  return HashOf({c.CallView(), c.BandView(), c.ModeView(), c.DateView(), c.TimeView()});
 }
 
 // Seconds between the two contacts' times; -1 when either date or time does not read.
@@ -43,11 +65,10 @@ bool ContactMatcher::FindLogged(const ContactRecord& c, const std::string& low,
     *error = true;
     return false;
   }
-  const std::string station = StationKey(c);
   int64_t best = -1;
   for (const auto& [recno, other] : logged) {
     int64_t apart = 0;
-    if (StationKey(other) != station || !fits(other, &apart)) continue;
+    if (!SameStation(c, other) || !fits(other, &apart)) continue;
     if (best >= 0 && apart >= best) continue;
     best = apart;
     *out = Match{true, false, recno, 0, other};
@@ -70,7 +91,8 @@ bool ContactMatcher::FindConfirmed(const ContactRecord& c, Match* out, bool* err
   auto [from, to] = held_by_station_.equal_range(StationKey(c));
   for (auto it = from; it != to; ++it) {
     int64_t apart = 0;
-    if (!fits(held_[it->second], &apart) || (best >= 0 && apart >= best)) continue;
+    const ContactRecord& other = held_[it->second];
+    if (!SameStation(c, other) || !fits(other, &apart) || (best >= 0 && apart >= best)) continue;
     best = apart;
     *out = Match{true, true, 0, it->second, held_[it->second]};
   }
@@ -80,13 +102,19 @@ bool ContactMatcher::FindConfirmed(const ContactRecord& c, Match* out, bool* err
 bool ContactMatcher::FindSame(const ContactRecord& c, Match* out, bool* error) {
   auto fits = [&](const ContactRecord& other, int64_t* apart) {
     *apart = 0;
-    return Trimmed(other.Date()) == Trimmed(c.Date()) && Trimmed(other.Time()) == Trimmed(c.Time());
+    return SameTime(c, other);
   };
   // Only the contacts of the call on that date.
   const std::string key = BuildKey(c, 1);
   if (FindLogged(c, key, key, fits, out, error) || *error) return out->found;
-  if (auto it = held_by_contact_.find(ContactKey(c)); it != held_by_contact_.end())
-    *out = Match{true, true, 0, it->second, held_[it->second]};
+  auto [from, to] = held_by_contact_.equal_range(ContactKey(c));
+  for (auto it = from; it != to; ++it) {
+    const ContactRecord& other = held_[it->second];
+    if (SameStation(c, other) && SameTime(c, other)) {
+      *out = Match{true, true, 0, it->second, other};
+      break;
+    }
+  }
   return out->found;
 }
 

@@ -46,8 +46,8 @@ class ContactMatcher {
 
   LogStore& log_;
   std::vector<ContactRecord> held_;
-  std::unordered_multimap<std::string, size_t> held_by_station_;  // call, band and mode
-  std::unordered_map<std::string, size_t> held_by_contact_;       // and date and time
+  // By a hash of call, band and mode, and of those and date and time.
+  std::unordered_multimap<uint64_t, size_t> held_by_station_, held_by_contact_;
 };
 
 }  // namespace mx
