@@ -51,6 +51,9 @@ Status OpenFiles(platform::FileSystem& fs, const std::string& dir, bool with_log
   if (!files[1]) return Status::Error(StatusCode::kNotFound, totals_path + " does not exist");
   f->countries = std::make_shared<CountryTables>(
       std::make_unique<platform::ImageFile>(std::move(*files[0])), AssignTable());
+  // An empty file is what an import killed before its first commit leaves; the logger takes it
+  // as all counters at zero, and so does this.
+  if (files[1]->empty()) return Status::Ok();
   if (files[1]->size() < kMasterTotalsSize)
     return Status::Error(StatusCode::kCorrupt, totals_path + " is shorter than its record");
   std::copy_n(files[1]->begin(), kMasterTotalsSize, f->totals.bytes().begin());

@@ -55,6 +55,17 @@ TEST_F(TotalsCommandTest, PrintsAndVerifiesTheCounters) {
   EXPECT_EQ(Run({"--verify", "--station", t.dir}), 0) << out.str();
 }
 
+// An import killed before its first commit leaves MASTOTL.PBF empty: all zero, as the logger
+// reads it, not a damaged file; one cut short stays a fault.
+TEST_F(TotalsCommandTest, AnEmptyMasterTotalsFileIsAllZero) {
+  ASSERT_TRUE(t.fs.WriteAllAtomic(t.dir + "MASTOTL.PBF", {}).ok());
+  EXPECT_EQ(Run({"--verify", "--station", t.dir}), 0) << err.str();
+  EXPECT_EQ(out.str(), "0 counters differ (0 contacts in the log)\n");
+  ASSERT_TRUE(t.fs.WriteAllAtomic(t.dir + "MASTOTL.PBF", std::vector<uint8_t>(10, 0)).ok());
+  EXPECT_EQ(Run({"--station", t.dir}), 2);
+  EXPECT_NE(err.str().find("shorter than its record"), std::string::npos) << err.str();
+}
+
 TEST_F(TotalsCommandTest, MissingFilesAndBadArguments) {
   EXPECT_EQ(Run({"--bogus"}), 2);
   EXPECT_EQ(err.str(), std::string(kTotalsUsage) + "\n");
