@@ -19,11 +19,11 @@ void Fault(LogCheckReport* r, size_t* n, const std::string& text) {
 // Why the log cannot be read as it stands. A batch of contacts (an import, a merge) stopped
 // part-way leaves its journal beside the log, and the log reads as not closed cleanly until
 // that is finished: the journal is the cause, and it decides what the contacts of the batch
-// become. The commands that only read leave both as they are; the logger's start and a
-// rebuild finish them.
+// become. The check leaves both as they are; the logger's start and any other marantix-log
+// command finish them.
 std::string Unreadable(platform::FileSystem& fs, LogStore& log, const std::string& detail) {
   const std::string journal = log.JournalPath();
-  const char* finisher = "the logger's next start or marantix-log rebuild";
+  const char* finisher = "the logger's next start or the next other marantix-log command";
   if (!log.WriterRunning()) {
     if (fs.Exists(journal))
       return "an import or merge was stopped after its commit (" + journal +
