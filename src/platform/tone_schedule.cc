@@ -16,7 +16,7 @@ void ToneSchedule::Play(std::span<const Tone> tones) {
     }
     current_.assign(tones.begin(), tones.end());
     next_ = 0;
-    StartNextLocked(clock_.MonotonicMs());
+    StartNextLocked();
   }
   if (wake_) wake_();
 }
@@ -48,10 +48,10 @@ void ToneSchedule::RunDue() {
   if (now < ends_at_) return;
   // Each tone has its whole length from when it begins: a pass that comes late (the loop
   // was busy) makes the sounding tone longer, never the next one shorter.
-  StartNextLocked(now);
+  StartNextLocked();
 }
 
-void ToneSchedule::StartNextLocked(int64_t now) {
+void ToneSchedule::StartNextLocked() {
   if (next_ >= current_.size()) {
     // Every sequence ends in silence, also one followed at once by another: the terminal
     // rings its bell for each sequence.
@@ -70,7 +70,8 @@ void ToneSchedule::StartNextLocked(int64_t now) {
     speaker_.NoSound();
   }
   sounding_ = true;
-  ends_at_ = now + t.ms;
+  // Timed from when the speaker has taken the tone, so that it sounds its whole length.
+  ends_at_ = clock_.MonotonicMs() + t.ms;
 }
 
 }  // namespace mx::platform

@@ -54,7 +54,7 @@ class ToneSchedule : public TimedWork {
   void RunDue() override;
 
  private:
-  void StartNextLocked(int64_t now);  // caller holds mu_
+  void StartNextLocked();  // caller holds mu_
 
   Speaker& speaker_;
   Clock& clock_;
